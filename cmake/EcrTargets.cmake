@@ -1,0 +1,83 @@
+# Helpers every folder of the suite uses to declare its targets the same way.
+
+# Our own code builds without warnings.
+function(ecr_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# A program of the program folder: built into it and installed into it.
+function(ecr_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  ecr_warnings(${name})
+  install(TARGETS ${name} RUNTIME DESTINATION .)
+endfunction()
+
+# A test executable registered with CTest (QT: with a QApplication for widgets). Tests run headless and know where
+# the built program folder is through ECR_PROGRAM_FOLDER.
+function(ecr_test name)
+  if(NOT ECR_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(ARG_QT)
+    # Widgets need a QApplication for the whole run.
+    add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/testing/qt_gtest_main.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Widgets Qt6::Test GTest::gmock GTest::gtest)
+  else()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  endif()
+  ecr_warnings(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ECR_PROGRAM_FOLDER=${ECR_PROGRAM_FOLDER};ECR_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
+endfunction()
+
+# A fuzz entry point (LLVMFuzzerTestOneInput in SOURCE). Its corpus in
+# fuzz/corpus/<name>/ beside the source replays as an ordinary test under the
+# sanitizers; with ECR_FUZZ and clang it also builds as a libFuzzer binary.
+function(ecr_fuzz_target name)
+  cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+  get_filename_component(source_dir ${ARG_SOURCE} DIRECTORY)
+  if(NOT IS_ABSOLUTE "${source_dir}")
+    set(source_dir ${CMAKE_CURRENT_SOURCE_DIR}/${source_dir})
+  endif()
+  if(ECR_TESTS)
+    add_executable(${name}_replay ${ARG_SOURCE} ${CMAKE_SOURCE_DIR}/testing/fuzz_replay_main.cpp)
+    target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})
+    ecr_warnings(${name}_replay)
+    set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${name}_replay COMMAND ${name}_replay ${source_dir}/corpus/${name})
+    set_tests_properties(${name}_replay PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(ECR_FUZZ)
+    add_executable(${name}_fuzzer ${ARG_SOURCE})
+    target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name}_fuzzer PRIVATE ${ARG_LIBS})
+    set_target_properties(${name}_fuzzer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  endif()
+endfunction()
+
+# A Google Benchmark executable (only with ECR_BENCH).
+function(ecr_benchmark name)
+  if(NOT ECR_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  ecr_warnings(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# A data file produced at build time: placed in the program folder and installed.
+function(ecr_install_generated file relative_destination)
+  install(FILES ${file} DESTINATION ${relative_destination})
+endfunction()

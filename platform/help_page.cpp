@@ -1,0 +1,23 @@
+#include "platform/help_page.h"
+
+#include <string>
+
+#include "platform/dos_path.h"
+
+namespace platform {
+
+std::optional<std::filesystem::path> resolveHelpPage(const std::filesystem::path& programFolder,
+                                                     std::string_view pageName)
+{
+    if (pageName.empty() || pageName.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos ||
+        pageName.find("..") != std::string_view::npos)
+        return std::nullopt;
+    std::string name(pageName);
+    std::string extension = dos_path::extensionOf(name);
+    if (extension.size() == 4 && (extension[1] | 0x20) == 'h' && (extension[2] | 0x20) == 'l' &&
+        (extension[3] | 0x20) == 'p')
+        name = dos_path::withoutExtension(name) + ".html";
+    return dos_path::findExisting(programFolder / name);
+}
+
+} // namespace platform

@@ -1,0 +1,274 @@
+#include "platform/profile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/atomic_file.h"
+
+namespace platform {
+namespace {
+
+struct Line {
+    std::string text;   // without its line end
+    std::string ending; // "\r\n", "\n" or "" for a last line without one
+};
+
+std::vector<Line> splitLines(const std::string& content)
+{
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back({content.substr(start), ""});
+            break;
+        }
+        bool crlf = end > start && content[end - 1] == '\r';
+        lines.push_back({content.substr(start, end - start - (crlf ? 1 : 0)), crlf ? "\r\n" : "\n"});
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string_view trim(std::string_view text)
+{
+    const char* blanks = " \t\r";
+    auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    auto last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+// The section name of a "[name]" line, else nothing.
+std::optional<std::string_view> sectionOf(std::string_view line)
+{
+    auto text = trim(line);
+    if (text.empty() || text.front() != '[')
+        return std::nullopt;
+    auto close = text.find(']');
+    if (close == std::string_view::npos)
+        return trim(text.substr(1));
+    return trim(text.substr(1, close - 1));
+}
+
+struct KeyLine {
+    std::string_view key;
+    std::string_view value;
+};
+
+std::optional<KeyLine> keyOf(std::string_view line)
+{
+    auto equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return std::nullopt;
+    return KeyLine{trim(line.substr(0, equals)), trim(line.substr(equals + 1))};
+}
+
+std::string unquote(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}
+
+std::string withoutTrailingBlanks(std::string_view text)
+{
+    auto last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+// Where a section lies in the file: its header line and one past its last line.
+struct SectionSpan {
+    std::size_t header;
+    std::size_t end;
+};
+
+std::optional<SectionSpan> findSection(const std::vector<Line>& lines, std::string_view section)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto name = sectionOf(lines[i].text);
+        if (!name || !equalsIgnoringCase(*name, trim(section)))
+            continue;
+        std::size_t end = i + 1;
+        while (end < lines.size() && !sectionOf(lines[end].text))
+            ++end;
+        return SectionSpan{i, end};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> findKey(const std::vector<Line>& lines, const SectionSpan& span, std::string_view key)
+{
+    for (std::size_t i = span.header + 1; i < span.end; ++i) {
+        auto entry = keyOf(lines[i].text);
+        if (entry && equalsIgnoringCase(entry->key, trim(key)))
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool holdsLineBreakOrNul(std::string_view text)
+{
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+std::string joinLines(const std::vector<Line>& lines)
+{
+    std::string content;
+    for (const auto& line : lines)
+        content += line.text + line.ending;
+    return content;
+}
+
+std::string dominantEnding(const std::vector<Line>& lines)
+{
+    for (const auto& line : lines)
+        if (!line.ending.empty())
+            return line.ending;
+    return "\r\n";
+}
+
+bool isReadOnly(const std::filesystem::path& file)
+{
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
+}
+
+Status rewrite(const std::filesystem::path& file, const std::vector<Line>& lines)
+{
+    if (isReadOnly(file))
+        return Error{EACCES, "cannot write " + file.string() + ": the file is read-only", EACCES};
+    return writeFileAtomically(file, joinLines(lines));
+}
+
+} // namespace
+
+std::optional<std::string> findProfileValue(const std::filesystem::path& file, std::string_view section,
+                                            std::string_view key)
+{
+    auto content = readWholeFile(file);
+    if (!content)
+        return std::nullopt;
+    auto lines = splitLines(*content);
+    auto span = findSection(lines, section);
+    if (!span)
+        return std::nullopt;
+    auto index = findKey(lines, *span, key);
+    if (!index)
+        return std::nullopt;
+    return unquote(keyOf(lines[*index].text)->value);
+}
+
+std::string readProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                              std::string_view defaultValue)
+{
+    if (auto value = findProfileValue(file, section, key))
+        return *value;
+    return withoutTrailingBlanks(defaultValue);
+}
+
+std::size_t getProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                             char* buffer, std::size_t size, const std::filesystem::path& file)
+{
+    if (buffer == nullptr || size == 0)
+        return 0;
+    std::string value = readProfileString(file, section, key, defaultValue);
+    std::size_t count = std::min(value.size(), size - 1);
+    std::memcpy(buffer, value.data(), count);
+    buffer[count] = '\0';
+    return count;
+}
+
+std::vector<std::string> profileKeys(const std::filesystem::path& file, std::string_view section)
+{
+    std::vector<std::string> keys;
+    auto content = readWholeFile(file);
+    if (!content)
+        return keys;
+    auto lines = splitLines(*content);
+    auto span = findSection(lines, section);
+    if (!span)
+        return keys;
+    for (std::size_t i = span->header + 1; i < span->end; ++i)
+        if (auto entry = keyOf(lines[i].text); entry && !entry->key.empty())
+            keys.emplace_back(entry->key);
+    return keys;
+}
+
+Status writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                          std::string_view value)
+{
+    if (holdsLineBreakOrNul(section) || holdsLineBreakOrNul(key) || holdsLineBreakOrNul(value))
+        return Error{EINVAL, "a settings value cannot hold a line break or NUL", EINVAL};
+    if (trim(section).empty() || trim(key).empty())
+        return Error{EINVAL, "a settings section and key must not be empty", EINVAL};
+
+    std::vector<Line> lines;
+    if (auto content = readWholeFile(file))
+        lines = splitLines(*content);
+    else if (std::filesystem::exists(file))
+        return systemError("cannot read " + file.string());
+    const std::string ending = dominantEnding(lines);
+    const std::string entry = std::string(trim(key)) + "=" + std::string(value);
+
+    auto span = findSection(lines, section);
+    if (!span) {
+        if (!lines.empty() && lines.back().ending.empty())
+            lines.back().ending = ending;
+        lines.push_back({"[" + std::string(trim(section)) + "]", ending});
+        lines.push_back({entry, ending});
+        return rewrite(file, lines);
+    }
+    if (auto index = findKey(lines, *span, key)) {
+        lines[*index].text = entry;
+        return rewrite(file, lines);
+    }
+    // After the section's last non-blank line, so blank separators stay put.
+    std::size_t insertAt = span->end;
+    while (insertAt > span->header + 1 && trim(lines[insertAt - 1].text).empty())
+        --insertAt;
+    if (lines[insertAt - 1].ending.empty())
+        lines[insertAt - 1].ending = ending;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{entry, ending});
+    return rewrite(file, lines);
+}
+
+Status deleteProfileKey(const std::filesystem::path& file, std::string_view section, std::string_view key)
+{
+    auto content = readWholeFile(file);
+    if (!content)
+        return success();
+    auto lines = splitLines(*content);
+    auto span = findSection(lines, section);
+    if (!span)
+        return success();
+    auto index = findKey(lines, *span, key);
+    if (!index)
+        return success();
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*index));
+    return rewrite(file, lines);
+}
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// Open and save dialogs, asked the way the original's common dialog was:
+// a Windows filter string, an initial folder and file name. Every dialog goes
+// through a replaceable sink so tests can answer it; the default shows a
+// non-native QFileDialog whose filters match names case-insensitively.
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace platform {
+
+struct FileDialogRequest {
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    std::string title;
+    std::string filter;          // "BMP(*.bmp)|*.bmp|All(*.*)|*.*"
+    int filterIndex = 1;         // 1-based, as the original counts
+    std::string initialFolder;
+    std::string fileName;
+    std::string defaultExtension; // without dot; added to a saved name that has none
+    QWidget* parent = nullptr;
+};
+
+struct FileDialogResult {
+    bool accepted = false;
+    std::string path;
+    int filterIndex = 1;
+};
+
+using FileDialogSink = std::function<FileDialogResult(const FileDialogRequest&)>;
+
+FileDialogResult showFileDialog(const FileDialogRequest& request);
+
+// Replaces the sink and returns the previous one; an empty sink restores the Qt dialog.
+FileDialogSink setFileDialogSink(FileDialogSink sink);
+
+} // namespace platform

@@ -1,0 +1,86 @@
+#include "platform/qt/qt_platform.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+#include <QStringDecoder>
+
+#include "platform/message_box.h"
+
+namespace platform {
+namespace {
+
+QMessageBox::StandardButton standardButtonOf(int id)
+{
+    switch (id) {
+    case id::Ok: return QMessageBox::Ok;
+    case id::Cancel: return QMessageBox::Cancel;
+    case id::Abort: return QMessageBox::Abort;
+    case id::Retry: return QMessageBox::Retry;
+    case id::Ignore: return QMessageBox::Ignore;
+    case id::Yes: return QMessageBox::Yes;
+    case id::No: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+QMessageBox::Icon iconOf(unsigned style)
+{
+    switch (style & mb::IconMask) {
+    case mb::IconStop: return QMessageBox::Critical;
+    case mb::IconQuestion: return QMessageBox::Question;
+    case mb::IconExclamation: return QMessageBox::Warning;
+    case mb::IconInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+int showQtMessageBox(const MessageBoxRequest& request)
+{
+    QMessageBox box;
+    box.setTextFormat(Qt::PlainText);
+    box.setText(textFromBytes(request.text.data(), static_cast<long long>(request.text.size())));
+    box.setWindowTitle(textFromBytes(request.title.data(), static_cast<long long>(request.title.size())));
+    box.setIcon(iconOf(request.style));
+    const auto buttons = buttonsOf(request.style);
+    for (int id : buttons)
+        box.addButton(standardButtonOf(id));
+    box.setDefaultButton(standardButtonOf(defaultButtonOf(request.style)));
+    // A box with a Cancel button answers Cancel on Escape and on closing.
+    box.exec();
+    for (int id : buttons)
+        if (box.clickedButton() == box.button(standardButtonOf(id)))
+            return id;
+    for (int id : buttons)
+        if (id == id::Cancel)
+            return id;
+    return buttons.size() == 1 ? buttons.front() : defaultButtonOf(request.style);
+}
+
+} // namespace
+
+QString textFromBytes(const char* bytes, long long size)
+{
+    QByteArray data(bytes, static_cast<qsizetype>(size));
+    auto decoder = QStringDecoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(data);
+    if (decoder.hasError())
+        return QString::fromLatin1(data);
+    return text;
+}
+
+void installFontSubstitutions()
+{
+    QFont::insertSubstitutions("Century Gothic", {"URW Gothic", "DejaVu Sans"});
+    QFont::insertSubstitution("Fixedsys", QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+}
+
+void installQtPlatform()
+{
+    installFontSubstitutions();
+    setMessageBoxSink(showQtMessageBox);
+}
+
+} // namespace platform

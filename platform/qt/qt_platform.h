@@ -1,0 +1,18 @@
+#pragma once
+// What every Qt program of the suite sets up right after creating its
+// QApplication: message boxes as Qt boxes, and the font substitutions that
+// stand in for the original's fonts.
+class QString;
+
+namespace platform {
+
+void installQtPlatform();
+
+// "Century Gothic" -> "URW Gothic" (else "DejaVu Sans"), "Fixedsys" -> the
+// system's fixed font. Called by installQtPlatform; tests call it alone.
+void installFontSubstitutions();
+
+// Text of data files as Qt text: UTF-8 when valid, else Latin-1.
+QString textFromBytes(const char* bytes, long long size);
+
+} // namespace platform

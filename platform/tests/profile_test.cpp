@@ -1,0 +1,153 @@
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "temp_folder.h"
+
+using platform::getProfileString;
+using platform::readProfileString;
+using platform::writeProfileString;
+using platform::testing::TempFolder;
+
+namespace {
+
+const char* const kSample =
+    "[Serial Port Information]\r\n"
+    "Port=1\r\n"
+    "Empty=\r\n"
+    "  Spaced  =  two words  \r\n"
+    "Quoted=\"  kept blanks  \"\r\n"
+    "Single='x'\r\n"
+    "Half=\"open\r\n"
+    "ZR-OFF(PC)=/FF-00/\r\n"
+    "3_12_1=digits\r\n"
+    "port=second match\r\n"
+    "\r\n"
+    "[serial port information]\r\n"
+    "Other=in the second section\r\n"
+    "[Last]\n"
+    "Lf=only\n";
+
+struct ReadCase {
+    const char* section;
+    const char* key;
+    const char* defaultValue;
+    const char* expected;
+};
+
+class ProfileRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ProfileRead, FollowsTheWindowsRules)
+{
+    TempFolder folder;
+    auto file = folder.write("a.ini", kSample);
+    const auto& c = GetParam();
+    EXPECT_EQ(readProfileString(file, c.section, c.key, c.defaultValue), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileRead,
+    ::testing::Values(
+        ReadCase{"Serial Port Information", "Port", "9", "1"},
+        ReadCase{"SERIAL PORT INFORMATION", "PORT", "9", "1"},                // names ignore case
+        ReadCase{"Serial Port Information", "Empty", "default", ""},          // empty value is not missing
+        ReadCase{"Serial Port Information", "Missing", "def  ", "def"},        // default loses trailing blanks
+        ReadCase{"Serial Port Information", "Missing", "  lead", "  lead"},    // but keeps leading ones
+        ReadCase{"Serial Port Information", "Spaced", "", "two words"},        // key and value trimmed
+        ReadCase{"Serial Port Information", "Quoted", "", "  kept blanks  "},  // one pair of quotes stripped
+        ReadCase{"Serial Port Information", "Single", "", "x"},
+        ReadCase{"Serial Port Information", "Half", "", "\"open"},             // unmatched quote stays
+        ReadCase{"Serial Port Information", "ZR-OFF(PC)", "", "/FF-00/"},
+        ReadCase{"Serial Port Information", "3_12_1", "", "digits"},
+        ReadCase{"Serial Port Information", "Other", "none", "none"},          // first section wins
+        ReadCase{"Last", "Lf", "", "only"},                                    // LF line ends
+        ReadCase{"Nowhere", "Port", "d", "d"}));
+
+TEST(Profile, MissingFileGivesTheDefault)
+{
+    TempFolder folder;
+    EXPECT_EQ(readProfileString(folder / "none.ini", "S", "K", "fallback "), "fallback");
+}
+
+TEST(Profile, CutsToSizeMinusOneAndReturnsTheCount)
+{
+    TempFolder folder;
+    auto file = folder.write("a.ini", "[S]\r\nK=abcdefgh\r\n");
+    char buffer[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+    EXPECT_EQ(getProfileString("S", "K", "", buffer, sizeof buffer, file), 5u);
+    EXPECT_STREQ(buffer, "abcde");
+    EXPECT_EQ(getProfileString("S", "K", "", buffer, 1, file), 0u);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(getProfileString("S", "Missing", "NULL", buffer, sizeof buffer, file), 4u);
+    EXPECT_STREQ(buffer, "NULL");
+    EXPECT_EQ(getProfileString("S", "K", "", buffer, 0, file), 0u);
+}
+
+TEST(Profile, WriteReplacesOnlyItsLineAndKeepsLineEnds)
+{
+    TempFolder folder;
+    auto file = folder.write("a.ini", "; comment\r\n[A]\r\nKey=old\r\nOther=1\r\n\r\n[B]\r\nKey=b\r\n");
+    ASSERT_TRUE(writeProfileString(file, "a", "KEY", "new value"));
+    EXPECT_EQ(folder.read("a.ini"), "; comment\r\n[A]\r\nKEY=new value\r\nOther=1\r\n\r\n[B]\r\nKey=b\r\n");
+}
+
+TEST(Profile, WriteAddsKeyAfterTheSectionsLastLineAndNewSectionsAtTheEnd)
+{
+    TempFolder folder;
+    auto file = folder.write("a.ini", "[A]\nKey=1\n\n[B]\nX=2");
+    ASSERT_TRUE(writeProfileString(file, "A", "New", "n"));
+    ASSERT_TRUE(writeProfileString(file, "B", "Y", "3"));
+    ASSERT_TRUE(writeProfileString(file, "C", "Z", "4"));
+    EXPECT_EQ(folder.read("a.ini"), "[A]\nKey=1\nNew=n\n\n[B]\nX=2\nY=3\n[C]\nZ=4\n");
+}
+
+TEST(Profile, WriteCreatesTheFileWithCrLf)
+{
+    TempFolder folder;
+    ASSERT_TRUE(writeProfileString(folder / "new.ini", "Dial Information", "Tone", "1"));
+    EXPECT_EQ(folder.read("new.ini"), "[Dial Information]\r\nTone=1\r\n");
+    EXPECT_EQ(readProfileString(folder / "new.ini", "dial information", "tone"), "1");
+}
+
+TEST(Profile, WriteRefusesLineBreaksAndNul)
+{
+    TempFolder folder;
+    auto file = folder.write("a.ini", "[A]\r\nK=1\r\n");
+    using namespace std::string_view_literals;
+    for (auto bad : {"a\rb"sv, "a\nb"sv, "a\0b"sv}) {
+        EXPECT_FALSE(writeProfileString(file, "A", "K", bad));
+        EXPECT_FALSE(writeProfileString(file, "A", bad, "v"));
+    }
+    EXPECT_EQ(folder.read("a.ini"), "[A]\r\nK=1\r\n");
+}
+
+TEST(Profile, ReadOnlyFileIsReadButNotWritten)
+{
+    TempFolder folder;
+    auto file = folder.write("a.ini", "[A]\r\nK=1\r\n");
+    ::chmod(file.c_str(), 0444);
+    EXPECT_EQ(readProfileString(file, "A", "K"), "1");
+    auto status = writeProfileString(file, "A", "K", "2");
+    EXPECT_FALSE(status);
+    EXPECT_EQ(folder.read("a.ini"), "[A]\r\nK=1\r\n");
+}
+
+TEST(Profile, WriteIntoAMissingFolderFailsAndLeavesNothing)
+{
+    TempFolder folder;
+    EXPECT_FALSE(writeProfileString(folder / "no" / "a.ini", "A", "K", "1"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST(Profile, DeleteKeyAndListKeys)
+{
+    TempFolder folder;
+    auto file = folder.write("a.ini", "[A]\r\nOne=1\r\nTwo=2\r\nnot a key\r\n");
+    EXPECT_EQ(platform::profileKeys(file, "a"), (std::vector<std::string>{"One", "Two"}));
+    ASSERT_TRUE(platform::deleteProfileKey(file, "A", "one"));
+    EXPECT_EQ(folder.read("a.ini"), "[A]\r\nTwo=2\r\nnot a key\r\n");
+    EXPECT_TRUE(platform::deleteProfileKey(file, "A", "absent"));
+}
+
+} // namespace

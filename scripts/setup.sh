@@ -1,0 +1,29 @@
+# Shared by run.sh and test.sh: installs the Debian packages the build needs
+# and configures and builds one build tree. Source it; it defines functions.
+
+ECR_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev qt6-qpa-plugins libgtest-dev libgmock-dev libbenchmark-dev
+              fonts-urw-base35 fonts-dejavu-core xvfb xauth)
+
+ecr_install_packages() {
+    local missing=()
+    for package in "${ECR_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing Debian packages. Install them with:" >&2
+        echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null 2>&1 || {
+        apt-get update -qq && apt-get install -y --no-install-recommends "${missing[@]}"
+    } || { echo "apt-get install failed" >&2; exit 1; }
+}
+
+# ecr_build BUILD_DIR [CMAKE_OPTIONS...]
+ecr_build() {
+    local dir=$1; shift
+    cmake -S "$ECR_ROOT" -B "$dir" "$@" >/dev/null || exit 1
+    cmake --build "$dir" -j "$(nproc)" || exit 1
+}

@@ -1,0 +1,35 @@
+// Replays a fuzz target's corpus as an ordinary test: every file of the
+// folders given on the command line goes through LLVMFuzzerTestOneInput once.
+// A crash or sanitizer report fails the run; an empty or missing corpus fails
+// too, so a mistyped path cannot pass silently.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+int main(int argc, char** argv)
+{
+    std::size_t replayed = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i], error)) {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            ++replayed;
+        }
+        if (error) {
+            std::fprintf(stderr, "cannot read corpus %s: %s\n", argv[i], error.message().c_str());
+            return 1;
+        }
+    }
+    std::printf("replayed %zu inputs\n", replayed);
+    return replayed > 0 ? 0 : 1;
+}
