@@ -1,0 +1,86 @@
+#include <QApplication>
+#include <QFileDialog>
+#include <QFont>
+#include <QFontInfo>
+#include <QProcess>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "platform/qt/file_dialog.h"
+#include "platform/qt/help_window.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/single_instance.h"
+#include "temp_folder.h"
+
+using platform::testing::TempFolder;
+
+namespace {
+
+TEST(QtPlatform, CenturyGothicIsSubstituted)
+{
+    platform::installFontSubstitutions();
+    EXPECT_TRUE(QFont::substitutes("Century Gothic").contains("URW Gothic", Qt::CaseInsensitive));
+    QFont font("Century Gothic");
+    // Two installed copies of the font make Qt add the foundry: "URW Gothic [UKWN]".
+    EXPECT_TRUE(QFontInfo(font).family().startsWith("URW Gothic")) << QFontInfo(font).family().toStdString();
+}
+
+TEST(QtPlatform, FileDialogSinkAnswersAndQtDialogFiltersIgnoreCase)
+{
+    platform::FileDialogRequest asked;
+    auto previous = platform::setFileDialogSink([&](const platform::FileDialogRequest& request) {
+        asked = request;
+        return platform::FileDialogResult{true, "/tmp/a.BMP", 2};
+    });
+    platform::FileDialogRequest request;
+    request.filter = "BMP(*.bmp)|*.bmp|All(*.*)|*.*";
+    auto result = platform::showFileDialog(request);
+    EXPECT_TRUE(result.accepted);
+    EXPECT_EQ(result.path, "/tmp/a.BMP");
+    EXPECT_EQ(asked.filter, request.filter);
+    platform::setFileDialogSink(previous);
+
+    // The real dialog: check its filters, then cancel it.
+    QTimer::singleShot(0, [] {
+        for (auto* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                EXPECT_EQ(dialog->nameFilters(),
+                          (QStringList{"BMP(*.bmp) (*.[bB][mM][pP])", "All(*.*) (*)"}));
+                dialog->reject();
+            }
+    });
+    EXPECT_FALSE(platform::showFileDialog(request).accepted);
+}
+
+TEST(QtPlatform, OnlyOneInstancePerProgram)
+{
+    TempFolder runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    {
+        platform::SingleInstance first("Quorvel");
+        EXPECT_TRUE(first.acquired());
+        platform::SingleInstance other("Glimmet");
+        EXPECT_TRUE(other.acquired());
+        // A second copy is another process; a lock file held by this one refuses it.
+        QProcess probe;
+        probe.start("flock", {"-n", QString::fromStdString((runtime / "ecr" / "Quorvel.lock").string()), "true"});
+        probe.waitForFinished();
+        platform::SingleInstance second("Quorvel");
+        EXPECT_FALSE(second.acquired());
+    }
+    platform::SingleInstance again("Quorvel");
+    EXPECT_TRUE(again.acquired());
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(QtPlatform, HelpWindowShowsThePage)
+{
+    TempFolder folder;
+    auto page = folder.write("QuorvelHelp.htm", "<html><head><title>Help</title></head><body>Select a picture</body></html>");
+    auto* window = platform::openHelpWindow(page);
+    EXPECT_TRUE(window->toPlainText().contains("Select a picture"));
+    EXPECT_EQ(window->windowTitle(), "Help");
+    window->close();
+}
+
+} // namespace
