@@ -1,0 +1,39 @@
+#pragma once
+// Receives a window's posted messages on a thread of its own, for a library
+// that has no event loop (the communication library). The handler runs on
+// that thread, one message at a time.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/window_messages.h"
+
+namespace platform {
+
+class MessageThread {
+public:
+    using Handler = std::function<void(const WindowMessage&)>;
+
+    static Result<std::unique_ptr<MessageThread>> start(Handler handler);
+    ~MessageThread(); // stops the thread and removes the window
+    MessageThread(const MessageThread&) = delete;
+    MessageThread& operator=(const MessageThread&) = delete;
+
+    WindowHandle handle() const { return m_handle; }
+    std::optional<int> takeDescriptor(std::int32_t ownerPid, std::int32_t ownerDescriptor);
+
+private:
+    MessageThread(std::unique_ptr<MessageEndpoint> endpoint, int stopEvent, Handler handler);
+    void run();
+
+    std::unique_ptr<MessageEndpoint> m_endpoint;
+    WindowHandle m_handle;
+    int m_stopEvent;
+    Handler m_handler;
+    std::mutex m_endpointMutex;
+    std::thread m_thread;
+};
+
+} // namespace platform
