@@ -1,0 +1,147 @@
+#include "transfer_worker/core/run_log.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "transfer_worker/core/result_codes.h"
+
+namespace transfer_worker {
+namespace {
+
+constexpr std::size_t CounterLength = 6; // "%05d\n"
+
+// An open descriptor that closes itself.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
+    ~FileDescriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_descriptor; }
+    bool ok() const { return m_descriptor >= 0; }
+    // Closes now; false when the close reported a failed write.
+    bool close()
+    {
+        int descriptor = m_descriptor;
+        m_descriptor = -1;
+        return ::close(descriptor) == 0;
+    }
+
+private:
+    int m_descriptor;
+};
+
+bool writeAll(int descriptor, const char* bytes, std::size_t count)
+{
+    while (count > 0) {
+        auto written = ::write(descriptor, bytes, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::string counterLine(int count)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%05d\n", count);
+    return text;
+}
+
+// The count of the counter line, or -1 when the bytes are not one.
+int readCounter(const char* bytes, std::size_t count)
+{
+    if (count != CounterLength || bytes[5] != '\n')
+        return -1;
+    int value = 0;
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (bytes[i] < '0' || bytes[i] > '9')
+            return -1;
+        value = value * 10 + (bytes[i] - '0');
+    }
+    return value;
+}
+
+// Creates the log with its first count, or counts one more line. Result 0,
+// 49 (full) or 6.
+int countLine(const std::filesystem::path& logFile)
+{
+    FileDescriptor file(::open(logFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!file.ok())
+        return result::LogFile;
+    // No sharing while the counter is read and rewritten.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+        return result::LogFile;
+    char bytes[CounterLength];
+    auto count = ::pread(file.get(), bytes, sizeof bytes, 0);
+    if (count < 0)
+        return result::LogFile;
+    int lines = 0;
+    if (count == 0) {
+        lines = 1;
+    } else {
+        int stored = readCounter(bytes, static_cast<std::size_t>(count));
+        if (stored < 0)
+            return result::LogFile; // not our counter: leave a foreign file alone
+        if (stored >= MaxLogLines)
+            return result::LogFull;
+        lines = stored + 1;
+    }
+    auto line = counterLine(lines);
+    if (::pwrite(file.get(), line.data(), line.size(), 0) != static_cast<ssize_t>(line.size()))
+        return result::LogFile;
+    return file.close() ? result::Success : result::LogFile;
+}
+
+} // namespace
+
+LogTime localLogTime()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return LogTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+}
+
+std::string formatLogLine(const LogTime& time, int lineResult, std::string_view id, std::string_view commandText)
+{
+    char head[80];
+    std::snprintf(head, sizeof head, "%04d-%02d-%02d,%02d:%02d,%02d,", time.year, time.month, time.day, time.hour,
+                  time.minute, lineResult);
+    std::string line = head;
+    line.append(id);
+    line.push_back(',');
+    line.append(commandText);
+    line.push_back('\n');
+    return line;
+}
+
+int appendLogLine(const std::filesystem::path& logFile, const LogTime& time, int lineResult, std::string_view id,
+                  std::string_view commandText)
+{
+    int counted = countLine(logFile);
+    if (counted != result::Success)
+        return counted;
+    FileDescriptor file(::open(logFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (!file.ok())
+        return result::LogFile;
+    auto line = formatLogLine(time, lineResult, id, commandText);
+    if (!writeAll(file.get(), line.data(), line.size()) || !file.close())
+        return result::LogFile;
+    return lineResult;
+}
+
+} // namespace transfer_worker

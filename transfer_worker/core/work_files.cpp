@@ -1,0 +1,86 @@
+#include "transfer_worker/core/work_files.h"
+
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "platform/dos_path.h"
+
+namespace transfer_worker {
+
+std::filesystem::path WorkNames::textWith(std::string_view extension) const
+{
+    return folder / ("#" + name + std::string(extension));
+}
+
+std::filesystem::path WorkNames::registerWith(std::string_view extension) const
+{
+    return folder / ("$#" + name + std::string(extension));
+}
+
+std::filesystem::path WorkNames::argumentWith(std::string_view extension) const
+{
+    return resolveInFolder(argument + std::string(extension), folder);
+}
+
+std::string partExtension(int part)
+{
+    if (part <= 1)
+        return ".DAT";
+    char text[8];
+    std::snprintf(text, sizeof text, ".%03d", part % 1000);
+    return text;
+}
+
+WorkNames makeWorkNames(std::string_view argument, const std::filesystem::path& workingFolder,
+                        std::string_view extension)
+{
+    WorkNames names;
+    names.argument = std::string(argument);
+    names.name = std::string(platform::dos_path::lastComponent(argument));
+    names.folder = workingFolder;
+    names.text = names.textWith(extension);
+    names.registerForm = names.registerWith(extension);
+    return names;
+}
+
+std::filesystem::path resolveInFolder(std::string_view dosPath, const std::filesystem::path& folder)
+{
+    auto native = platform::dos_path::toNative(dosPath, folder);
+    auto existing = platform::dos_path::findExisting(native);
+    return existing ? *existing : native;
+}
+
+bool copyWorkFile(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    if (source.lexically_normal() == target.lexically_normal())
+        return true;
+    std::error_code error;
+    // A second name of the same file (a link, another case): copying would
+    // empty it.
+    if (std::filesystem::equivalent(source, target, error))
+        return true;
+    return std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error) &&
+           !error;
+}
+
+void cleanUpWorkFiles(const std::filesystem::path& folder)
+{
+    for (char prefix : {'$', '#'}) {
+        std::vector<std::filesystem::path> doomed;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            auto name = entry.path().filename().string();
+            std::error_code statusError;
+            // symlink_status: a link is never followed, and never removed.
+            if (!name.empty() && name.front() == prefix &&
+                std::filesystem::is_regular_file(entry.symlink_status(statusError)))
+                doomed.push_back(entry.path());
+        }
+        // A file that cannot be deleted stays; the next run tries again.
+        for (const auto& path : doomed)
+            std::filesystem::remove(path, error);
+    }
+}
+
+} // namespace transfer_worker

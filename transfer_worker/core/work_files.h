@@ -1,0 +1,47 @@
+#pragma once
+// The work names of a command line and the files of a run's working folder.
+//
+// From the argument ARG (a path without extension) and its file-name part
+// NAME: the text form "#NAME.DAT" and the register form "$#NAME.DAT" in the
+// working folder, part k >= 2 of a multi-part file with ".NNN" in place of
+// ".DAT", the descriptor "#NAME.FDS" and "$#NAME.FDS".
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace transfer_worker {
+
+struct WorkNames {
+    std::string argument;          // ARG as written in the command line
+    std::string name;              // NAME: the text after the last separator
+    std::filesystem::path folder;  // the working folder
+    std::filesystem::path text;    // #NAME.DAT (or the extension asked for)
+    std::filesystem::path registerForm; // $#NAME.DAT
+
+    // "#NAME" + extension and "$#NAME" + extension in the working folder.
+    std::filesystem::path textWith(std::string_view extension) const;
+    std::filesystem::path registerWith(std::string_view extension) const;
+    // ARG + extension, resolved against the working folder (an existing file
+    // is found case-insensitively).
+    std::filesystem::path argumentWith(std::string_view extension) const;
+};
+
+// ".DAT" for part 0 or 1, else "." and the part as three decimal digits.
+std::string partExtension(int part);
+
+WorkNames makeWorkNames(std::string_view argument, const std::filesystem::path& workingFolder,
+                        std::string_view extension = ".DAT");
+
+// A DOS path (absolute or relative to folder) as a path of this system, the
+// existing file found case-insensitively where the exact name is missing.
+std::filesystem::path resolveInFolder(std::string_view dosPath, const std::filesystem::path& folder);
+
+// Copies source over target; skipped (true) when both are the same path.
+// False when the copy failed.
+bool copyWorkFile(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Deletes the regular files of folder whose names begin with "$", then those
+// beginning with "#". Symbolic links and folders are left alone.
+void cleanUpWorkFiles(const std::filesystem::path& folder);
+
+} // namespace transfer_worker

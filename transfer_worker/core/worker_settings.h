@@ -1,0 +1,17 @@
+#pragma once
+// The two keys the worker reads from the command sender's settings file
+// "Parvane.ini" in the folder the worker was started in (never the working
+// folder of a run, so a header's folder cannot change them).
+#include <filesystem>
+
+namespace transfer_worker {
+
+struct WorkerSettings {
+    int pluTextIdx = 0; // "Serial Port Information" / PLUTextIdx: 1 = PLU text index in file type 17
+    int textConv = 0;   // "Parvane Etc" / TextConv: 1 = text fields travel as hexadecimal text unchanged
+};
+
+// Reads both keys (0 when the file or a key is missing, or not a number).
+WorkerSettings readWorkerSettings(const std::filesystem::path& startFolder);
+
+} // namespace transfer_worker
