@@ -1,0 +1,90 @@
+#include "composer/core/black_rate.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace composer {
+namespace {
+
+constexpr int kSampleDots = kSampleWidth * kSampleHeight;  // 37,440
+constexpr int kHalfRow = kSampleWidth / 2;                  // a row of 144 black dots starts a band
+
+bool isBlack(QRgb pixel) { return (pixel & 0xFFFFFF) == 0; }
+
+std::array<int, kSampleHeight> blackDotsPerRow(const QImage& sample)
+{
+    const QImage image = sample.format() == QImage::Format_RGB32 || sample.format() == QImage::Format_ARGB32
+                             ? sample
+                             : sample.convertToFormat(QImage::Format_RGB32);
+    std::array<int, kSampleHeight> rows{};
+    const int height = std::min(image.height(), kSampleHeight);
+    const int width = std::min(image.width(), kSampleWidth);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            rows[y] += isBlack(row[x]) ? 1 : 0;
+    }
+    return rows;
+}
+
+// Rows below the sample that a band reaches count as white.
+double bandRate(const std::array<int, kSampleHeight>& rows, int firstRow)
+{
+    int black = 0;
+    for (int y = firstRow; y < firstRow + kBandRows && y < kSampleHeight; ++y)
+        black += rows[y];
+    return roundRate(black / (double(kSampleWidth) * kBandRows) * 100);
+}
+
+} // namespace
+
+double roundRate(double value)
+{
+    return std::floor(value * 100 + 0.995) / 100;
+}
+
+Rates measureRates(const QImage& sample)
+{
+    const auto rows = blackDotsPerRow(sample);
+    Rates rates;
+    int black = 0;
+    for (int y = 0; y < kSampleHeight; ++y) {
+        black += rows[y];
+        // Only the first band of 30 or more counts, even if a later one is darker.
+        if (rates.band < kBandSearchLimit && rows[y] >= kHalfRow)
+            rates.band = bandRate(rows, y);
+    }
+    rates.black = roundRate(black / double(kSampleDots) * 100);
+    return rates;
+}
+
+std::string numberText(double value)
+{
+    char digits[40];
+    std::snprintf(digits, sizeof digits, "%.15G", std::fabs(value));
+    std::string text = digits;
+    if (text.size() > 1 && text[0] == '0' && text[1] == '.')
+        text.erase(0, 1);
+    return (value < 0 ? "-" : " ") + text;
+}
+
+std::string rateText(const Rates& rates)
+{
+    if (rates.band < kBandSearchLimit)
+        return numberText(rates.black) + "%";
+    return numberText(rates.black) + "%(" + numberText(rates.band) + "%)";
+}
+
+DrawnSample DrawSample(QjState& qj, const Sample& sample)
+{
+    DrawnSample drawn;
+    drawn.image = renderSample(sample, 1.0);
+    drawn.rates = measureRates(drawn.image);
+    qj.BlackRate = drawn.rates.black;
+    qj.BandRate = drawn.rates.band;
+    drawn.text = rateText(drawn.rates);
+    return drawn;
+}
+
+} // namespace composer

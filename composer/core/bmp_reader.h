@@ -1,0 +1,61 @@
+#pragma once
+// The BMP header probe and the reader that loads a picture of 1, 4, 8 or 24
+// bits per pixel into the colour buffer.
+//
+// The reader follows the composer's own layout, not the whole format: the
+// palette (2, 16 or 256 entries) follows the 40-byte information header at
+// byte 54 and the rows follow the palette (for 24 bits the information
+// header), whatever the header's data offset and colour count say. Rows are
+// bottom-up for a positive height; a height of 0 or less reads no rows.
+// Pixels beyond the buffer are dropped.
+//
+// Readers take bytes; the path functions read the file and pass it on.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "composer/core/pixel_buffers.h"
+#include "composer/core/qj_state.h"
+#include "platform/result.h"
+
+namespace composer {
+
+constexpr int kBmpFileHeaderSize = 14;
+constexpr int kBmpInfoHeaderSize = 40;
+constexpr int kBmpHeadersSize = kBmpFileHeaderSize + kBmpInfoHeaderSize;  // 54
+
+struct BmpHeader {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int16_t bitCount = 0;
+};
+
+// Bytes of one stored row: (width x bits + 7) / 8 padded to a multiple of
+// 4. Nothing for a negative width or bit count, or a row beyond 2^31 bytes.
+std::optional<std::int64_t> bmpRowStride(std::int64_t width, int bitsPerPixel);
+
+// Width, height and bits per pixel from the first 54 bytes; fields beyond
+// the end of short data read as zero. Nothing is checked.
+BmpHeader readBmpHeader(std::span<const std::uint8_t> bytes);
+
+// ReadBmpHeader: probes a file and stores the fields in BmpWidth, BmpHeight
+// and BmpBitCount. A file that cannot be read is an error and leaves them.
+platform::Result<BmpHeader> ReadBmpHeader(QjState& qj, const std::filesystem::path& file);
+
+enum class LoadOutcome { Loaded, OtherDepth };
+
+// Loads bytes into the colour buffer and, for 1, 4 and 8 bits, the palette.
+// Another depth changes nothing (OtherDepth). Data too short for the palette
+// and rows the header announces is an error that changes nothing.
+platform::Result<LoadOutcome> loadBmp(std::span<const std::uint8_t> bytes, PixelBuffers& pixels);
+
+// LoadBmp: the same from a file; a file that cannot be read is an error.
+platform::Result<LoadOutcome> LoadBmp(QjState& qj, const std::filesystem::path& file);
+
+// The content of a file, up to limit bytes.
+platform::Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& file,
+                                                          std::size_t limit = std::size_t(-1));
+
+} // namespace composer

@@ -1,0 +1,167 @@
+#include "composer/core/logo_bitmap.h"
+
+#include <array>
+#include <cmath>
+
+#include "composer/core/bmp_reader.h"
+#include "composer/core/sample.h"
+#include "platform/atomic_file.h"
+
+namespace composer {
+namespace {
+
+void put16(std::string& out, std::uint16_t value)
+{
+    out.push_back(char(value & 0xFF));
+    out.push_back(char(value >> 8));
+}
+
+void put32(std::string& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(char((value >> shift) & 0xFF));
+}
+
+// File header and information header of an uncompressed bottom-up BMP.
+void putHeaders(std::string& out, std::uint32_t fileSize, std::uint32_t pixelOffset, std::int32_t width,
+                std::int32_t height, std::uint16_t bitsPerPixel, std::uint32_t imageSize)
+{
+    out += "BM";
+    put32(out, fileSize);
+    put16(out, 0);                    // reserved
+    put16(out, 0);                    // reserved
+    put32(out, pixelOffset);
+    put32(out, kBmpInfoHeaderSize);
+    put32(out, std::uint32_t(width));
+    put32(out, std::uint32_t(height));
+    put16(out, 1);                    // planes
+    put16(out, bitsPerPixel);
+    put32(out, 0);                    // compression: none
+    put32(out, imageSize);
+    put32(out, 0);                    // horizontal resolution
+    put32(out, 0);                    // vertical resolution
+    put32(out, 0);                    // colours used
+    put32(out, 0);                    // colours important
+}
+
+std::uint8_t greyOf(Colour colour)
+{
+    const Rgb rgb = SplitRgb(colour);
+    // A sum of three bytes over 3 is never halfway between two levels.
+    return static_cast<std::uint8_t>(std::lround((rgb.red + rgb.green + rgb.blue) / 3.0));
+}
+
+// The most common level; the lowest of equal counts.
+int peakOf(const std::array<long, 256>& histogram)
+{
+    int peak = 0;
+    for (int level = 1; level < 256; ++level)
+        if (histogram[level] > histogram[peak])
+            peak = level;
+    return peak;
+}
+
+} // namespace
+
+void InitPalette(QjState& qj)
+{
+    qj.PaletteOk = true;
+    qj.pixels.Palette.fill(Rgb{0, 0, 0});
+    qj.pixels.Palette[0] = Rgb{255, 255, 255};
+}
+
+void BackupImage(QjState& qj)
+{
+    for (int y = 0; y < kSampleHeight; ++y)
+        for (int x = 0; x < kSampleWidth; ++x)
+            qj.pixels.PutPixel(x + kBackupColumn, y, qj.pixels.GetPixel(x, y));
+}
+
+void Binarize(QjState& qj)
+{
+    const int width = qj.ImgWidth;
+    const int height = qj.ImgHeight;
+    std::array<long, 256> histogram{};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ++histogram[greyOf(qj.pixels.GetPixel(x + kBackupColumn, y))];
+
+    // Widen a band of levels around the peak, one level each side per pass,
+    // until it holds half of the pixels.
+    const int peak = peakOf(histogram);
+    int lo = peak;
+    int hi = peak + 1;
+    long sum = 0;
+    const double half = double(std::max(width, 0)) * std::max(height, 0) / 2;
+    while (sum < half && (lo >= 0 || hi <= 255)) {
+        if (lo >= 0 && lo <= 255)
+            sum += histogram[lo--];
+        if (hi >= 0 && hi <= 255)
+            sum += histogram[hi++];
+    }
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int grey = greyOf(qj.pixels.GetPixel(x + kBackupColumn, y));
+            qj.pixels.PutPixelIndex(x, y, (lo <= grey && grey <= hi) ? 0 : 1);
+        }
+}
+
+std::string logoBitmapBytes(const QjState& qj)
+{
+    const int width = std::max<int>(qj.ImgWidth, 0);
+    const int height = std::max<int>(qj.ImgHeight, 0);
+    const int rowBytes = width / 8;
+    std::string out;
+    out.reserve(std::size_t(kLogoPixelOffset) + std::size_t(rowBytes) * height);
+    putHeaders(out, std::uint32_t(kLogoPixelOffset + rowBytes * height), kLogoPixelOffset, width, height, 1, 0);
+    put32(out, 0x00FFFFFF);  // entry 0: white (blue, green, red, 0)
+    put32(out, 0x00000000);  // entry 1: black
+    for (int r = 0; r < height; ++r) {
+        const int y = height - 1 - r;
+        for (int j = 0; j < rowBytes; ++j) {
+            std::uint8_t byte = 0;
+            for (int k = 0; k < 8; ++k)
+                if (qj.pixels.GetPixelIndex(8 * j + k, y) != 0)
+                    byte |= std::uint8_t(0x80 >> k);
+            out.push_back(char(byte));
+        }
+    }
+    return out;
+}
+
+platform::Status SaveBmp(QjState& qj, const std::filesystem::path& file)
+{
+    qj.pixels.Palette[0] = Rgb{255, 255, 255};
+    qj.pixels.Palette[1] = Rgb{0, 0, 0};
+    return platform::writeFileAtomically(file, logoBitmapBytes(qj));
+}
+
+std::string bmp24Bytes(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const int width = rgb.width();
+    const int height = rgb.height();
+    const auto stride = bmpRowStride(width, 24);
+    const std::uint32_t imageSize = std::uint32_t(*stride * height);
+    std::string out;
+    out.reserve(kBmpHeadersSize + imageSize);
+    putHeaders(out, kBmpHeadersSize + imageSize, kBmpHeadersSize, width, height, 24, imageSize);
+    for (int y = height - 1; y >= 0; --y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            out.push_back(char(qBlue(row[x])));
+            out.push_back(char(qGreen(row[x])));
+            out.push_back(char(qRed(row[x])));
+        }
+        out.append(std::size_t(*stride - 3 * width), '\0');
+    }
+    return out;
+}
+
+platform::Status writeBmp24(const QImage& image, const std::filesystem::path& file)
+{
+    return platform::writeFileAtomically(file, bmp24Bytes(image));
+}
+
+} // namespace composer

@@ -1,0 +1,46 @@
+#pragma once
+// From the rendered sample to the logo bitmap: the 24-bit scratch copy of the
+// sample, the binarizer that splits the colour buffer into white and black
+// at the grey-histogram peak, and the writer of the 4,742-byte LogoBitmap
+// (288 x 130, 1 bit per pixel, white palette entry 0, black entry 1, rows of
+// 36 bytes bottom-up, leftmost pixel in the top bit).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <QImage>
+
+#include "composer/core/qj_state.h"
+#include "platform/result.h"
+
+namespace composer {
+
+constexpr int kLogoBitmapSize = 4742;    // 62 + 36 x 130
+constexpr int kLogoPixelOffset = 62;
+constexpr int kBackupColumn = 288;       // BackupImage copies the sample to x + 288
+
+// InitPalette: PaletteOk, every palette entry zero, entry 0 white.
+void InitPalette(QjState& qj);
+
+// BackupImage: copies x 0..287, y 0..129 of the colour buffer to x + 288.
+void BackupImage(QjState& qj);
+
+// Binarize: grey histogram of the copy at x + 288 over ImgWidth x ImgHeight,
+// levels around the peak covering half the pixels (plus one level each side)
+// become index 0 (white), every other pixel index 1 (black).
+void Binarize(QjState& qj);
+
+// The bytes of a 1-bit bitmap of ImgWidth x ImgHeight from the index buffer:
+// 62 + (ImgWidth / 8) x ImgHeight bytes.
+std::string logoBitmapBytes(const QjState& qj);
+
+// SaveBmp: writes logoBitmapBytes to the file, replacing it all at once (a
+// longer old file is not left behind, a failure leaves no partial file).
+platform::Status SaveBmp(QjState& qj, const std::filesystem::path& file);
+
+// A 24-bit BMP of the image (bottom-up rows, padded to 4 bytes), which
+// LoadBmp reads back to exactly the image's colours.
+std::string bmp24Bytes(const QImage& image);
+platform::Status writeBmp24(const QImage& image, const std::filesystem::path& file);
+
+} // namespace composer

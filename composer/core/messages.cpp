@@ -1,0 +1,12 @@
+#include "composer/core/messages.h"
+
+#include "platform/message_box.h"
+
+namespace composer {
+
+void showMessage(std::string_view text)
+{
+    platform::messageBox(text, kProgramTitle, platform::mb::Ok);
+}
+
+} // namespace composer

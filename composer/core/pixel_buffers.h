@@ -1,0 +1,63 @@
+#pragma once
+// The two fixed pixel buffers through which a rendered sample becomes a logo
+// bitmap: a colour buffer that the bitmap reader fills, an index buffer that
+// the binarizer fills and the logo writer stores, and the palette of both.
+//
+// Colours are 24-bit values red + 256 x green + 65536 x blue (&HBBGGRR), not
+// Qt's 0xAARRGGBB. Coordinates start at the top left; every accessor ignores
+// (or answers 0 for) a place outside the buffer, so callers may walk past
+// the edges freely. The buffers are allocated once and never cleared as a
+// whole: a reader that covers part of them leaves the rest as it was.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace composer {
+
+using Colour = std::uint32_t;  // &HBBGGRR
+
+constexpr Colour kWhite = 0xFFFFFF;
+constexpr Colour kBlack = 0x000000;
+
+constexpr Colour colourOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    return Colour(red) | (Colour(green) << 8) | (Colour(blue) << 16);
+}
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// Red is the lowest byte, green the second, blue the third.
+constexpr Rgb SplitRgb(Colour colour)
+{
+    return {std::uint8_t(colour & 0xFF), std::uint8_t((colour >> 8) & 0xFF), std::uint8_t((colour >> 16) & 0xFF)};
+}
+
+class PixelBuffers {
+public:
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 480;
+
+    PixelBuffers();
+
+    void PutPixel(int x, int y, Colour colour);
+    Colour GetPixel(int x, int y) const;
+    void PutPixelIndex(int x, int y, std::uint8_t index);
+    std::uint8_t GetPixelIndex(int x, int y) const;
+
+    // Palette entries in the order red, green, blue.
+    std::array<Rgb, 256> Palette{};
+
+private:
+    static bool inside(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
+    static std::size_t offset(int x, int y) { return std::size_t(y) * kWidth + std::size_t(x); }
+
+    std::vector<Colour> m_colour;       // PixelColor
+    std::vector<std::uint8_t> m_index;  // PixelIndex
+};
+
+} // namespace composer
