@@ -1,11 +1,167 @@
 #include "transfer_worker/core/record_converter.h"
 
-namespace transfer_worker {
+#include <cctype>
+#include <fstream>
 
-int chooseExpression(const ConversionSetup&, std::string&) { return 14; }
-int checkExpression(std::string_view) { return 0; }
-int convertText(Direction, std::string_view, std::string_view, std::string&, std::uint16_t, const WorkerSettings&,
-                PassConversionState&) { return 12; }
-int convertFile(Direction, const ConversionSetup&, const std::filesystem::path&, const std::filesystem::path&) { return 4; }
+#include "transfer_worker/core/field_conversion.h"
+#include "transfer_worker/core/field_expression.h"
+#include "transfer_worker/core/result_codes.h"
+
+namespace transfer_worker {
+namespace {
+
+// Register data files are small; a larger file is not one of them.
+constexpr std::uintmax_t MaxInputFileSize = 512ull * 1024 * 1024;
+
+// Descriptor byte 13 of file type 17 carries the PLU text index mark.
+constexpr std::size_t PluTextByte = 13;
+
+const ConversionRecord* findRecord(const ConversionTable& table, std::uint16_t fileType, const Descriptor* descriptor,
+                                   bool matchSizes)
+{
+    for (const auto& record : table.records) {
+        if (record.type == EndRecordType)
+            return nullptr;
+        if (record.type != fileType)
+            continue;
+        bool sizesAgree = true;
+        for (int i = 0; matchSizes && descriptor && i < table.fieldCount && i < descriptor->fields; ++i) {
+            auto size = descriptor->fieldSize(i);
+            if (size != 0 && size != record.sizes[static_cast<std::size_t>(i)])
+                sizesAgree = false;
+        }
+        if (sizesAgree)
+            return &record;
+    }
+    return nullptr;
+}
+
+std::string joinExpression(const ConversionRecord& record, int fieldCount, const Descriptor* descriptor,
+                           bool onlySizedFields)
+{
+    std::string joined;
+    for (int i = 0; i < fieldCount && static_cast<std::size_t>(i) < record.expressions.size(); ++i) {
+        if (onlySizedFields && (descriptor == nullptr || i >= descriptor->fields || descriptor->fieldSize(i) == 0))
+            continue;
+        joined += record.expressions[static_cast<std::size_t>(i)];
+    }
+    if (static_cast<std::size_t>(fieldCount) < record.expressions.size())
+        joined += record.expressions[static_cast<std::size_t>(fieldCount)];
+    for (auto& c : joined)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return joined;
+}
+
+bool readInput(const std::filesystem::path& file, std::string& content)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::error_code error;
+    auto size = std::filesystem::file_size(file, error);
+    if (!error && size > MaxInputFileSize)
+        return false;
+    content.clear();
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        content.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (content.size() > MaxInputFileSize)
+            return false;
+    }
+    return !in.bad();
+}
+
+} // namespace
+
+int checkExpression(std::string_view expression)
+{
+    static constexpr std::string_view Allowed = "0123456789NSBTDCX*+,()";
+    if (expression.size() > MaxExpressionLength)
+        return result::BadExpressionCharacter;
+    int depth = 0;
+    for (char c : expression) {
+        char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (Allowed.find(upper) == std::string_view::npos)
+            return result::BadExpressionCharacter;
+    }
+    for (char c : expression) {
+        if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth < 0)
+            return result::UnbalancedParentheses;
+    }
+    return depth == 0 ? result::Success : result::UnbalancedParentheses;
+}
+
+int chooseExpression(const ConversionSetup& setup, std::string& expression)
+{
+    const ConversionTables& tables = *setup.tables;
+    Descriptor* descriptor = setup.descriptor;
+    const ConversionRecord* record = nullptr;
+    int fieldCount = 0;
+    bool onlySizedFields = false;
+    if (isMemoryType(setup.fileType)) {
+        record = findRecord(tables.memoryTypes, setup.fileType, nullptr, false);
+        fieldCount = tables.memoryTypes.fieldCount;
+    } else {
+        bool pluText = setup.fileType == 17 && descriptor && descriptor->bytes.size() > PluTextByte;
+        if (pluText && setup.settings.pluTextIdx == 1 && descriptor->bytes[PluTextByte] == '0')
+            descriptor->bytes[PluTextByte] = '1';
+        bool dataType = setup.fileType < 192;
+        record = findRecord(tables.fileTypes, setup.fileType, descriptor, dataType);
+        if (record && pluText && descriptor->bytes[PluTextByte] == '1')
+            descriptor->bytes[PluTextByte] = '0';
+        fieldCount = tables.fileTypes.fieldCount;
+        onlySizedFields = dataType;
+    }
+    if (record == nullptr)
+        return result::NoConversionRecord;
+    expression = joinExpression(*record, fieldCount, descriptor, onlySizedFields);
+    return checkExpression(expression);
+}
+
+int convertText(Direction direction, std::string_view expression, std::string_view input, std::string& output,
+                std::uint16_t fileType, const WorkerSettings& settings, PassConversionState& passState)
+{
+    int checked = checkExpression(expression);
+    if (checked != result::Success)
+        return checked;
+    std::string upper(expression);
+    for (auto& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto parsed = parseFieldExpression(upper);
+    FieldWalker walker(direction, parsed, input, output, fileType, settings, passState);
+    return walker.run();
+}
+
+int convertFile(Direction direction, const ConversionSetup& setup, const std::filesystem::path& textFile,
+                const std::filesystem::path& registerFile)
+{
+    std::string expression;
+    int chosen = chooseExpression(setup, expression);
+    if (chosen != result::Success)
+        return chosen;
+    bool toRegister = direction == Direction::ToRegister;
+    const auto& inputFile = toRegister ? textFile : registerFile;
+    const auto& outputFile = toRegister ? registerFile : textFile;
+    int inputFailure = toRegister ? result::TextSideFile : result::RegisterSideFile;
+    int outputFailure = toRegister ? result::RegisterSideFile : result::TextSideFile;
+    std::string input;
+    if (!readInput(inputFile, input))
+        return inputFailure;
+    std::ofstream out(outputFile, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return outputFailure;
+    PassConversionState freshState;
+    std::string output;
+    int converted = convertText(direction, expression, input, output, setup.fileType, setup.settings,
+                                setup.passState ? *setup.passState : freshState);
+    // What was converted before a failure is kept.
+    out.write(output.data(), static_cast<std::streamsize>(output.size()));
+    out.close();
+    if (!out)
+        return toRegister ? result::TextSideFile : result::RegisterSideFile;
+    return converted;
+}
 
 } // namespace transfer_worker

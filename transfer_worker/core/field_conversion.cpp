@@ -1,0 +1,335 @@
+#include "transfer_worker/core/field_conversion.h"
+
+#include <algorithm>
+
+#include "transfer_worker/core/character_tables.h"
+#include "transfer_worker/core/hex_text.h"
+#include "transfer_worker/core/result_codes.h"
+
+namespace transfer_worker {
+namespace {
+
+// An expression can repeat fields that write without reading (fillers,
+// record ends) 65535 times per nesting level; the output stops far above
+// anything real data produces.
+constexpr std::size_t BaseOutputLimit = 16u * 1024 * 1024;
+constexpr std::size_t OutputPerInputByte = 64;
+
+// Records of file type 160 are 60 characters; their characters 57 to 60 hold
+// a count, low byte first.
+constexpr std::uint16_t CountedRecordType = 160;
+constexpr std::size_t CountedRecordLength = 60;
+constexpr std::size_t CountOffset = 56;
+
+// A hexadecimal digit's value; a character that is none reads as 0.
+unsigned digitOrZero(char c)
+{
+    int value = hexDigitValue(c);
+    return value < 0 ? 0u : static_cast<unsigned>(value);
+}
+
+unsigned hexByte(std::string_view text, std::size_t at)
+{
+    return digitOrZero(text[at]) << 4 | digitOrZero(text[at + 1]);
+}
+
+} // namespace
+
+FieldWalker::FieldWalker(Direction direction, FieldExpression& expression, std::string_view input,
+                         std::string& output, std::uint16_t fileType, const WorkerSettings& settings,
+                         PassConversionState& passState)
+    : m_direction(direction), m_expression(expression), m_input(input), m_output(output),
+      m_outputLimit(BaseOutputLimit + OutputPerInputByte * input.size()), m_fileType(fileType),
+      m_settings(settings), m_passState(passState)
+{
+    if (toRegister()) {
+        // Text lines may end in CR LF; the last line needs no line end.
+        bool hasReturns = input.find('\r') != std::string_view::npos;
+        bool unterminated = !input.empty() && input.back() != '\n';
+        if (hasReturns || unterminated) {
+            m_normalized.reserve(input.size() + 1);
+            for (std::size_t i = 0; i < input.size(); ++i)
+                if (!(input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n'))
+                    m_normalized.push_back(input[i]);
+            if (unterminated)
+                m_normalized.push_back('\n');
+            m_input = m_normalized;
+        }
+    }
+}
+
+bool FieldWalker::readLine()
+{
+    if (m_end >= m_input.size())
+        return false;
+    auto lineEnd = m_input.find('\n', m_end);
+    m_lineStart = m_end;
+    m_end = lineEnd == std::string_view::npos ? m_input.size() : lineEnd + 1;
+    return true;
+}
+
+bool FieldWalker::lastLineEmpty() const
+{
+    return m_end - m_lineStart <= 1 && (m_end == m_lineStart || m_input[m_lineStart] == '\n');
+}
+
+bool FieldWalker::ensure(std::size_t count)
+{
+    if (m_end - m_position >= count)
+        return true;
+    if (!toRegister() || !readLine())
+        return false;
+    return m_end - m_position >= count;
+}
+
+int FieldWalker::run()
+{
+    if (toRegister()) {
+        if (!readLine())
+            return result::Success;
+    } else {
+        if (m_input.empty())
+            return result::Success;
+        m_end = m_input.size();
+    }
+    int current = m_expression.first;
+    while (true) {
+        if (m_output.size() > m_outputLimit)
+            return toRegister() ? result::TextSideFile : result::RegisterSideFile;
+        if (current == NoNode) {
+            if (m_stack.empty())
+                return result::Success;
+            bool finished = false;
+            int ended = endOfBody(finished, current);
+            if (finished)
+                return ended;
+            continue;
+        }
+        ExpressionNode& node = m_expression.nodes[static_cast<std::size_t>(current)];
+        if (node.kind == NodeKind::Group) {
+            m_stack.push_back({current, std::max(node.value, 1L), m_position, m_output.size()});
+            current = node.firstChild;
+            continue;
+        }
+        int converted = convertField(node);
+        if (converted != result::Success) {
+            // X mode: input that cannot start another record ends the records.
+            if (!(m_expression.xMode && m_awaitingFirstField && !m_stack.empty()))
+                return converted;
+            int outermost = m_stack.front().group;
+            m_stack.clear();
+            m_awaitingFirstField = false;
+            current = m_expression.nodes[static_cast<std::size_t>(outermost)].next;
+            continue;
+        }
+        m_awaitingFirstField = false;
+        current = node.next;
+    }
+}
+
+int FieldWalker::endOfBody(bool& finished, int& current)
+{
+    Repetition& top = m_stack.back();
+    bool outermost = m_stack.size() == 1;
+    bool readNewLine = false;
+    if (outermost && toRegister() && lineUsedUp()) {
+        if (!readLine() || lastLineEmpty()) {
+            finished = true;
+            return result::Success;
+        }
+        readNewLine = true;
+    }
+    if (outermost && m_expression.xMode)
+        m_awaitingFirstField = true;
+    // A repetition that neither read nor wrote anything would do the same
+    // again: the remaining ones are skipped.
+    bool progress = readNewLine || m_position != top.inputAtStart || m_output.size() != top.outputAtStart;
+    const ExpressionNode& group = m_expression.nodes[static_cast<std::size_t>(top.group)];
+    if (--top.remaining > 0 && progress) {
+        top.inputAtStart = m_position;
+        top.outputAtStart = m_output.size();
+        current = group.firstChild;
+        return result::Success;
+    }
+    current = group.next;
+    m_stack.pop_back();
+    if (m_stack.empty())
+        m_awaitingFirstField = false;
+    return result::Success;
+}
+
+int FieldWalker::convertField(ExpressionNode& node)
+{
+    bool counted = m_fileType == CountedRecordType && !toRegister() &&
+                   (node.kind == NodeKind::Numeric || node.kind == NodeKind::Text);
+    if (counted)
+        trackRecordCount(node, true);
+    auto size = static_cast<std::size_t>(node.value);
+    int converted = result::Success;
+    switch (node.kind) {
+    case NodeKind::Numeric: converted = convertNumeric(size); break;
+    case NodeKind::Signed: converted = convertSigned(size); break;
+    case NodeKind::Text: converted = convertText(size); break;
+    case NodeKind::Filler: converted = convertFiller(size); break;
+    case NodeKind::RecordEnd: converted = convertRecordEnd(); break;
+    case NodeKind::BitsPart:
+    case NodeKind::BitsLast: converted = convertBitsPart(node); break;
+    case NodeKind::Group: break;
+    }
+    if (counted && converted == result::Success)
+        trackRecordCount(node, false);
+    return converted;
+}
+
+// File type 160: a counted run of records whose fields switch between
+// numeric and text, driven by the count in the records themselves.
+void FieldWalker::trackRecordCount(ExpressionNode& node, bool before)
+{
+    PassConversionState& state = m_passState;
+    if (before) {
+        if (state.state == 0) {
+            if (node.kind == NodeKind::Text)
+                node.kind = NodeKind::Numeric;
+            std::size_t at = static_cast<std::size_t>(state.recordIndex) * CountedRecordLength + CountOffset;
+            state.count = at + 4 <= m_input.size() ? static_cast<int>(hexByte(m_input, at) | hexByte(m_input, at + 2) << 8)
+                                                   : 0;
+        } else if (state.state == 1) {
+            if (node.kind == NodeKind::Numeric)
+                node.kind = NodeKind::Text;
+            state.state = 2;
+        }
+        return;
+    }
+    if (state.state == 0 || state.state == 2) {
+        // Bounded: the index only has to address records of a real input.
+        if (state.recordIndex < 0x3FFFFFFF)
+            ++state.recordIndex;
+        --state.count;
+        if (state.count <= 0)
+            state.state = 0;
+        else if (state.state == 0)
+            state.state = 1;
+    }
+}
+
+int FieldWalker::convertNumeric(std::size_t size)
+{
+    if (!ensure(toRegister() ? 2 * size + 1 : 2 * size))
+        return result::InputTooShort;
+    m_output.append(m_input.substr(m_position, 2 * size));
+    m_position += 2 * size;
+    if (toRegister())
+        ++m_position; // the separator
+    else
+        m_output.push_back(',');
+    return result::Success;
+}
+
+int FieldWalker::convertSigned(std::size_t size)
+{
+    if (!ensure(toRegister() ? 2 * size + 1 : 2 * size))
+        return result::InputTooShort;
+    if (size == 0) {
+        if (toRegister())
+            ++m_position;
+        else
+            m_output.push_back(',');
+        return result::Success;
+    }
+    if (toRegister()) {
+        char sign = m_input[m_position];
+        m_output.append(m_input.substr(m_position + 1, 2 * size - 1));
+        m_output.push_back(sign == '+' ? '0' : 'D');
+        m_position += 2 * size + 1;
+    } else {
+        char sign = m_input[m_position + 2 * size - 1];
+        m_output.push_back(sign == '0' || sign == 'A' ? '+' : '-');
+        m_output.append(m_input.substr(m_position, 2 * size - 1));
+        m_output.push_back(',');
+        m_position += 2 * size;
+    }
+    return result::Success;
+}
+
+int FieldWalker::convertText(std::size_t size)
+{
+    bool asHex = m_settings.textConv == 1;
+    if (toRegister()) {
+        // Opening quote, the characters, closing quote, separator.
+        std::size_t characters = asHex ? 2 * size : size;
+        if (!ensure(characters + 3))
+            return result::InputTooShort;
+        auto text = m_input.substr(m_position + 1, characters);
+        if (asHex) {
+            m_output.append(text);
+        } else {
+            for (char c : text)
+                appendHex(m_output, ToRegisterTable[static_cast<unsigned char>(c)]);
+        }
+        m_position += characters + 3;
+        return result::Success;
+    }
+    if (!ensure(2 * size))
+        return result::InputTooShort;
+    m_output.push_back('"');
+    if (asHex) {
+        m_output.append(m_input.substr(m_position, 2 * size));
+    } else {
+        for (std::size_t i = 0; i < size; ++i)
+            m_output.push_back(static_cast<char>(ToTextTable[hexByte(m_input, m_position + 2 * i)]));
+    }
+    m_output += "\",";
+    m_position += 2 * size;
+    return result::Success;
+}
+
+int FieldWalker::convertFiller(std::size_t size)
+{
+    if (toRegister())
+        m_output.append(2 * size, '0');
+    else
+        m_position += std::min(2 * size, m_end - m_position);
+    return result::Success;
+}
+
+int FieldWalker::convertRecordEnd()
+{
+    if (toRegister())
+        return result::Success;
+    if (!m_output.empty() && m_output.back() == ',')
+        m_output.pop_back();
+    m_output.push_back('\n');
+    return result::Success;
+}
+
+int FieldWalker::convertBitsPart(const ExpressionNode& node)
+{
+    if (!ensure(2))
+        return result::InputTooShort;
+    const std::string& positions = node.positions;
+    bool last = node.kind == NodeKind::BitsLast;
+    if (toRegister()) {
+        // The PC digit's bit j (j = 0 for the last listed position) sets the listed register bit.
+        auto digit = static_cast<unsigned char>(m_input[m_position] - '0');
+        for (std::size_t j = 0; j < positions.size(); ++j)
+            if (digit >> j & 1u)
+                m_bits |= 1u << positions[positions.size() - 1 - j];
+        m_position += 2;
+        if (last) {
+            appendHex(m_output, static_cast<std::uint8_t>(m_bits));
+            m_bits = 0;
+        }
+        return result::Success;
+    }
+    unsigned byte = hexByte(m_input, m_position);
+    unsigned value = 0;
+    for (char position : positions)
+        value = value << 1 | (byte >> position & 1u);
+    m_output.push_back(static_cast<char>('0' + value));
+    m_output.push_back(',');
+    if (last)
+        m_position += 2;
+    return result::Success;
+}
+
+} // namespace transfer_worker

@@ -1,0 +1,167 @@
+#include "transfer_worker/core/record_converter.h"
+
+#include <gtest/gtest.h>
+
+#include "transfer_worker/core/result_codes.h"
+
+namespace transfer_worker {
+namespace {
+
+struct Converted {
+    int result;
+    std::string output;
+};
+
+Converted convert(Direction direction, std::string_view expression, std::string_view input, int textConv = 0,
+                  std::uint16_t fileType = 1)
+{
+    WorkerSettings settings;
+    settings.textConv = textConv;
+    PassConversionState state;
+    Converted converted;
+    converted.result = convertText(direction, expression, input, converted.output, fileType, settings, state);
+    return converted;
+}
+
+constexpr std::string_view RecordExpression = "9999X(N2+S2+T3+C)";
+
+TEST(RecordConverter, RegisterRecordBecomesOneTextLine)
+{
+    auto text = convert(Direction::ToText, RecordExpression, "01020030414243");
+    EXPECT_EQ(text.result, 0);
+    EXPECT_EQ(text.output, "0102,+003,\"ABC\"\n");
+
+    auto negative = convert(Direction::ToText, RecordExpression, "01020035414243");
+    EXPECT_EQ(negative.output, "0102,-003,\"ABC\"\n");
+}
+
+TEST(RecordConverter, TextLineGoesBackToTheSameRegisterText)
+{
+    auto back = convert(Direction::ToRegister, RecordExpression, "0102,+003,\"ABC\"\n");
+    EXPECT_EQ(back.result, 0);
+    EXPECT_EQ(back.output, "01020030414243");
+
+    auto negative = convert(Direction::ToRegister, RecordExpression, "0102,-003,\"ABC\"\n");
+    EXPECT_EQ(negative.output, "0102003D414243");
+}
+
+TEST(RecordConverter, ManyRecordsRoundTrip)
+{
+    std::string registerText;
+    for (int i = 0; i < 50; ++i)
+        registerText += "0102003" + std::string(1, i % 2 ? '0' : '7') + "414243";
+    auto text = convert(Direction::ToText, RecordExpression, registerText);
+    ASSERT_EQ(text.result, 0);
+    EXPECT_EQ(std::count(text.output.begin(), text.output.end(), '\n'), 50);
+    auto back = convert(Direction::ToRegister, RecordExpression, text.output);
+    EXPECT_EQ(back.result, 0);
+    // A sign other than "0"/"A" comes back as "D": the register's own negative mark.
+    std::string expected;
+    for (int i = 0; i < 50; ++i)
+        expected += "0102003" + std::string(1, i % 2 ? '0' : 'D') + "414243";
+    EXPECT_EQ(back.output, expected);
+}
+
+TEST(RecordConverter, TextLinesWithCrLfOrNoLastLineEnd)
+{
+    EXPECT_EQ(convert(Direction::ToRegister, RecordExpression, "0102,+003,\"ABC\"\r\n0102,+003,\"ABC\"").output,
+              "0102003041424301020030414243");
+}
+
+TEST(RecordConverter, EmptyLineEndsTheRecords)
+{
+    auto converted = convert(Direction::ToRegister, RecordExpression, "0102,+003,\"ABC\"\n\n0102,+003,\"XYZ\"\n");
+    EXPECT_EQ(converted.result, 0);
+    EXPECT_EQ(converted.output, "01020030414243");
+}
+
+TEST(RecordConverter, ExpressionErrors)
+{
+    EXPECT_EQ(convert(Direction::ToText, "N2+(N2", "0102").result, result::UnbalancedParentheses);
+    EXPECT_EQ(convert(Direction::ToText, "N2)+(N2", "0102").result, result::UnbalancedParentheses);
+    EXPECT_EQ(convert(Direction::ToText, "N2;C", "0102").result, result::BadExpressionCharacter);
+    // Letters of either case.
+    EXPECT_EQ(convert(Direction::ToText, "9999x(n2+c)", "0102").output, "0102\n");
+}
+
+TEST(RecordConverter, ShortInputOutsideXMode)
+{
+    // Without X mode a record cut short is an error, and what came before stays.
+    auto converted = convert(Direction::ToText, "9999*(N2+N2+C)", "010203");
+    EXPECT_EQ(converted.result, result::InputTooShort);
+    EXPECT_EQ(converted.output, "0102,");
+    EXPECT_EQ(convert(Direction::ToRegister, "9999*(N2+N2+C)", "0102,03\n").result, result::InputTooShort);
+}
+
+TEST(RecordConverter, XModeFailureInsideARecordIsAnError)
+{
+    auto converted = convert(Direction::ToText, RecordExpression, "0102003041424301");
+    EXPECT_EQ(converted.result, 0) << "a cut record start ends the records";
+    auto inside = convert(Direction::ToText, RecordExpression, "010200304142430102");
+    EXPECT_EQ(inside.result, result::InputTooShort);
+    EXPECT_EQ(inside.output, "0102,+003,\"ABC\"\n0102,");
+}
+
+TEST(RecordConverter, TextConvOneKeepsHexText)
+{
+    auto text = convert(Direction::ToText, RecordExpression, "01020030414243", 1);
+    EXPECT_EQ(text.output, "0102,+003,\"414243\"\n");
+    auto back = convert(Direction::ToRegister, RecordExpression, text.output, 1);
+    EXPECT_EQ(back.output, "01020030414243");
+}
+
+TEST(RecordConverter, TextConvOneNeedsTheWholeHexText)
+{
+    // The field is read as 2n characters between quotes: a line holding only
+    // n + 3 characters is too short, not read past its end.
+    auto converted = convert(Direction::ToRegister, "9999*(T3+C)", "\"414\"\n", 1);
+    EXPECT_EQ(converted.result, result::InputTooShort);
+}
+
+TEST(RecordConverter, TextFieldsUseTheCharacterTables)
+{
+    // PC 0x81 -> register 0x81; register 0x5B -> PC 0xC4; PC 0xC4 -> register 0x5B.
+    auto text = convert(Direction::ToText, "9999X(T2+C)", "5B41");
+    EXPECT_EQ(text.output, "\"\xC4" "A\"\n");
+    EXPECT_EQ(convert(Direction::ToRegister, "9999X(T2+C)", text.output).output, "5B41");
+}
+
+TEST(RecordConverter, BitFieldsSplitAByteIntoDigits)
+{
+    // Register byte A5 = 1010 0101. Part "7654" reads bits 7..4 (1010 = 10
+    // -> ":"), part "3210" bits 3..0 (0101 = 5).
+    auto text = convert(Direction::ToText, "9999X(B(7654,3210)+C)", "A5");
+    EXPECT_EQ(text.result, 0);
+    EXPECT_EQ(text.output, ":,5\n");
+    EXPECT_EQ(convert(Direction::ToRegister, "9999X(B(7654,3210)+C)", text.output).output, "A5");
+
+    // A leading 0 names bit 0 like 8 does.
+    EXPECT_EQ(convert(Direction::ToText, "9999X(B(01,8)+C)", "03").output, "3,1\n");
+    auto single = convert(Direction::ToText, "9999X(B(7,0)+C)", "81");
+    EXPECT_EQ(single.output, "1,1\n");
+    EXPECT_EQ(convert(Direction::ToRegister, "9999X(B(7,0)+C)", "1,1\n").output, "81");
+}
+
+TEST(RecordConverter, FillersAndNestedGroups)
+{
+    EXPECT_EQ(convert(Direction::ToRegister, "9999X(N1+D2+C)", "AB\nCD\n").output, "AB0000CD0000");
+    EXPECT_EQ(convert(Direction::ToText, "9999X(N1+D2+C)", "AB0000CD0000").output, "AB\nCD\n");
+    EXPECT_EQ(convert(Direction::ToText, "9999X(2*(N1)+C)", "0102").output, "01,02\n");
+}
+
+TEST(RecordConverter, RunawayExpressionsStop)
+{
+    // Groups that neither read nor write are left; groups that only write
+    // stop at the output limit instead of filling memory.
+    EXPECT_EQ(convert(Direction::ToText, "9999(9999(9999(9999(D0))))", "01").result, 0);
+    EXPECT_EQ(convert(Direction::ToRegister, "9999(9999(9999(D9)))", "0\n").result, result::TextSideFile);
+}
+
+TEST(RecordConverter, EmptyInputConvertsNothing)
+{
+    EXPECT_EQ(convert(Direction::ToText, RecordExpression, "").result, 0);
+    EXPECT_EQ(convert(Direction::ToRegister, RecordExpression, "").result, 0);
+}
+
+} // namespace
+} // namespace transfer_worker
