@@ -1,0 +1,94 @@
+#include "command_sender/core/command_header.h"
+
+#include "command_sender/core/message_numbers.h"
+#include "command_sender/core/numbers.h"
+#include "command_sender/core/settings.h"
+#include "command_sender/core/show_message.h"
+
+namespace parvane {
+namespace {
+
+constexpr std::string_view SerialSection = "Serial Port Information";
+constexpr std::string_view WizardCommSection = "Wizard comm Information";
+
+} // namespace
+
+platform::Result<bool> ReadSerialSettings(const SysSub& sys, SerialIndexes& out, std::string_view title)
+{
+    auto readIndex = [&](std::string_view key) -> platform::Result<std::optional<std::int16_t>> {
+        auto value = requireSetting(sys, SerialSection, key, "1", SmallBuffer, title);
+        if (!value)
+            return std::optional<std::int16_t>();
+        auto number = toInteger16(*value);
+        if (!number)
+            return number.error();
+        return std::optional<std::int16_t>(*number);
+    };
+    auto duplex = readIndex("DuplexTypeIdx");
+    if (!duplex)
+        return duplex.error();
+    if (!*duplex)
+        return false;
+    out.DuplexTypeIdx = **duplex;
+    auto port = readIndex("ComPortIdx");
+    if (!port)
+        return port.error();
+    if (!*port)
+        return false;
+    out.ComPortIdx = **port;
+    auto rate = readIndex("DataRateIdx");
+    if (!rate)
+        return rate.error();
+    if (!*rate)
+        return false;
+    out.DataRateIdx = **rate;
+    return true;
+}
+
+std::string commandFileHeader(std::string_view terminalNumber, const SerialIndexes& serial,
+                              std::string_view logFilePath)
+{
+    return std::string(terminalNumber) + "," + std::to_string(serial.ComPortIdx + 1) + "," +
+           std::to_string(serial.DataRateIdx) + "," + std::to_string(serial.DuplexTypeIdx) + "," +
+           std::string(logFilePath);
+}
+
+std::optional<std::string> rewrittenLogFilePath(std::string_view value, const std::filesystem::path& programFolder)
+{
+    if (value.find("..") == std::string_view::npos)
+        return std::nullopt;
+    return programFolder.string() + std::string(value.substr(std::min<std::size_t>(2, value.size())));
+}
+
+bool WriteLogFilePath(const SysSub& sys, std::string_view path, std::string_view title)
+{
+    return writeSettingField(sys, WizardCommSection, "LogFilePath", path, PathField, title);
+}
+
+std::optional<HeaderSettings> readHeaderSettings(const SysSub& sys, std::string_view title)
+{
+    auto keyFailure = [&]() -> std::optional<HeaderSettings> {
+        showMessage(sys, msg::KeyMissing, title);
+        return std::nullopt;
+    };
+    HeaderSettings header;
+    auto logFilePath = readSetting(sys, WizardCommSection, "LogFilePath", "", MediumBuffer);
+    if (!logFilePath)
+        return keyFailure();
+    header.logFilePath = *logFilePath;
+    if (auto rewritten = rewrittenLogFilePath(header.logFilePath, sys.programFolder)) {
+        if (!WriteLogFilePath(sys, *rewritten, title))
+            return keyFailure();
+        header.logFilePath = *rewritten;
+    }
+    auto serial = ReadSerialSettings(sys, header.serial, title);
+    if (!serial) {
+        showMessage(sys, msg::RuntimeError, title, serial.error().message);
+        return std::nullopt;
+    }
+    if (!*serial)
+        return keyFailure();
+    return header;
+}
+
+} // namespace parvane

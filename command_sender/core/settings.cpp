@@ -1,0 +1,78 @@
+#include "command_sender/core/settings.h"
+
+#include "command_sender/core/message_numbers.h"
+#include "command_sender/core/numbers.h"
+#include "command_sender/core/show_message.h"
+#include "platform/profile.h"
+
+namespace parvane {
+
+std::optional<std::string> readSetting(const SysSub& sys, std::string_view section, std::string_view key,
+                                       std::string_view defaultValue, std::size_t bufferSize)
+{
+    std::string buffer(bufferSize, '\0');
+    std::size_t count = platform::getProfileString(section, key, defaultValue, buffer.data(), buffer.size(),
+                                                   sys.IniFilePath);
+    if (count == 0)
+        return std::nullopt;
+    buffer.resize(count);
+    if (auto nul = buffer.find('\0'); nul != std::string::npos)
+        buffer.resize(nul);
+    return buffer;
+}
+
+std::optional<std::string> requireSetting(const SysSub& sys, std::string_view section, std::string_view key,
+                                          std::string_view defaultValue, std::size_t bufferSize,
+                                          std::string_view title)
+{
+    auto value = readSetting(sys, section, key, defaultValue, bufferSize);
+    if (!value)
+        showMessage(sys, msg::KeyMissing, title);
+    return value;
+}
+
+std::string fixedWidth(std::string_view value, std::size_t width)
+{
+    std::string field(value.substr(0, width));
+    field.resize(width, ' ');
+    return field;
+}
+
+bool writeSetting(const SysSub& sys, std::string_view section, std::string_view key, std::string_view value,
+                  std::string_view title)
+{
+    if (platform::writeProfileString(sys.IniFilePath, section, key, value))
+        return true;
+    showMessage(sys, msg::KeyNotWritten, title);
+    return false;
+}
+
+bool writeSettingField(const SysSub& sys, std::string_view section, std::string_view key,
+                       std::string_view value, std::size_t width, std::string_view title)
+{
+    return writeSetting(sys, section, key, fixedWidth(value, width), title);
+}
+
+TextTable readTextTable(const SysSub& sys, std::string_view section, std::span<const TextKey> keys,
+                        std::size_t bufferSize, std::string_view caption)
+{
+    TextTable table;
+    table.caption = std::string(caption);
+    for (const auto& entry : keys) {
+        auto value = requireSetting(sys, section, entry.key, entry.defaultValue, bufferSize, table.caption);
+        if (!value)
+            return table;
+        if (entry.caption)
+            table.caption = *value;
+        table.values.push_back(std::move(*value));
+    }
+    table.complete = true;
+    return table;
+}
+
+std::string numberedKey(std::string_view name, int n)
+{
+    return std::string(name) + withLeadingZeros(n, 2);
+}
+
+} // namespace parvane

@@ -1,0 +1,121 @@
+#include "command_sender/core/show_message.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "command_sender/core/numbers.h"
+#include "platform/atomic_file.h"
+#include "platform/message_box.h"
+
+namespace parvane {
+namespace {
+
+// The fixed boxes break their lines where the original ones did.
+constexpr char LineBreak = '\n';
+
+bool isBlankText(const std::array<char, MessageRecord::TextSize>& text)
+{
+    for (char c : text)
+        if (c != ' ')
+            return false;
+    return true;
+}
+
+std::string textOf(const MessageRecord& record)
+{
+    std::string_view text(record.text.data(), record.text.size());
+    auto nul = text.find('\0');
+    if (nul != std::string_view::npos)
+        text = text.substr(0, nul);
+    return std::string(trimBlanks(text));
+}
+
+// Quiet mode: "error.txt" holds only the number of the last message.
+void writeErrorFile(const SysSub& sys, int number)
+{
+    auto file = sys.programFolder / "error.txt";
+    auto status = platform::writeFileAtomically(file, std::to_string(number) + "\r\n");
+    if (!status)
+        std::fprintf(stderr, "message %d: %s\n", number, status.error().message.c_str());
+}
+
+unsigned boxStyleOf(int sum)
+{
+    return sum < 0 ? 0u : static_cast<unsigned>(sum);
+}
+
+} // namespace
+
+std::filesystem::path messageFilePath(const std::filesystem::path& programFolder)
+{
+    return programFolder / "msgdat" / "message.dat";
+}
+
+MessageRecord decodeMessageRecord(std::string_view bytes)
+{
+    MessageRecord record;
+    for (std::size_t i = 0; i < MessageRecord::TextSize && i < bytes.size(); ++i)
+        record.text[i] = bytes[i];
+    if (bytes.size() >= MessageRecord::TextSize + 2) {
+        auto low = static_cast<unsigned char>(bytes[MessageRecord::TextSize]);
+        auto high = static_cast<unsigned char>(bytes[MessageRecord::TextSize + 1]);
+        record.style = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+    }
+    return record;
+}
+
+std::optional<MessageRecord> readMessageRecord(const std::filesystem::path& file, int number)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    if (number <= 0)
+        return MessageRecord{};
+    std::string bytes(MessageRecord::Size, '\0');
+    in.seekg(static_cast<std::streamoff>(number - 1) * static_cast<std::streamoff>(MessageRecord::Size));
+    if (in)
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    auto got = in.gcount() > 0 ? static_cast<std::size_t>(in.gcount()) : 0;
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), '\0');
+    return decodeMessageRecord(bytes);
+}
+
+int ShowMessage(const SysSub& sys, int Number, int Style1, int Style2, std::string_view Title,
+                std::string_view Suffix)
+{
+    const auto file = messageFilePath(sys.programFolder);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || size == 0) {
+        std::string text = "MSGFILE NOT FOUND";
+        text += LineBreak;
+        text += "Path:" + (sys.programFolder / "msgdat").string() + "/";
+        text += LineBreak;
+        text += "File:message.dat";
+        platform::messageBox(text, sys.applicationTitle, platform::mb::IconStop);
+        return MessageFileMissing;
+    }
+    if (!sys.ShowMessages) {
+        writeErrorFile(sys, Number);
+        return QuietResult;
+    }
+    auto record = readMessageRecord(file, Number);
+    if (!record) {
+        platform::messageBox("MSGFILE NOT FOUND", sys.applicationTitle, platform::mb::IconStop);
+        return MessageFileMissing;
+    }
+    if (isBlankText(record->text)) {
+        std::string text = "This Message No Entry";
+        text += LineBreak;
+        text += "MsgCode:" + withLeadingZeros(Number, 4);
+        platform::messageBox(text, sys.applicationTitle, platform::mb::IconStop);
+        return MessageRecordBlank;
+    }
+    std::string text = textOf(*record);
+    text += Suffix;
+    return platform::messageBox(text, Title, boxStyleOf(Style1 + record->style + Style2));
+}
+
+} // namespace parvane

@@ -1,0 +1,50 @@
+#pragma once
+// The state that every window of the command sender shares: one instance for
+// the program, created by the program's start and passed by reference to each
+// window and controller. Nothing else in the command sender is shared.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace parvane {
+
+struct SysSub {
+    // The folder holding the program, "Parvane.ini" and "msgdat"; the current
+    // folder after start-up.
+    std::filesystem::path programFolder;
+    // The settings file: programFolder / "Parvane.ini".
+    std::filesystem::path IniFilePath;
+    // The temporary command file every job but Open & Comm rewrites; it lives
+    // in the private runtime folder, not in a shared root folder.
+    std::filesystem::path commandTempFile;
+    // Title of the two fixed boxes of the message procedure.
+    std::string applicationTitle = "Parvane";
+
+    // True: messages are shown as boxes; False: their number goes to "error.txt".
+    bool ShowMessages = false;
+    // The command file the next transfer hands to the communication library.
+    std::string CommandFilePath;
+    // 0 direct serial line, 1 a line opened by a modem call.
+    std::int16_t CommMode = 0;
+    // The document in the editor, empty when untitled.
+    std::string DocumentPath;
+    std::string ExeTitle;
+    std::string AllFilterText;
+    std::string CommandFilterText;
+    // The editor text handed to the command wizard and its result handed back.
+    std::string HeldEditorText;
+    // The short-cut entry (1 to 10) the short-cut book opens on; 0 for none.
+    std::int16_t PresetShortCutNo = 0;
+};
+
+// A state for a program in folder: the settings file inside it.
+inline SysSub makeSysSub(const std::filesystem::path& folder, const std::filesystem::path& commandTempFile)
+{
+    SysSub state;
+    state.programFolder = folder;
+    state.IniFilePath = folder / "Parvane.ini";
+    state.commandTempFile = commandTempFile;
+    return state;
+}
+
+} // namespace parvane

@@ -1,0 +1,206 @@
+#include "command_sender/core/command_files.h"
+
+#include <sys/stat.h>
+
+#include "command_sender/core/command_header.h"
+#include "command_sender/core/tests/sender_fixture.h"
+#include "platform/profile.h"
+
+namespace parvane {
+namespace {
+
+const std::string Serial = "[Serial Port Information]\r\nComPortIdx=1\r\nDataRateIdx=2\r\nDuplexTypeIdx=0\r\n";
+
+class CommandFilesTest : public testing::SenderFixture {
+protected:
+    std::string logPathInIni()
+    {
+        return platform::readProfileString(sys.IniFilePath, "Wizard comm Information", "LogFilePath");
+    }
+};
+
+TEST_F(CommandFilesTest, SwitchOffJobWritesTheHeaderAndTheSwitchOffCommand)
+{
+    writeIni(Serial + "[Wizard comm Information]\r\nLogFilePath=C:\\LOG\\A.LOG\r\n");
+    ASSERT_TRUE(WriteRegisterOffFile(sys, "Parvane"));
+    EXPECT_EQ(temp(), "000000,2,2,0,C:\\LOG\\A.LOG\r\n/FF-00/\r\n");
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    writeIni(Serial + "[Wizard comm Information]\r\nLogFilePath=RUN.LOG\r\n"
+                      "[CmdFile Data Information]\r\nZR-OFF(PC)=/FF-01/\r\n");
+    ASSERT_TRUE(WriteRegisterOffFile(sys, "Parvane"));
+    EXPECT_EQ(temp(), "000000,2,2,0,RUN.LOG\r\n/FF-01/\r\n");
+}
+
+TEST_F(CommandFilesTest, HangUpJobWritesTheHeaderAlone)
+{
+    writeIni(Serial + "[Wizard comm Information]\r\nLogFilePath=RUN.LOG\r\n");
+    ASSERT_TRUE(WriteDialOffFile(sys, "Parvane"));
+    EXPECT_EQ(temp(), "000001,2,2,0,RUN.LOG\r\n");
+}
+
+TEST_F(CommandFilesTest, ALogPathWithTwoDotsIsRebasedOnTheProgramFolderAndStoredBack)
+{
+    const std::string program = folder.path().string();
+    EXPECT_EQ(rewrittenLogFilePath("..\\LOG\\A.LOG", "/prg"), "/prg\\LOG\\A.LOG");
+    EXPECT_EQ(rewrittenLogFilePath("C:\\X\\..\\A.LOG", "/prg"), "/prg\\X\\..\\A.LOG");
+    EXPECT_EQ(rewrittenLogFilePath("C:\\LOG\\A.LOG", "/prg"), std::nullopt);
+
+    writeIni(Serial + "[Wizard comm Information]\r\nLogFilePath=..\\LOG\\A.LOG\r\n");
+    ASSERT_TRUE(WriteRegisterOffFile(sys, "Parvane"));
+    EXPECT_EQ(temp(), "000000,2,2,0," + program + "\\LOG\\A.LOG\r\n/FF-00/\r\n");
+    EXPECT_EQ(logPathInIni(), program + "\\LOG\\A.LOG");
+    EXPECT_NE(ini().find("LogFilePath=" + program + "\\LOG\\A.LOG" +
+                         std::string(256 - program.size() - 10, ' ') + "\r\n"),
+              std::string::npos);
+}
+
+TEST_F(CommandFilesTest, MissingKeysEndTheJobWithTheirMessagesAndLeaveNoFile)
+{
+    struct Case {
+        std::string ini;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {Serial, {"message 101"}},
+        {Serial + "[Wizard comm Information]\r\nLogFilePath=A.LOG\r\n[CmdFile Data Information]\r\nZR-OFF(PC)=\r\n",
+         {"message 101"}},
+        {"[Serial Port Information]\r\nDuplexTypeIdx=\r\n[Wizard comm Information]\r\nLogFilePath=A.LOG\r\n",
+         {"message 101", "message 101"}},
+        {"[Serial Port Information]\r\nComPortIdx=x\r\n[Wizard comm Information]\r\nLogFilePath=A.LOG\r\n",
+         {"Type mismatch"}},
+    };
+    for (const auto& test : cases) {
+        folder.write("run/cmd.tmp", "stale");
+        writeIni(test.ini);
+        boxes.boxes.clear();
+        EXPECT_FALSE(WriteRegisterOffFile(sys, "Parvane")) << test.ini;
+        EXPECT_EQ(messages(), test.messages) << test.ini;
+        EXPECT_FALSE(tempExists()) << test.ini;
+    }
+}
+
+TEST_F(CommandFilesTest, AFailedWriteBackOfTheLogPathShows106Then101)
+{
+    writeIni(Serial + "[Wizard comm Information]\r\nLogFilePath=..\\A.LOG\r\n");
+    ::chmod((folder / "Parvane.ini").c_str(), 0444);
+    EXPECT_FALSE(WriteDialOffFile(sys, "Parvane"));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"message 106", "message 101"}));
+}
+
+TEST_F(CommandFilesTest, AFileThatCannotBeWrittenIsAFailureWithMessageZero)
+{
+    writeIni(Serial + "[Wizard comm Information]\r\nLogFilePath=A.LOG\r\n");
+    sys.commandTempFile = folder / "no such folder" / "cmd.tmp";
+    EXPECT_FALSE(WriteRegisterOffFile(sys, "Parvane"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("cmd.tmp"), std::string::npos);
+}
+
+class BuildCommandFileTest : public CommandFilesTest {
+protected:
+    void SetUp() override
+    {
+        writeIni(Serial + "[Wizard comm Information]\r\nLogFilePath=RUN.LOG\r\n"
+                          "[CmdFile Data Information]\r\n3_12_1=/20-00/;\r\n5=/30-00/\r\n");
+    }
+    bool build(std::string_view key = "3_12_1", std::string_view file = "c:\\data\\plu")
+    {
+        return BuildCommandFile(sys, 1, key, file, "Command Wizard");
+    }
+};
+
+TEST_F(BuildCommandFileTest, AnEmptyTextGetsTheHeaderAndTheNewCommandLine)
+{
+    ASSERT_TRUE(build());
+    EXPECT_EQ(temp(), "000001,2,2,0,RUN.LOG\r\n/20-00/;C:\\DATA\\PLU\r\n");
+    EXPECT_EQ(sys.HeldEditorText, temp());
+    EXPECT_EQ(commandFileHeader("000001", {0, 0, 2}, "RUN.LOG"), "000001,1,2,0,RUN.LOG");
+}
+
+TEST_F(BuildCommandFileTest, ABlankHeldTextStartsFromTheHeaderAlone)
+{
+    sys.HeldEditorText = "  \r\n\r\n ";
+    ASSERT_TRUE(build("5", ""));
+    EXPECT_EQ(temp(), "000001,2,2,0,RUN.LOG\r\n/30-00/\r\n");
+}
+
+TEST_F(BuildCommandFileTest, ShortTextsGetAHeaderAppendedAndLongerOnesDoNot)
+{
+    sys.HeldEditorText = "abcdef";
+    ASSERT_TRUE(build("5", ""));
+    EXPECT_EQ(temp(), "abcdef000001,2,2,0,RUN.LOG\r\n/30-00/\r\n");
+    sys.HeldEditorText = "abcdefg";
+    ASSERT_TRUE(build("5", ""));
+    EXPECT_EQ(temp(), "abcdefg\r\n/30-00/\r\n");
+}
+
+TEST_F(BuildCommandFileTest, OnlyTheLastLineWithASlashTurnsItsReceiveIntoTheClosingOne)
+{
+    struct Case {
+        std::string held;
+        std::string built;
+    };
+    const std::string header = "000009,1,0,0,X.LOG\r\n";
+    for (const auto& [held, built] : {
+             Case{header + "  /20-01/;A", header + "  /21-01/;A\r\n"},
+             Case{header + "X/20-01/;A\r\n", header + "X/20-01/;A\r\n"},
+             Case{header + "/20-01/;A\r\n/30-00/\r\n", header + "/20-01/;A\r\n/30-00/\r\n"},
+             Case{header + "/20-01/;A\r\nplain\r\n", header + "/21-01/;A\r\nplain\r\n"},
+         }) {
+        sys.HeldEditorText = held;
+        ASSERT_TRUE(build("5", ""));
+        EXPECT_EQ(temp(), built + "/30-00/\r\n") << held;
+    }
+}
+
+TEST_F(BuildCommandFileTest, AnOpenDocumentReplacesTheHeldText)
+{
+    folder.write("DOC.CMD", "000002,1,0,0,D.LOG\r\nno slash");
+    sys.DocumentPath = (folder / "DOC.CMD").string();
+    sys.HeldEditorText = "ignored";
+    ASSERT_TRUE(build("5", ""));
+    EXPECT_EQ(temp(), "000002,1,0,0,D.LOG\r\nno slash\r\n/30-00/\r\n");
+
+    sys.DocumentPath = (folder / "missing.cmd").string();
+    EXPECT_FALSE(build("5", ""));
+    EXPECT_EQ(messages(), std::vector<std::string>{"message 8"});
+}
+
+TEST_F(BuildCommandFileTest, ASecondBuildAfterACancelledSaveAddsTheCommandAgain)
+{
+    ASSERT_TRUE(build());
+    ASSERT_TRUE(build());
+    EXPECT_EQ(temp(), "000001,2,2,0,RUN.LOG\r\n/21-00/;C:\\DATA\\PLU\r\n/20-00/;C:\\DATA\\PLU\r\n");
+}
+
+TEST_F(BuildCommandFileTest, AMissingCommandKeyShows101)
+{
+    EXPECT_FALSE(build("9_9", ""));
+    EXPECT_EQ(messages(), std::vector<std::string>{"message 101"});
+    EXPECT_FALSE(tempExists());
+}
+
+TEST_F(BuildCommandFileTest, FileNamesThatWouldBreakTheCommandLineAreRefused)
+{
+    for (const char* name : {"C:\\A\rB", "C:\\A\nB", "C:\\A\tB", "C:\\A;B"}) {
+        boxes.boxes.clear();
+        sys.HeldEditorText.clear();
+        EXPECT_FALSE(build("3_12_1", name));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_NE(boxes.boxes[0].text.find("cannot carry"), std::string::npos);
+        EXPECT_FALSE(tempExists());
+        EXPECT_EQ(sys.HeldEditorText, "");
+    }
+}
+
+TEST(CommandKey, JoinsTheSequenceCodes)
+{
+    const std::int16_t codes[] = {3, 12, 1};
+    EXPECT_EQ(commandKeyOf(codes), "3_12_1");
+    const std::int16_t negative[] = {-1};
+    EXPECT_EQ(commandKeyOf(negative), "-1");
+}
+
+} // namespace
+} // namespace parvane

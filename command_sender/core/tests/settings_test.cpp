@@ -1,0 +1,72 @@
+#include "command_sender/core/settings.h"
+
+#include <sys/stat.h>
+
+#include "command_sender/core/tests/sender_fixture.h"
+
+namespace parvane {
+namespace {
+
+using SettingsTest = testing::SenderFixture;
+
+TEST_F(SettingsTest, AnEmptyValueIsMissingWhateverTheDefaultAndAnAbsentKeyTakesTheDefault)
+{
+    writeIni("[S]\r\nEmpty=\r\nBlank=   \r\nSet=  value  \r\n");
+    EXPECT_EQ(readSetting(sys, "S", "Empty", "1", SmallBuffer), std::nullopt);
+    EXPECT_EQ(readSetting(sys, "S", "Blank", "1", SmallBuffer), std::nullopt);
+    EXPECT_EQ(readSetting(sys, "S", "Absent", "1", SmallBuffer), "1");
+    EXPECT_EQ(readSetting(sys, "S", "Absent", " ", SmallBuffer), std::nullopt);
+    EXPECT_EQ(readSetting(sys, "s", "set", "", SmallBuffer), "value");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(SettingsTest, AValueIsCutToTheBufferLessOne)
+{
+    writeIni("[S]\nLong=" + std::string(300, 'a') + "\n");
+    EXPECT_EQ(readSetting(sys, "S", "Long", "", SmallBuffer)->size(), 127u);
+    EXPECT_EQ(readSetting(sys, "S", "Long", "", MediumBuffer)->size(), 255u);
+}
+
+TEST_F(SettingsTest, RequireShowsMessage101TitledWithTheCaller)
+{
+    writeIni("[S]\nEmpty=\n");
+    EXPECT_EQ(requireSetting(sys, "S", "Empty", "1", SmallBuffer, "Initial"), std::nullopt);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "message 101");
+    EXPECT_EQ(boxes.boxes[0].title, "Initial");
+}
+
+TEST_F(SettingsTest, FieldsArePaddedToTheirWidthAndReadBackWithoutTheBlanks)
+{
+    writeIni("[S]\r\nOther=1\r\n");
+    ASSERT_TRUE(writeSettingField(sys, "S", "Name", "Shop", ValueField, "T"));
+    ASSERT_TRUE(writeSettingField(sys, "S", "Long", std::string(40, 'n'), ValueField, "T"));
+    EXPECT_EQ(ini(), "[S]\r\nOther=1\r\nName=Shop" + std::string(28, ' ') + "\r\nLong=" + std::string(32, 'n') +
+                         "\r\n");
+    EXPECT_EQ(readSetting(sys, "S", "Name", "", SmallBuffer), "Shop");
+}
+
+TEST_F(SettingsTest, AFailedWriteShowsMessage106)
+{
+    writeIni("[S]\nKey=1\n");
+    ::chmod((folder / "Parvane.ini").c_str(), 0444);
+    EXPECT_FALSE(writeSetting(sys, "S", "Key", "2", "Dial Setting"));
+    EXPECT_FALSE(writeSetting(sys, "S", "Key", "line\nbreak", "Dial Setting"));
+    ASSERT_EQ(messages(), (std::vector<std::string>{"message 106", "message 106"}));
+    EXPECT_EQ(boxes.boxes[0].title, "Dial Setting");
+}
+
+TEST_F(SettingsTest, ATextTableStopsAtTheFirstMissingKeyTitledWithTheCaptionReadSoFar)
+{
+    writeIni("[W]\nTitle=Dial\nB=\n");
+    const TextKey keys[] = {{"Title", "Dial", true}, {"A", "a"}, {"B", "b"}, {"C", "c"}};
+    auto table = readTextTable(sys, "W", keys, SmallBuffer, "");
+    EXPECT_FALSE(table.complete);
+    EXPECT_EQ(table.values, (std::vector<std::string>{"Dial", "a"}));
+    EXPECT_EQ(table.at(3), "");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, "Dial");
+}
+
+} // namespace
+} // namespace parvane

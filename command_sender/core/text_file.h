@@ -1,0 +1,48 @@
+#pragma once
+// Command files and documents as the command sender reads and writes them:
+// bytes unchanged (the editor works on the same bytes), at most the first
+// 32000 bytes of a file read, paths written the DOS way resolved against the
+// program folder (the current folder after start-up) and found whatever the
+// case of their names.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "command_sender/core/sys_sub.h"
+#include "platform/result.h"
+
+namespace parvane {
+
+constexpr std::size_t MaxTextBytes = 32000;
+
+// The file a path of the command sender names on this system.
+std::filesystem::path resolvePath(const SysSub& sys, std::string_view path);
+
+struct TextContent {
+    std::string text;
+    bool cut = false; // the file was longer than MaxTextBytes
+};
+
+// At most the first MaxTextBytes bytes of a file; a failure is a run-time
+// error with the system's description.
+platform::Result<TextContent> readTextFile(const SysSub& sys, std::string_view path);
+
+// readTextFile that shows message 105 titled title when the file was cut.
+platform::Result<std::string> loadTextWithLimit(const SysSub& sys, std::string_view path, std::string_view title);
+
+// Replaces the file's content with text, unchanged (no line end added). A
+// failure leaves the old file and is a run-time error.
+platform::Status writeTextFile(const SysSub& sys, std::string_view path, std::string_view text);
+
+// SaveEditorText: writeTextFile that shows message 0 with the error text
+// titled title on failure and gives false.
+bool SaveEditorText(const SysSub& sys, std::string_view text, std::string_view path, std::string_view title);
+
+// Removes a file; a missing file is no error.
+platform::Status deleteFile(const SysSub& sys, std::string_view path);
+
+// FileExists: true when path names an existing regular file.
+bool FileExists(const SysSub& sys, std::string_view path);
+
+} // namespace parvane
