@@ -71,7 +71,13 @@ platform::Status writeLogo(QjState& qj, const QImage& sample, const std::filesys
 
 SaveResult saveLogo(QjState& qj, const Sample& sample, const std::filesystem::path& currentFolder)
 {
-    const DrawnSample drawn = DrawSample(qj, sample);
+    return saveDrawnSample(qj, DrawSample(qj, sample), currentFolder);
+}
+
+SaveResult saveDrawnSample(QjState& qj, const DrawnSample& drawn, const std::filesystem::path& currentFolder)
+{
+    qj.BlackRate = drawn.rates.black;
+    qj.BandRate = drawn.rates.band;
     if (!(qj.BlackRate <= kBlackRateLimit && qj.BandRate <= kBandRateLimit)) {
         showMessage(message::BlackRateOver);
         showMessage(message::CanNotSave);

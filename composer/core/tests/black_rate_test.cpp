@@ -1,0 +1,169 @@
+#include "composer/core/black_rate.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+namespace composer {
+namespace {
+
+QImage whiteSample()
+{
+    QImage image(kSampleWidth, kSampleHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Blackens the first count dots in reading order from row firstRow.
+void blacken(QImage& image, int count, int firstRow = 0)
+{
+    for (int i = 0; i < count; ++i)
+        image.setPixel(i % kSampleWidth, firstRow + i / kSampleWidth, qRgb(0, 0, 0));
+}
+
+void blackenRow(QImage& image, int y, int dots)
+{
+    for (int x = 0; x < dots; ++x)
+        image.setPixel(x, y, qRgb(0, 0, 0));
+}
+
+struct RateCase {
+    const char* name;
+    int blackDots;
+    double black;
+    double band;
+    const char* text;
+};
+
+class BlackRateTable : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(BlackRateTable, CountsRoundsAndWritesTheRates)
+{
+    const RateCase& c = GetParam();
+    QImage image = whiteSample();
+    blacken(image, c.blackDots);
+    const Rates rates = measureRates(image);
+    EXPECT_DOUBLE_EQ(rates.black, c.black);
+    EXPECT_DOUBLE_EQ(rates.band, c.band);
+    EXPECT_EQ(rateText(rates), c.text);
+}
+
+// Dots fill rows from the top, so every full row starts a band of ten rows.
+INSTANTIATE_TEST_SUITE_P(
+    Samples, BlackRateTable,
+    ::testing::Values(RateCase{"empty", 0, 0, 0, " 0%"},
+                      RateCase{"oneDot", 1, 0.01, 0, " .01%"},
+                      RateCase{"justUnderLimit", 12729, 34, 100, " 34%( 100%)"},
+                      RateCase{"justOverLimit", 12730, 34.01, 100, " 34.01%( 100%)"},
+                      RateCase{"allBlack", kSampleWidth * kSampleHeight, 100, 100, " 100%( 100%)"},
+                      RateCase{"halfARowIsNoBand", 143, 0.39, 0, " .39%"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BandRate, StartsAtARowOfAtLeastHalfBlack)
+{
+    QImage image = whiteSample();
+    blackenRow(image, 50, 143);
+    EXPECT_EQ(measureRates(image).band, 0);
+    blackenRow(image, 60, 144);
+    EXPECT_DOUBLE_EQ(measureRates(image).band, 5);  // 144 of 2,880 dots
+}
+
+// A band from firstRow with the given black dots: 144 in its first row, the
+// rest spread over its other nine rows so that none of them starts a band.
+void blackenBand(QImage& image, int firstRow, int dots)
+{
+    blackenRow(image, firstRow, 144);
+    const int rest = dots - 144;
+    for (int row = 1; row < kBandRows; ++row)
+        blackenRow(image, firstRow + row, rest / 9 + (row <= rest % 9 ? 1 : 0));
+}
+
+TEST(BandRate, ThirtyPercentIsShownAndStopsTheSearch)
+{
+    QImage image = whiteSample();
+    blackenBand(image, 20, 864);
+    Rates rates = measureRates(image);
+    EXPECT_DOUBLE_EQ(rates.band, 30);
+    EXPECT_EQ(rateText(rates), numberText(rates.black) + "%( 30%)");
+
+    image = whiteSample();
+    blackenBand(image, 20, 863);
+    rates = measureRates(image);
+    EXPECT_DOUBLE_EQ(rates.band, 29.97);
+    EXPECT_EQ(rateText(rates), numberText(rates.black) + "%");
+}
+
+TEST(BandRate, FirstBandOfThirtyWinsOverADarkerOneBelow)
+{
+    QImage image = whiteSample();
+    blacken(image, 1008, 10);           // rows 10..13 and half of 13: 35 %
+    blacken(image, 288 * 10, 100);      // rows 100..109: 100 %
+    EXPECT_DOUBLE_EQ(measureRates(image).band, 35);
+}
+
+TEST(BandRate, FiftyPercentLimitEdges)
+{
+    QImage image = whiteSample();
+    blacken(image, 1440, 40);
+    EXPECT_DOUBLE_EQ(measureRates(image).band, 50);
+    image = whiteSample();
+    blacken(image, 1441, 40);
+    EXPECT_DOUBLE_EQ(measureRates(image).band, 50.04);
+}
+
+TEST(BandRate, BandsAtTheBottomCountRowsBelowTheSampleAsWhite)
+{
+    QImage image = whiteSample();
+    blackenRow(image, 129, 288);
+    EXPECT_DOUBLE_EQ(measureRates(image).band, 10);
+}
+
+TEST(BandRate, OnlyExactBlackCounts)
+{
+    QImage image = whiteSample();
+    for (int x = 0; x < kSampleWidth; ++x)
+        image.setPixel(x, 0, qRgb(0, 0, 1));
+    EXPECT_EQ(measureRates(image).black, 0);
+}
+
+TEST(RateRounding, RisesToTheNextHundredthUnlessTheRestIsTiny)
+{
+    EXPECT_DOUBLE_EQ(roundRate(33.998), 34);
+    EXPECT_DOUBLE_EQ(roundRate(34.001), 34.01);
+    EXPECT_DOUBLE_EQ(roundRate(12.34004), 12.34);
+    EXPECT_DOUBLE_EQ(roundRate(0), 0);
+}
+
+TEST(NumberText, WritesNumbersTheComposersWay)
+{
+    EXPECT_EQ(numberText(34), " 34");
+    EXPECT_EQ(numberText(13.36), " 13.36");
+    EXPECT_EQ(numberText(0.5), " .5");
+    EXPECT_EQ(numberText(0), " 0");
+    EXPECT_EQ(numberText(100), " 100");
+    EXPECT_EQ(numberText(-0.5), "-.5");
+    EXPECT_EQ(numberText(-4), "-4");
+}
+
+TEST(DrawSample, StoresTheRatesInTheState)
+{
+    QjState qj;
+    Sample sample = initialSample(qj);
+    const DrawnSample drawn = DrawSample(qj, sample);
+    EXPECT_EQ(qj.BlackRate, 0);
+    EXPECT_EQ(qj.BandRate, 0);
+    EXPECT_EQ(drawn.text, " 0%");
+    EXPECT_EQ(drawn.image.size(), QSize(kSampleWidth, kSampleHeight));
+
+    sample.picture = QImage(100, 100, QImage::Format_RGB32);
+    sample.picture.fill(Qt::black);
+    sample.logoLeft = 0;
+    sample.logoTop = 0;
+    DrawSample(qj, sample);
+    EXPECT_DOUBLE_EQ(qj.BlackRate, roundRate(10000 / 37440.0 * 100));
+    EXPECT_DOUBLE_EQ(qj.BlackRate, 26.71);
+    EXPECT_EQ(qj.BandRate, 0);  // rows of 100 dots start no band
+}
+
+} // namespace
+} // namespace composer

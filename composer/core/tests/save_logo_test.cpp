@@ -1,0 +1,208 @@
+#include "composer/core/save_logo.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "composer/core/bmp_reader.h"
+#include "composer/core/file_number.h"
+#include "composer/core/logo_bitmap.h"
+#include "composer/core/messages.h"
+#include "platform/message_box_recorder.h"
+
+namespace composer {
+namespace {
+
+std::string fileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+QImage whiteSample()
+{
+    QImage image(kSampleWidth, kSampleHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Black dots in rows of 143 from the top: no row starts a band.
+QImage sampleWithBlackDots(int count)
+{
+    QImage image = whiteSample();
+    for (int i = 0; i < count; ++i)
+        image.setPixel(i % 143, i / 143, qRgb(0, 0, 0));
+    return image;
+}
+
+// One band from row 40: full rows, then the rest in the next row.
+QImage sampleWithBand(int dots)
+{
+    QImage image = whiteSample();
+    for (int i = 0; i < dots; ++i)
+        image.setPixel(i % kSampleWidth, 40 + i / kSampleWidth, qRgb(0, 0, 0));
+    return image;
+}
+
+DrawnSample drawn(const QImage& image) { return DrawnSample{image, measureRates(image), {}}; }
+
+// A program folder with "Material" and "logo", and a separate current folder.
+class Save : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = std::filesystem::path(::testing::TempDir()) / ("composer_save_" + std::string(info->name()));
+        std::filesystem::remove_all(root);
+        program = root / "program";
+        current = root / "current";
+        std::filesystem::create_directories(program / "Material");
+        std::filesystem::create_directories(program / "logo");
+        std::filesystem::create_directories(current);
+        setProgramFolder(qj, program);
+    }
+
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : recorder.boxes) {
+            EXPECT_EQ(box.title, "Quorvel");
+            EXPECT_EQ(box.style, platform::mb::Ok);
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+
+    std::vector<std::string> logoFiles() const
+    {
+        std::vector<std::string> names;
+        if (std::filesystem::exists(program / "logo"))
+            for (const auto& entry : std::filesystem::directory_iterator(program / "logo"))
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    bool scratchLeft() const { return std::filesystem::exists(program / "Material" / kScratchFileName); }
+
+    std::filesystem::path root, program, current;
+    QjState qj;
+    platform::MessageBoxRecorder recorder;
+};
+
+using Messages = std::vector<std::string>;
+const Messages kRefused{std::string(message::BlackRateOver), std::string(message::CanNotSave)};
+const Messages kFailed{std::string(message::CanNotSave)};
+
+TEST_F(Save, WritesTheRenderedSampleAsTheFirstLogo)
+{
+    Sample sample = initialSample(qj);
+    sample.picture = QImage(60, 40, QImage::Format_RGB32);
+    sample.picture.fill(Qt::black);
+    sample.picture.setPixel(3, 3, qRgb(0xFF, 0xC6, 0xC6));
+    sample.lines[0].text = "Quorvel 0123";
+    sample.lines[2].text = "gjpq";
+    ASSERT_EQ(saveLogo(qj, sample, current), SaveResult::Saved);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(qj.FileNo, "0001");
+    EXPECT_EQ(fileBytes(current / "num.dat"), "0001\r\n");
+    EXPECT_FALSE(scratchLeft());
+    EXPECT_EQ(logoFiles(), std::vector<std::string>{"logokestrin0001.bmp"});
+
+    // The bitmap's set bits are exactly the black dots of the rendering.
+    const std::string bytes = fileBytes(program / "logo" / "logokestrin0001.bmp");
+    ASSERT_EQ(bytes.size(), std::size_t(kLogoBitmapSize));
+    const QImage rendered = renderSample(sample);
+    PixelBuffers back;
+    ASSERT_TRUE(loadBmp(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), back));
+    int black = 0;
+    for (int y = 0; y < kSampleHeight; ++y)
+        for (int x = 0; x < kSampleWidth; ++x) {
+            ASSERT_EQ(back.GetPixel(x, y) == kBlack, rendered.pixel(x, y) == qRgb(0, 0, 0)) << x << "," << y;
+            black += back.GetPixel(x, y) == kBlack;
+        }
+    EXPECT_GT(black, 60 * 40);
+    EXPECT_EQ(back.GetPixel(16 + 3, 16 + 3), kWhite);
+}
+
+TEST_F(Save, TakesTheNumberFromTheCounterFileReadAnew)
+{
+    std::ofstream(current / "num.dat") << "0999\r\n";
+    NextFileNo(qj, current);
+    EXPECT_EQ(qj.FileNo, "1000");
+    std::ofstream(current / "num.dat") << "0041\r\n";  // changed since start-up
+    ASSERT_EQ(saveDrawnSample(qj, drawn(whiteSample()), current), SaveResult::Saved);
+    EXPECT_EQ(logoFiles(), std::vector<std::string>{"logokestrin0042.bmp"});
+    EXPECT_EQ(fileBytes(current / "num.dat"), "0042\r\n");
+}
+
+struct LimitCase {
+    const char* name;
+    QImage (*sample)(int);
+    int dots;
+    SaveResult result;
+};
+
+class SaveLimits : public Save, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(SaveLimits, AreIncludedAndRefusalWritesNothing)
+{
+    const LimitCase& c = GetParam();
+    EXPECT_EQ(saveDrawnSample(qj, drawn(c.sample(c.dots)), current), c.result);
+    if (c.result == SaveResult::Saved) {
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(logoFiles().size(), 1u);
+    } else {
+        EXPECT_EQ(messages(), kRefused);
+        EXPECT_TRUE(logoFiles().empty());
+        EXPECT_FALSE(std::filesystem::exists(current / "num.dat"));
+    }
+    EXPECT_FALSE(scratchLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SaveLimits,
+                         ::testing::Values(LimitCase{"black34", sampleWithBlackDots, 12729, SaveResult::Saved},
+                                           LimitCase{"black34_01", sampleWithBlackDots, 12730, SaveResult::TooDark},
+                                           LimitCase{"band50", sampleWithBand, 1440, SaveResult::Saved},
+                                           LimitCase{"band50_04", sampleWithBand, 1441, SaveResult::TooDark}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Save, MissingMaterialFolderCannotSave)
+{
+    std::filesystem::remove_all(program / "Material");
+    EXPECT_EQ(saveDrawnSample(qj, drawn(whiteSample()), current), SaveResult::Failed);
+    EXPECT_EQ(messages(), kFailed);
+    EXPECT_TRUE(logoFiles().empty());
+    EXPECT_FALSE(std::filesystem::exists(current / "num.dat"));
+}
+
+TEST_F(Save, MissingLogoFolderCannotSaveAndLeavesNoScratchFile)
+{
+    std::filesystem::remove_all(program / "logo");
+    std::ofstream(current / "num.dat") << "0007\r\n";
+    EXPECT_EQ(saveDrawnSample(qj, drawn(whiteSample()), current), SaveResult::Failed);
+    EXPECT_EQ(messages(), kFailed);
+    EXPECT_FALSE(scratchLeft());
+    EXPECT_EQ(fileBytes(current / "num.dat"), "0007\r\n");
+}
+
+TEST_F(Save, CounterThatCannotBeWrittenKeepsTheCompleteBitmap)
+{
+    const auto missing = current / "gone";
+    EXPECT_EQ(saveDrawnSample(qj, drawn(whiteSample()), missing), SaveResult::Failed);
+    EXPECT_EQ(messages(), kFailed);
+    EXPECT_EQ(logoFiles(), std::vector<std::string>{"logokestrin0001.bmp"});
+    EXPECT_EQ(fileBytes(program / "logo" / "logokestrin0001.bmp").size(), std::size_t(kLogoBitmapSize));
+    EXPECT_FALSE(scratchLeft());
+}
+
+TEST_F(Save, ReplacesAnOlderLongerBitmapOfTheSameNumber)
+{
+    std::ofstream(program / "logo" / "logokestrin0001.bmp", std::ios::binary) << std::string(9000, 'x');
+    ASSERT_EQ(saveDrawnSample(qj, drawn(whiteSample()), current), SaveResult::Saved);
+    EXPECT_EQ(fileBytes(program / "logo" / "logokestrin0001.bmp").size(), std::size_t(kLogoBitmapSize));
+    EXPECT_EQ(logoFiles().size(), 1u);  // no temporary file left beside it
+}
+
+} // namespace
+} // namespace composer
