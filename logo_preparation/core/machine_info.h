@@ -1,0 +1,59 @@
+#pragma once
+// What the program needs to know of the selected register model: the size
+// of its logo output, how far the library shifts a picture to the right,
+// whether the memory image opens with an information record, and the print
+// duty limit. Read from the model's machine-info file whenever a machine is
+// selected; the file itself belongs to the logo image library.
+//
+// A missing size key takes the library's own default, so the preview always
+// describes what the library converted; the duty limit is read on its own
+// (30.0 when missing). The second logo of a two-logo machine has its own
+// size keys (the plain names with "2" appended) and defaults, as in the
+// library.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace glimmet {
+
+struct LogoGeometry {
+    int totalWidth = 0;   // TOTALWIDTH: dots per output row
+    int totalHeight = 0;  // TOTALHEIGHT: output rows
+    int dataWidth = 0;    // DATAWIDTH: picture width in dots
+    int dataHeight = 0;   // DATAHEIGHT: picture rows (also the duty divisor)
+
+    // Bytes of one output row of the memory image (the width rounded up to
+    // whole bytes, as the library writes it).
+    int rowBytes() const { return totalWidth <= 0 ? 0 : (totalWidth - 1) / 8 + 1; }
+    // Image bytes that the extraction takes: total height times the row
+    // length rounded up to a multiple of 4.
+    int dataByteCount() const { return totalHeight * ((rowBytes() + 3) / 4 * 4); }
+};
+
+struct MachineInfo {
+    std::filesystem::path path;   // MachineInfoPath: the file passed to the library
+    bool infoDataPresent = false; // INFODATA present: the image opens with an info record
+    LogoGeometry logo[2];         // logo 1 (plain keys) and logo 2 ("...2" keys)
+    int leftDummy = 0;            // LEFTDMYLEN: dots the picture lies shifted right
+    float dutyLimit = 30.0f;      // Limit, in percent
+    // Why a logo of this file cannot be previewed (a value out of range),
+    // for logo 1 and logo 2; nothing when it can.
+    std::optional<std::string> problem[2];
+
+    const LogoGeometry& geometryFor(int logoNumber) const { return logo[indexOf(logoNumber)]; }
+    const std::optional<std::string>& problemFor(int logoNumber) const { return problem[indexOf(logoNumber)]; }
+
+private:
+    static int indexOf(int logoNumber) { return logoNumber == 2 ? 1 : 0; }
+};
+
+// Largest values the preview accepts: the library's own limits.
+constexpr int MaxTotalWidth = 800;
+constexpr int MaxTotalHeight = 300;
+
+// Reads the machine-info file at path (a file that does not exist reads as
+// all keys missing).
+MachineInfo loadMachineInfo(const std::filesystem::path& path);
+
+} // namespace glimmet

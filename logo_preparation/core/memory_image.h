@@ -1,0 +1,42 @@
+#pragma once
+// Reading the logo memory image that the library writes ("Image.cnv"):
+// 13,312 bytes of up to three 4096-byte pages, each 60 records of 68 bytes
+// (a 4-byte head and 64 image bytes) and a 16-byte tail; an optional
+// information record opens the first page.
+//
+// The extraction copies the records' image bytes, without heads and page
+// tails, into the work bytes from which the preview is drawn ("Image.wrk").
+// Record heads are not looked at: end and zero records give zeros when more
+// bytes are asked for than the image data holds.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace glimmet {
+
+namespace memory_image {
+constexpr std::size_t FileSize = 13312;
+constexpr std::size_t PageSize = 4096;
+constexpr std::size_t RecordsPerPage = 60;
+constexpr std::size_t RecordSize = 68;
+constexpr std::size_t RecordHeadSize = 4;
+constexpr std::size_t RecordDataSize = 64;
+constexpr std::size_t PageTailSize = 16;
+} // namespace memory_image
+
+// The first dataByteCount image bytes of image; fewer when the image ends
+// first (a short record or page tail ends the extraction).
+std::vector<std::uint8_t> extractImageBytes(std::span<const std::uint8_t> image, bool infoRecordFirst,
+                                            std::size_t dataByteCount);
+
+// A whole file's bytes.
+platform::Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& file);
+
+// Writes bytes as the whole content of file (replacing it).
+platform::Status writeFileBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+
+} // namespace glimmet

@@ -1,0 +1,131 @@
+#include "logo_preparation/core/preview.h"
+
+#include "logo_preparation/core/memory_image.h"
+#include "logo_preparation/core/number_text.h"
+#include "logo_preparation/core/preview_bitmap.h"
+#include "logo_preparation/core/work_files.h"
+
+namespace glimmet {
+namespace {
+
+constexpr std::string_view ConvertErrorTitle = "Convert Error";
+
+std::optional<std::uintmax_t> sizeOf(const std::filesystem::path& file)
+{
+    std::error_code error;
+    auto size = std::filesystem::file_size(file, error);
+    if (error)
+        return std::nullopt;
+    return size;
+}
+
+void noteProblem(PreviewOutcome& outcome, const platform::Status& status)
+{
+    if (!status)
+        outcome.fileProblems.push_back(status.error().message);
+}
+
+// "Image.cnv" -> "Image.wrk" -> "xch_work.bmp"; a failing step is noted and
+// the next one goes on with what there is.
+void drawPreview(const PreviewRequest& request, const MachineInfo& machine, PreviewOutcome& outcome)
+{
+    const auto& geometry = machine.geometryFor(request.logoNumber);
+    std::vector<std::uint8_t> workBytes;
+    auto image = readFileBytes(request.programFolder / file_name::MemoryImage);
+    if (image)
+        workBytes = extractImageBytes(*image, machine.infoDataPresent,
+                                      static_cast<std::size_t>(geometry.dataByteCount()));
+    else
+        outcome.fileProblems.push_back(image.error().message);
+    noteProblem(outcome, writeFileBytes(request.programFolder / file_name::WorkImage, workBytes));
+
+    auto bitmap = buildPreviewBitmap(workBytes, geometry, machine.leftDummy);
+    const auto bitmapFile = request.programFolder / file_name::PreviewBitmap;
+    auto written = writeFileBytes(bitmapFile, bitmap);
+    noteProblem(outcome, written);
+    if (written)
+        outcome.previewBitmap = bitmapFile;
+}
+
+void setTexts(const PreviewRequest& request, const MessageTexts& texts, PreviewOutcome& outcome)
+{
+    outcome.caption = texts.message(dialog_code::ImageDialog, 1);
+    outcome.acceptCaption = texts.buttonCaption(request.forSending ? "Send" : "Save");
+    outcome.cancelCaption = texts.buttonCaption("Cancel");
+}
+
+} // namespace
+
+ConversionVerdict judgeConversion(float result, std::optional<std::uintmax_t> imageSize)
+{
+    if (result <= 100.0f)
+        return ConversionVerdict::Duty;
+    return imageSize == memory_image::FileSize ? ConversionVerdict::Duty : ConversionVerdict::Failed;
+}
+
+DutyDecision decideDuty(float duty, float dutyLimit, std::int32_t peakLine)
+{
+    DutyDecision decision;
+    decision.overLimit = duty > dutyLimit || duty > 100.0f;
+    decision.warn = decision.overLimit || peakLine >= 1;
+    return decision;
+}
+
+platform::MessageBoxRequest dutyWarning(float duty, float dutyLimit, std::int32_t peakLine,
+                                        const MessageTexts& texts)
+{
+    auto message = [&](int number) { return texts.message(dialog_code::ImageDialog, number); };
+    std::string text;
+    if (decideDuty(duty, dutyLimit, peakLine).overLimit) {
+        text += message(4) + "[" + message(5) + formatPercent(duty, 3) + "]\r";
+        text += message(6) + numberText(dutyLimit) + "%\r";
+        text += message(7) + "\r";
+    }
+    if (peakLine >= 1)
+        text += message(8) + "\r" + message(9) + "\r";
+    return {text, message(10), platform::mb::Ok};
+}
+
+PreviewOutcome runPreviewConversion(const PreviewRequest& request, const MachineInfo& machine,
+                                    LogoConverter& converter, const MessageTexts& texts)
+{
+    PreviewOutcome outcome;
+    setTexts(request, texts, outcome);
+    const auto imageFile = request.programFolder / file_name::MemoryImage;
+    noteProblem(outcome, removeIfPresent(imageFile));
+
+    if (const auto& problem = machine.problemFor(request.logoNumber)) {
+        platform::messageBox(*problem, ConvertErrorTitle, platform::mb::Ok);
+        return outcome;
+    }
+    ConversionRequest conversion{request.sourcePicture, imageFile, request.logoNumber == 1 ? 1 : 3, -1.0f,
+                                 machine.path};
+    auto converted = converter.pictConvert(conversion);
+    if (!converted) {
+        platform::messageBox(converted.error().message, ConvertErrorTitle, platform::mb::Ok);
+        return outcome;
+    }
+    outcome.duty = converted->result;
+    outcome.peakLine = converted->peakLine;
+    if (judgeConversion(converted->result, sizeOf(imageFile)) == ConversionVerdict::Failed)
+        return outcome;
+    outcome.converted = true;
+
+    drawPreview(request, machine, outcome);
+    outcome.dutyLine = texts.message(dialog_code::ImageDialog, 2) + formatPercent(outcome.duty, 3);
+    if (decideDuty(outcome.duty, machine.dutyLimit, outcome.peakLine).warn) {
+        outcome.warningLine = texts.message(dialog_code::ImageDialog, 3);
+        auto warning = dutyWarning(outcome.duty, machine.dutyLimit, outcome.peakLine, texts);
+        platform::messageBox(warning.text, warning.title, warning.style);
+    } else {
+        outcome.acceptEnabled = true;
+    }
+    return outcome;
+}
+
+platform::Status deletePreviewBitmap(const std::filesystem::path& programFolder)
+{
+    return removeIfPresent(programFolder / file_name::PreviewBitmap);
+}
+
+} // namespace glimmet

@@ -1,0 +1,29 @@
+#pragma once
+// The preview bitmap "xch_work.bmp": the converted logo as the register will
+// print it, drawn from the work bytes of the memory image.
+//
+// A 1-bit BMP, TotalWidth dots wide and DataHeight rows high, palette entry 0
+// white and 1 black, rows bottom-up and padded to whole 32-bit words. Its
+// bottom row is the output's last row; each row is moved back left by the
+// left dummy dots that the library put before the picture. Rows that lie
+// above the output (a data height beyond the total height) or past the end
+// of the work bytes are white.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "logo_preparation/core/machine_info.h"
+
+namespace glimmet {
+
+constexpr std::uint32_t PreviewHeaderSize = 62; // file header, info header, two palette entries
+
+// Shifts row left by leftDummy dots (most significant bit first); dots
+// shifted in from beyond the row's end are white.
+void dropLeftDummyBits(std::span<std::uint8_t> row, int leftDummy);
+
+// The whole bitmap file.
+std::vector<std::uint8_t> buildPreviewBitmap(std::span<const std::uint8_t> workBytes, const LogoGeometry& geometry,
+                                             int leftDummy);
+
+} // namespace glimmet

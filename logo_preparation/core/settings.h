@@ -1,0 +1,64 @@
+#pragma once
+// The settings file "glimmet.ini" of the program folder: the machine list
+// (section SECTION: NUM, MachineInfo<n>, DefaultMachineNumber) and the result
+// key (RESULT / parvane) through which an unattended run reports to the
+// program that started it. Also the machine-info keys that the machine list
+// shows (MachineName, ImageLogoNum) and the help page named after a machine.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace glimmet {
+
+// Used for a machine whose MachineInfo<n> key is missing.
+constexpr std::string_view FallbackMachineInfoFile = "Brennic.ini";
+
+struct MachineEntry {
+    int number = 0;            // 1-based machine number
+    std::string infoFileName;  // as glimmet.ini names it, relative to the program folder
+    std::string name;          // MachineName, shown in the machine list
+};
+
+struct MachineList {
+    std::vector<MachineEntry> machines;
+    // The position to select at start; nothing when the list stopped at a
+    // machine without a name, or the default number names no listed machine.
+    std::optional<std::size_t> selected;
+};
+
+// The file name of machine number's machine-info file (MachineInfo<number>),
+// or "Brennic.ini" when the key is missing.
+std::string machineInfoFileName(const std::filesystem::path& programFolder, int number);
+
+// A machine-info file name from glimmet.ini as a path inside the program
+// folder (found whatever the case of its name); nothing when the name would
+// lead out of the program folder.
+std::optional<std::filesystem::path> machineInfoPath(const std::filesystem::path& programFolder,
+                                                     std::string_view fileName);
+
+// The machine list in machine-number order, up to the first machine whose
+// file gives no MachineName.
+MachineList readMachineList(const std::filesystem::path& programFolder);
+
+// ImageLogoNum of a machine-info file: 1 when missing (or out of range);
+// any other value means two logos.
+int readImageLogoNum(const std::filesystem::path& machineInfoFile);
+
+// "Glimmet_" + machine name + ".hlp".
+std::string helpFileNameFor(std::string_view machineName);
+
+// The help page of a help file name inside the program folder (".hlp" names
+// stand for ".html" pages); nothing when the name holds "/", "\", ".." or
+// NUL, or the page does not exist.
+std::optional<std::filesystem::path> helpPagePath(const std::filesystem::path& programFolder,
+                                                  std::string_view helpFileName);
+
+// Writes "true" or "false" to RESULT / parvane of glimmet.ini.
+platform::Status writeResultKey(const std::filesystem::path& programFolder, bool result);
+
+} // namespace glimmet

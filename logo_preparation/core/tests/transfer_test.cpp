@@ -1,0 +1,136 @@
+#include "logo_preparation/core/transfer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/message_box_recorder.h"
+#include "platform/profile.h"
+#include "test_support.h"
+
+namespace glimmet {
+namespace {
+
+using testing::TempFolder;
+
+// A stand-in transfer program: records its arguments and whether the
+// hand-over file equals the memory image, then exits with 3.
+constexpr const char* RecordingProgram = "#!/bin/sh\n"
+                                         "folder=$(dirname \"$0\")\n"
+                                         "printf '%s\\n' \"$@\" > \"$folder/arguments.txt\"\n"
+                                         "cmp -s \"$folder/DRAVIK.\\$\\$\\$\" \"$folder/Image.cnv\" && "
+                                         "echo same > \"$folder/handover.txt\"\n"
+                                         "exit 3\n";
+
+std::filesystem::path writeProgram(const TempFolder& folder, const char* name, const char* script)
+{
+    auto file = folder.write(name, script);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    return file;
+}
+
+class Send : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.write("glimmet.ini", "[SECTION]\nNUM=1\n[RESULT]\nparvane=false\n");
+        folder.write("Image.cnv", std::string(13312, 'i'));
+        folder.write("Image.wrk", "w");
+        folder.write("DRAVIK.$$$", "stale");
+    }
+
+    std::string resultKey() const
+    {
+        return platform::readProfileString(folder / "glimmet.ini", "RESULT", "parvane");
+    }
+
+    TempFolder folder;
+    platform::MessageBoxRecorder boxes;
+};
+
+TEST_F(Send, StartsTheTransferProgramWithTAndDeletesTheWorkImages)
+{
+    auto program = writeProgram(folder, "dravik", RecordingProgram);
+    auto state = initialState(folder.path(), "");
+    auto report = sendConvertedImage(state, program);
+    ASSERT_TRUE(report.ok()) << report.error().message;
+    EXPECT_EQ(report->end, SendEnd::Transferred);
+    EXPECT_EQ(report->exitStatus, 3);
+    EXPECT_EQ(folder.read("arguments.txt"), "T\n");
+    EXPECT_EQ(folder.read("handover.txt"), "same\n");
+    EXPECT_FALSE(state.sendBusy);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Image.cnv"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Image.wrk"));
+    EXPECT_EQ(resultKey(), "false");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(Send, ArgumentsReachTheProgramUnchangedWithoutAShell)
+{
+    auto program = writeProgram(folder, "echo args", "#!/bin/sh\nprintf '[%s]' \"$@\" > \"$(dirname \"$0\")/out\"\n");
+    auto status = runProgramAndWait(program, {"T", "a b", "$(touch x)", ";", ""});
+    ASSERT_TRUE(status.ok());
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(folder.read("out"), "[T][a b][$(touch x)][;][]");
+    EXPECT_FALSE(std::filesystem::exists(folder / "x"));
+}
+
+TEST_F(Send, TheQvModesLeaveTheImageForTheCaller)
+{
+    for (const char* verb : {"ChildSendUncndQV", "ChildSendUncndQVbyDF"}) {
+        SetUp();
+        auto program = writeProgram(folder, "dravik", RecordingProgram);
+        auto state = initialState(folder.path(), verb);
+        auto report = sendConvertedImage(state, program);
+        ASSERT_TRUE(report.ok());
+        EXPECT_EQ(report->end, SendEnd::LeftForCaller);
+        EXPECT_EQ(resultKey(), "true");
+        EXPECT_FALSE(std::filesystem::exists(folder / "arguments.txt")) << verb;
+        EXPECT_EQ(folder.read("DRAVIK.$$$"), std::string(13312, 'i'));
+        EXPECT_TRUE(std::filesystem::exists(folder / "Image.cnv"));
+        EXPECT_TRUE(std::filesystem::exists(folder / "Image.wrk"));
+        EXPECT_TRUE(state.sendBusy);
+        std::filesystem::remove(folder / "arguments.txt");
+    }
+}
+
+TEST_F(Send, AProgramThatCannotStartIsReported)
+{
+    auto state = initialState(folder.path(), "ChildSendUncnd");
+    auto report = sendConvertedImage(state, transferProgramIn(folder.path()));
+    ASSERT_TRUE(report.ok());
+    EXPECT_EQ(report->end, SendEnd::StartFailed);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Shell regist NG!");
+    EXPECT_EQ(boxes.boxes[0].title, "Can't start Exe");
+    EXPECT_EQ(boxes.boxes[0].style, 17u);
+    EXPECT_FALSE(state.sendBusy);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Image.cnv")); // the work files stay
+}
+
+TEST_F(Send, AMissingMemoryImageIsAnError)
+{
+    std::filesystem::remove(folder / "Image.cnv");
+    auto program = writeProgram(folder, "dravik", RecordingProgram);
+    auto state = initialState(folder.path(), "");
+    EXPECT_FALSE(sendConvertedImage(state, program).ok());
+    EXPECT_FALSE(std::filesystem::exists(folder / "arguments.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "DRAVIK.$$$")); // the stale hand-over file is gone
+    EXPECT_FALSE(state.sendBusy);
+}
+
+TEST_F(Send, SavingCopiesTheImageOverTheTarget)
+{
+    folder.write("saved.fd", "old");
+    auto state = initialState(folder.path(), "");
+    ASSERT_TRUE(saveConvertedImage(state, folder / "saved.fd").ok());
+    EXPECT_EQ(folder.read("saved.fd"), std::string(13312, 'i'));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Image.cnv"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Image.wrk"));
+}
+
+TEST(RunProgram, RefusesARelativePath)
+{
+    EXPECT_FALSE(runProgramAndWait("dravik", {"T"}).ok());
+}
+
+} // namespace
+} // namespace glimmet
