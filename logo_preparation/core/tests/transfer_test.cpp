@@ -1,9 +1,12 @@
 #include "logo_preparation/core/transfer.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "platform/message_box_recorder.h"
 #include "platform/profile.h"
+#include "logo_preparation/core/work_files.h"
 #include "test_support.h"
 
 namespace glimmet {
@@ -125,6 +128,29 @@ TEST_F(Send, SavingCopiesTheImageOverTheTarget)
     EXPECT_EQ(folder.read("saved.fd"), std::string(13312, 'i'));
     EXPECT_FALSE(std::filesystem::exists(folder / "Image.cnv"));
     EXPECT_FALSE(std::filesystem::exists(folder / "Image.wrk"));
+}
+
+// The whole hand-over with our transfer program: it takes the image, and
+// the job's clean-up removes what it left behind.
+TEST_F(Send, WithTheSuitesTransferProgram)
+{
+    const char* programs = std::getenv("ECR_PROGRAM_FOLDER");
+    if (programs == nullptr || !std::filesystem::exists(std::filesystem::path(programs) / "dravik"))
+        GTEST_SKIP() << "the transfer program is not built";
+    std::filesystem::copy_file(std::filesystem::path(programs) / "dravik", folder / "dravik");
+    const auto image = testing::buildMemoryImage(testing::patternBytes(4680));
+    testing::writeBytes(folder / "Image.cnv", image);
+
+    auto state = initialState(folder.path(), "ChildSendUncnd");
+    auto report = sendConvertedImage(state, transferProgramIn(folder.path()));
+    ASSERT_TRUE(report.ok());
+    EXPECT_EQ(report->exitStatus, 0) << folder.read("dravik.log");
+    EXPECT_EQ(testing::readBytes(folder / "outbox" / "logo-0001.cnv"), image);
+    ASSERT_TRUE(std::filesystem::exists(folder / "DRAVIK.$02"));
+
+    ASSERT_TRUE(deleteTransferTempFiles(folder.path()).ok());
+    for (const char* name : {"DRAVIK.$$$", "DRAVIK.$01", "DRAVIK.$02", "Image.cnv", "Image.wrk"})
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
 }
 
 TEST(RunProgram, RefusesARelativePath)

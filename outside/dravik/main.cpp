@@ -1,0 +1,154 @@
+// dravik T: the suite's transfer program. The logo preparation program
+// copies a converted logo memory image to "DRAVIK.$$$" in the program
+// folder, starts this program with the single argument "T" and waits for it.
+//
+// This program checks the hand-over file, writes one numbered file
+// "DRAVIK.$01", "DRAVIK.$02", ... per page in use (the caller deletes them
+// at the end of its job), copies the image into the folder "outbox" of the
+// program folder as the next free "logo-NNNN.cnv", appends a verdict line
+// to "dravik.log" and exits 0 when the logo was taken, 1 otherwise. It
+// never changes or deletes the hand-over file.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "hand_over.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Verdict {
+    bool ok = false;
+    std::string text;
+};
+
+fs::path programFolder(const char* argv0)
+{
+    std::error_code error;
+    auto self = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        self = fs::absolute(argv0, error);
+    return self.parent_path();
+}
+
+// The file's bytes, at most one more than an image holds; nothing when it
+// cannot be read.
+std::optional<std::vector<std::uint8_t>> readHandOver(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(dravik::ImageSize + 1);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad())
+        return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool writeFile(const fs::path& file, const std::uint8_t* data, std::size_t size, int extraFlags)
+{
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | extraFlags, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, data, size);
+    return ::close(fd) == 0 && ok;
+}
+
+std::string numberedName(int number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "DRAVIK.$%02d", number);
+    return name;
+}
+
+// The image into outbox/logo-NNNN.cnv, the first number not taken; the
+// file's name relative to the program folder, or nothing.
+std::optional<std::string> copyToOutbox(const fs::path& folder, const std::vector<std::uint8_t>& image)
+{
+    std::error_code error;
+    fs::create_directories(folder / "outbox", error);
+    for (int number = 1; number <= 9999; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "logo-%04d.cnv", number);
+        const fs::path file = folder / "outbox" / name;
+        if (writeFile(file, image.data(), image.size(), O_EXCL | O_TRUNC))
+            return "outbox/" + std::string(name);
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+Verdict send(int argc, char** argv, const fs::path& folder)
+{
+    if (argc != 2 || std::strcmp(argv[1], "T") != 0)
+        return {false, "refused: the only command is T"};
+    auto image = readHandOver(folder / "DRAVIK.$$$");
+    if (!image)
+        return {false, "refused: DRAVIK.$$$ cannot be read"};
+    auto check = dravik::checkHandOver(*image);
+    if (!check.ok)
+        return {false, "refused: DRAVIK.$$$ " + check.reason};
+    for (int page = 1; page <= check.pages; ++page) {
+        const std::uint8_t* data = image->data() + (page - 1) * dravik::PageSize;
+        if (!writeFile(folder / numberedName(page), data, dravik::PageSize, O_TRUNC))
+            return {false, "refused: cannot write " + numberedName(page) + ": " + std::strerror(errno)};
+    }
+    auto copy = copyToOutbox(folder, *image);
+    if (!copy)
+        return {false, std::string("refused: cannot copy into outbox: ") + std::strerror(errno)};
+    return {true, "sent: DRAVIK.$$$, " + std::to_string(check.pages) + " page(s), copied to " + *copy};
+}
+
+bool appendLog(const fs::path& folder, const std::string& text)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    char stamp[32] = "";
+    if (::localtime_r(&now, &local) != nullptr)
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::string line = std::string(stamp) + " " + text + "\n";
+    int fd = ::open((folder / "dravik.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+    return ::close(fd) == 0 && ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const fs::path folder = programFolder(argv[0]);
+    Verdict verdict = send(argc, argv, folder);
+    if (!appendLog(folder, verdict.text)) {
+        std::fprintf(stderr, "dravik: cannot write dravik.log: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return verdict.ok ? 0 : 1;
+}

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "hand_over.h"
+#include "platform/tests/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing::TempFolder;
+
+constexpr std::size_t RecordSize = 68;
+
+// A memory image whose end record stands in record slot endSlot (counted
+// over all pages, 60 a page), after data records in every slot before it.
+std::string imageWithEndRecordAt(std::size_t endSlot)
+{
+    std::string image(dravik::ImageSize, '\0');
+    for (std::size_t slot = 0; slot <= endSlot; ++slot) {
+        std::size_t at = slot / 60 * dravik::PageSize + slot % 60 * RecordSize;
+        if (slot < endSlot) {
+            image[at] = '\xE8';
+            image[at + 3] = 64;
+            image.replace(at + 4, 64, 64, static_cast<char>(slot + 1));
+        } else {
+            image[at + 2] = '\xFF';
+            image[at + 3] = '\xB4';
+        }
+    }
+    return image;
+}
+
+dravik::HandOverCheck check(const std::string& image)
+{
+    return dravik::checkHandOver(
+        std::span(reinterpret_cast<const std::uint8_t*>(image.data()), image.size()));
+}
+
+TEST(HandOverCheck, PagesInUseAndRefusals)
+{
+    EXPECT_EQ(check(imageWithEndRecordAt(0)).pages, 1);
+    EXPECT_EQ(check(imageWithEndRecordAt(74)).pages, 2);
+    EXPECT_EQ(check(imageWithEndRecordAt(179)).pages, 3);
+
+    auto noEnd = std::string(dravik::ImageSize, '\0');
+    EXPECT_EQ(check(noEnd).reason, "holds 0 end records, not one");
+    auto twoEnds = imageWithEndRecordAt(74);
+    twoEnds.replace(10 * RecordSize, RecordSize, imageWithEndRecordAt(0).substr(0, RecordSize));
+    EXPECT_EQ(check(twoEnds).reason, "holds 2 end records, not one");
+    auto endWithData = imageWithEndRecordAt(3);
+    endWithData[3 * RecordSize + 10] = 1; // an end record's body is zero
+    EXPECT_FALSE(check(endWithData).ok);
+    EXPECT_EQ(check(imageWithEndRecordAt(5).substr(0, 13311)).reason, "holds 13311 bytes, not 13312");
+    EXPECT_FALSE(check(imageWithEndRecordAt(5) + "x").ok);
+}
+
+// Runs a copy of the built program from its own folder, as the logo
+// preparation program does.
+class Dravik : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* programs = std::getenv("ECR_PROGRAM_FOLDER");
+        ASSERT_NE(programs, nullptr);
+        fs::copy_file(fs::path(programs) / "dravik", folder / "dravik");
+    }
+
+    int run(std::vector<std::string> arguments)
+    {
+        std::string program = (folder / "dravik").string();
+        arguments.insert(arguments.begin(), program);
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string lastLogLine() const
+    {
+        std::string log = folder.read("dravik.log");
+        auto end = log.rfind('\n');
+        auto start = log.rfind('\n', end - 1);
+        return log.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+    }
+
+    bool exists(const char* name) const { return fs::exists(folder / name); }
+
+    TempFolder folder;
+};
+
+TEST_F(Dravik, SendsAValidImageAndLeavesNumberedFiles)
+{
+    const std::string image = imageWithEndRecordAt(74);
+    folder.write("DRAVIK.$$$", image);
+    EXPECT_EQ(run({"T"}), 0);
+    EXPECT_EQ(folder.read("DRAVIK.$01"), image.substr(0, 4096));
+    EXPECT_EQ(folder.read("DRAVIK.$02"), image.substr(4096, 4096));
+    EXPECT_FALSE(exists("DRAVIK.$03"));
+    EXPECT_EQ(folder.read("outbox/logo-0001.cnv"), image);
+    EXPECT_EQ(folder.read("DRAVIK.$$$"), image);
+    EXPECT_NE(lastLogLine().find(" sent: DRAVIK.$$$, 2 page(s), copied to outbox/logo-0001.cnv"), std::string::npos)
+        << lastLogLine();
+
+    EXPECT_EQ(run({"T"}), 0);
+    EXPECT_EQ(folder.read("outbox/logo-0002.cnv"), image);
+}
+
+TEST_F(Dravik, RefusesAShortOrMissingHandOverFile)
+{
+    EXPECT_EQ(run({"T"}), 1);
+    EXPECT_NE(lastLogLine().find("refused: DRAVIK.$$$ cannot be read"), std::string::npos) << lastLogLine();
+
+    folder.write("DRAVIK.$$$", imageWithEndRecordAt(74).substr(0, 13311));
+    EXPECT_EQ(run({"T"}), 1);
+    EXPECT_NE(lastLogLine().find("refused: DRAVIK.$$$ holds 13311 bytes, not 13312"), std::string::npos);
+
+    folder.write("DRAVIK.$$$", std::string(dravik::ImageSize, '\0'));
+    EXPECT_EQ(run({"T"}), 1);
+    EXPECT_NE(lastLogLine().find("not one"), std::string::npos);
+
+    EXPECT_FALSE(exists("DRAVIK.$01"));
+    EXPECT_FALSE(exists("outbox"));
+}
+
+TEST_F(Dravik, TakesOnlyT)
+{
+    folder.write("DRAVIK.$$$", imageWithEndRecordAt(74));
+    for (const auto& arguments : std::vector<std::vector<std::string>>{{}, {"t"}, {"T", "T"}, {"R"}}) {
+        EXPECT_EQ(run(arguments), 1);
+        EXPECT_NE(lastLogLine().find("refused: the only command is T"), std::string::npos);
+    }
+    EXPECT_FALSE(exists("outbox"));
+}
+
+} // namespace
