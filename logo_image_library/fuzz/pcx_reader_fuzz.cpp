@@ -1,0 +1,7 @@
+// Fuzz entry of the PCX reader: six geometry bytes, then the picture file.
+#include "fuzz/fuzz_settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return sarvix::fuzzing::fuzzPictureReader(data, size, sarvix::readPcx);
+}

@@ -1,0 +1,104 @@
+#include "core/logo_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/convert_codes.h"
+#include "platform/tests/temp_folder.h"
+
+namespace sarvix {
+namespace {
+
+using platform::testing::TempFolder;
+
+TEST(LogoFiles, ImageIsWrittenWholeOverAnOlderFile)
+{
+    TempFolder folder;
+    auto path = folder.write("Image.cnv", std::string(20000, 'x'));
+    LogoImage image{};
+    image[0] = 0xE8;
+    image[13311] = 0x5A;
+    ASSERT_TRUE(writeLogoFile(path.string(), image));
+    auto written = folder.read("Image.cnv");
+    ASSERT_EQ(written.size(), 13312u);
+    EXPECT_EQ(std::uint8_t(written[0]), 0xE8);
+    EXPECT_EQ(std::uint8_t(written[13311]), 0x5A);
+}
+
+TEST(LogoFiles, WriteFailuresAreReported)
+{
+    TempFolder folder;
+    LogoImage image{};
+    auto missingFolder = writeLogoFile((folder / "none" / "Image.cnv").string(), image);
+    ASSERT_FALSE(missingFolder);
+    EXPECT_EQ(missingFolder.error().code, code::OutputOpen);
+    EXPECT_EQ(missingFolder.error().message, "Can't open output file.");
+    // The full device takes the buffered bytes and refuses them at the close.
+    auto full = writeLogoFile("/dev/full", image);
+    ASSERT_FALSE(full);
+    EXPECT_EQ(full.error().code, code::OutputWrite);
+    EXPECT_EQ(full.error().message, "Can't write data.");
+}
+
+TEST(LogoFiles, DumpPathCutsOnlyTheLastComponentsExtension)
+{
+    TempFolder folder;
+    struct Case {
+        std::string output;
+        std::optional<std::string> dump;
+    };
+    const Case cases[] = {
+        {"/x/Image.cnv", "/x/Image.dat"},
+        {"/x.y/Image.cnv", "/x.y/Image.dat"},
+        {"/x.y/Image", "/x.y/Image.dat"},
+        {"/x/Image.a.b", "/x/Image.a.dat"},
+        {"Image", "Image.dat"},
+        {"/x/Image.dat", std::nullopt},
+        {"/x/IMAGE.DAT", std::nullopt},
+        {"PIC_DATA.DAT", std::nullopt},
+        {"/x/Image.Dat.cnv", "/x/Image.Dat.dat"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hexDumpPathFor(c.output), c.dump) << c.output;
+    // A link named like the dump that leads to the output is the output too.
+    auto output = folder.write("Image.cnv", "image");
+    std::filesystem::create_symlink(output, folder / "Image.dat");
+    EXPECT_EQ(hexDumpPathFor(output.string()), std::nullopt);
+}
+
+TEST(LogoFiles, DumpHoldsStrideBytesOfEachRowInHex)
+{
+    auto s = defaultLogoSettings(1);
+    s.totalHeight = 2;
+    s.stride = 3;
+    LogoArea area;
+    area.row(0)[0] = 0xAB;
+    area.row(0)[2] = 0x0F;
+    area.row(0)[3] = 0xFF; // beyond the stride
+    area.row(1)[1] = 0x80;
+    area.row(2)[0] = 0xFF; // beyond the total height
+    EXPECT_EQ(hexDumpText(area, s), "AB000F\r\n008000\r\n");
+}
+
+TEST(LogoFiles, DumpIsWrittenBesideTheOutputAndNeverOverIt)
+{
+    TempFolder folder;
+    auto s = defaultLogoSettings(1);
+    s.totalHeight = 1;
+    s.stride = 1;
+    LogoArea area;
+    area.row(0)[0] = 0x3C;
+    std::filesystem::create_directory(folder / "a.b");
+    writeHexDump((folder / "a.b" / "Image.cnv").string(), area, s);
+    EXPECT_EQ(folder.read("a.b/Image.dat"), "3C\r\n");
+    folder.write("Pic.DAT", "image");
+    writeHexDump((folder / "Pic.DAT").string(), area, s);
+    EXPECT_EQ(folder.read("Pic.DAT"), "image");
+    EXPECT_FALSE(std::filesystem::exists(folder / "Pic.dat"));
+    // A dump that cannot be created is skipped without a word.
+    writeHexDump((folder / "none" / "Image.cnv").string(), area, s);
+}
+
+} // namespace
+} // namespace sarvix
