@@ -86,8 +86,8 @@ CommandLine parseCommandLine(std::string_view line, bool tooLong)
     parsed.fieldCount = static_cast<int>(fields.size());
     parsed.command = std::string(fields[0]);
     if (fields.size() >= 2) {
-        parsed.hasArgument = true;
         parsed.argument = std::string(fields[1]);
+        parsed.hasArgument = !parsed.argument.empty();
     }
     parsed.code = commandCode(line);
     return parsed;

@@ -39,7 +39,7 @@ struct CommandLine {
     std::string text;     // the whole line without its line end
     std::string command;  // the text before ";" (the command frame)
     std::string argument; // the text after ";" (empty when there is none)
-    bool hasArgument = false;
+    bool hasArgument = false; // a nonempty argument follows ";"
     int fieldCount = 0;   // pieces separated by ";" (1 without an argument)
     bool tooLong = false; // the line ran past MaxLineLength
     int code = 0;         // the command code (commandCode of text)
