@@ -1,0 +1,59 @@
+#pragma once
+// The serial line as the worker's line and link protocol see it: one byte at
+// a time without blocking, the modem lines, and short waits. The real one is
+// a platform::SerialPort (port_line.h); tests put a simulated register
+// behind it.
+#include <cstdint>
+
+namespace transfer_worker::link {
+
+// Modem status bits as the worker tests them.
+namespace modem_status {
+inline constexpr std::uint32_t Cts = 0x10;
+inline constexpr std::uint32_t Dsr = 0x20;
+inline constexpr std::uint32_t Carrier = 0x80;
+} // namespace modem_status
+
+enum class ReadOutcome { Byte, Nothing, Failed };
+
+struct WriteOutcome {
+    bool written = false; // the byte was taken
+    int systemError = 0;  // nonzero: the write failed
+};
+
+class SerialLine {
+public:
+    virtual ~SerialLine() = default;
+
+    // Whether the device takes line settings at all.
+    virtual bool settable() = 0;
+    // Applies the register line's settings at baudRate (raw, 7 data bits
+    // where the device can, odd parity, one stop bit, reads return at once).
+    // A device that refuses keeps what it had.
+    virtual void configure(int baudRate) = 0;
+
+    virtual ReadOutcome readByte(unsigned char& byte) = 0;
+    virtual WriteOutcome writeByte(unsigned char byte) = 0;
+
+    // The input lines as modem_status bits.
+    virtual std::uint32_t modemStatus() = 0;
+    virtual void setDtr(bool on) = 0;
+    virtual void setRts(bool on) = 0;
+    // Waits until written bytes have left the port (before RTS is dropped).
+    virtual void drain() = 0;
+
+    // Waits at most milliseconds for a byte to read, or for room to write.
+    virtual void waitReadable(int milliseconds) = 0;
+    virtual void waitWritable(int milliseconds) = 0;
+};
+
+// Fixed waits and short pauses. Every wait of the worker that does not wait
+// on the line itself sleeps here, at most PollMilliseconds at a time.
+class Clock {
+public:
+    static constexpr int PollMilliseconds = 5;
+    virtual ~Clock() = default;
+    virtual void sleep(int milliseconds) = 0;
+};
+
+} // namespace transfer_worker::link

@@ -1,0 +1,418 @@
+#include "fake_world.h"
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "transfer_worker/link/link_frame.h"
+
+namespace transfer_worker::link::testing {
+namespace {
+
+constexpr long OperationsWithoutWaitLimit = 20'000'000;
+constexpr long VirtualTimeLimit = 48L * 3600 * 1000;
+constexpr long CarrierHoldMilliseconds = 2;
+
+} // namespace
+
+// ---------------------------------------------------------------- state
+
+void FakeSharedState::tick()
+{
+    for (int n = 1; n <= 3; ++n) {
+        if (counts[n] == 0)
+            continue;
+        if (--counts[n] == 0)
+            flags[n] = 1;
+    }
+}
+
+ManageFields FakeSharedState::readManage()
+{
+    m_world.touch();
+    return manage;
+}
+
+std::uint16_t FakeSharedState::abortRequest()
+{
+    m_world.touch();
+    return manage.abortRequest;
+}
+
+void FakeSharedState::writeAbortRequest(std::uint16_t value)
+{
+    if (value == 0)
+        ++abortClears;
+    manage.abortRequest = value;
+}
+
+std::uint32_t FakeSharedState::lineStatus()
+{
+    m_world.touch();
+    return line;
+}
+
+void FakeSharedState::writeLineStatus(std::uint32_t status)
+{
+    line = status;
+    lineStatusWrites.push_back(status);
+}
+
+void FakeSharedState::armTimer(int n, std::uint32_t count)
+{
+    flags[n] = 0;
+    counts[n] = count;
+    arms.emplace_back(n, count);
+}
+
+bool FakeSharedState::timerRuns(int n)
+{
+    m_world.touch();
+    return flags[n] == 0;
+}
+
+std::uint32_t FakeSharedState::rtsStatus()
+{
+    m_world.touch();
+    return rts;
+}
+
+void FakeSharedState::writeRtsStatus(std::uint32_t status)
+{
+    rts = status;
+    rtsWrites.push_back(status);
+}
+
+void FakeSharedState::writeReturnBlock(std::int32_t status, std::int32_t result)
+{
+    returnStatus = status;
+    returnResult = result;
+}
+
+// ---------------------------------------------------------------- register
+
+void FakeRegister::send(std::string_view data)
+{
+    for (char c : data) {
+        if (fullDuplex)
+            toWorker.push_back(static_cast<unsigned char>(c));
+        else
+            m_pending.push_back(static_cast<unsigned char>(c));
+    }
+}
+
+bool FakeRegister::carrier() const
+{
+    return fullDuplex || m_carrier || carrierStuck;
+}
+
+std::uint32_t FakeRegister::modemStatus() const
+{
+    std::uint32_t lines = 0;
+    if (dsrWorks && m_dtr)
+        lines |= modem_status::Dsr;
+    if (ctsWorks && (fullDuplex || m_rts))
+        lines |= modem_status::Cts;
+    if (carrier())
+        lines |= modem_status::Carrier;
+    return lines;
+}
+
+void FakeRegister::setDtr(bool on)
+{
+    if (on && !m_dtr)
+        ++dtrRaises;
+    m_dtr = on;
+}
+
+void FakeRegister::setRts(bool on)
+{
+    if (on && !m_rts)
+        ++rtsRaises;
+    m_rts = on;
+}
+
+FakeRegister::Answer FakeRegister::nextAnswer(const std::string& data)
+{
+    if (!answers.empty()) {
+        Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    return answerFrame ? answerFrame(data) : Answer::Ack;
+}
+
+void FakeRegister::reply(Answer answer)
+{
+    switch (answer) {
+    case Answer::Ack: send(std::string(1, static_cast<char>(control::Ack))); break;
+    case Answer::Nak: send(std::string(1, static_cast<char>(control::Nak))); break;
+    case Answer::Eot: send(std::string(1, static_cast<char>(control::Eot))); break;
+    case Answer::Silence: break;
+    }
+}
+
+void FakeRegister::fromWorker(unsigned char byte)
+{
+    bytes.push_back(static_cast<char>(byte));
+    if (!fullDuplex && (!m_rts || m_carrier))
+        ++halfDuplexViolations;
+    if (raw) {
+        raw(byte);
+        return;
+    }
+    if (m_inFrame) {
+        m_frame.push_back(static_cast<char>(byte));
+        if (byte == control::Cr)
+            frameComplete();
+        return;
+    }
+    switch (byte) {
+    case control::Stx:
+        m_inFrame = true;
+        m_frame.assign(1, static_cast<char>(byte));
+        break;
+    case control::Enq:
+        connects.push_back(m_idText);
+        m_idText.clear();
+        m_frameSinceConnect = false;
+        reply(nextAnswer({}));
+        break;
+    case control::Eot:
+        ++eots;
+        m_idText.clear();
+        if (m_frameSinceConnect && !m_sending && (!outgoing.empty() || eotInsteadOfFrames)) {
+            m_sending = true;
+            m_sequence = 0;
+            m_sentCount = 0;
+            send(std::string(1, static_cast<char>(control::Enq)));
+        }
+        break;
+    case control::Ack:
+        if (m_sending)
+            sendNextFrame();
+        break;
+    case control::Nak:
+        if (m_sending)
+            send(m_lastFrame);
+        break;
+    default: m_idText.push_back(static_cast<char>(byte)); break;
+    }
+}
+
+void FakeRegister::frameComplete()
+{
+    m_inFrame = false;
+    const auto* begin = reinterpret_cast<const unsigned char*>(m_frame.data());
+    const ReceivedFrame frame {std::span<const unsigned char>(begin, m_frame.size()), false};
+    if (!frame.valid()) {
+        ++invalidFrames;
+        reply(Answer::Nak);
+        return;
+    }
+    const std::string data(frame.data());
+    frames.push_back(data);
+    m_frameSinceConnect = true;
+    reply(nextAnswer(data));
+}
+
+void FakeRegister::sendNextFrame()
+{
+    if (eotInsteadOfFrames || outgoing.empty()) {
+        m_sending = false;
+        send(std::string(1, static_cast<char>(control::Eot)));
+        return;
+    }
+    const int index = m_sentCount;
+    const std::string frame = buildFrame(m_sequence, outgoing.front());
+    if (repeatAfter.erase(index - 1) > 0) {
+        send(m_lastFrame); // the previous frame once more, as if our ACK was lost
+        return;
+    }
+    outgoing.pop_front();
+    ++m_sentCount;
+    m_sequence = (m_sequence + 1) % 10;
+    m_lastFrame = frame;
+    if (corrupt.erase(index) > 0) {
+        std::string bad = frame;
+        bad[bad.size() - 2] = bad[bad.size() - 2] == '0' ? '1' : '0';
+        send(bad);
+        return;
+    }
+    send(frame);
+}
+
+void FakeRegister::stepCalls(long now)
+{
+    if (calls.empty() || !m_dtr)
+        return;
+    if (!m_callActive && now >= m_nextCallAt) {
+        m_callActive = true;
+        m_carrier = true;
+    }
+    if (m_callActive && !m_callDelivered && m_rts) {
+        for (char c : buildFrame(0, calls.front()))
+            toWorker.push_back(static_cast<unsigned char>(c));
+        m_callDelivered = true;
+    }
+    if (m_callActive && m_callDelivered && !m_rts) {
+        m_carrier = false;
+        calls.pop_front();
+        m_callActive = false;
+        m_callDelivered = false;
+        m_nextCallAt = now + 20;
+    }
+}
+
+void FakeRegister::step(long now)
+{
+    if (!fullDuplex) {
+        if (!m_rts && !m_pending.empty()) {
+            m_carrier = true;
+            while (!m_pending.empty()) {
+                toWorker.push_back(m_pending.front());
+                m_pending.pop_front();
+            }
+            m_carrierOffAt = now + CarrierHoldMilliseconds;
+        } else if (m_carrierOffAt >= 0 && now >= m_carrierOffAt && !m_callActive) {
+            m_carrier = false;
+            m_carrierOffAt = -1;
+        }
+    }
+    stepCalls(now);
+}
+
+// ---------------------------------------------------------------- line
+
+bool FakeLine::settable()
+{
+    return m_world.host.deviceSettable;
+}
+
+void FakeLine::configure(int baudRate)
+{
+    m_world.host.configuredBaud = baudRate;
+}
+
+ReadOutcome FakeLine::readByte(unsigned char& byte)
+{
+    m_world.touch();
+    auto& queue = m_world.peer.toWorker;
+    if (queue.empty())
+        return ReadOutcome::Nothing;
+    byte = queue.front();
+    queue.pop_front();
+    return ReadOutcome::Byte;
+}
+
+WriteOutcome FakeLine::writeByte(unsigned char byte)
+{
+    m_world.touch();
+    if (m_world.host.writeErrorAfter >= 0 && m_world.writes++ == m_world.host.writeErrorAfter)
+        return {false, EIO};
+    m_world.peer.fromWorker(byte);
+    return {true, 0};
+}
+
+std::uint32_t FakeLine::modemStatus()
+{
+    m_world.touch();
+    return m_world.peer.modemStatus();
+}
+
+void FakeLine::setDtr(bool on)
+{
+    m_world.peer.setDtr(on);
+}
+
+void FakeLine::setRts(bool on)
+{
+    m_world.peer.setRts(on);
+}
+
+void FakeLine::waitReadable(int milliseconds)
+{
+    for (int i = 0; i < milliseconds && m_world.peer.toWorker.empty(); ++i)
+        m_world.advance(1);
+}
+
+void FakeLine::waitWritable(int milliseconds)
+{
+    m_world.advance(milliseconds);
+}
+
+void FakeClock::sleep(int milliseconds)
+{
+    if (milliseconds > Clock::PollMilliseconds)
+        longSleeps.push_back(milliseconds);
+    m_world.advance(milliseconds);
+}
+
+// ---------------------------------------------------------------- host
+
+std::unique_ptr<SerialLine> FakePortHost::openDevice(int)
+{
+    if (!deviceOpens)
+        return nullptr;
+    ++opens;
+    return std::make_unique<FakeLine>(m_world);
+}
+
+bool FakePortHost::processReachable(std::uint32_t pid)
+{
+    return unreachable.count(pid) == 0;
+}
+
+std::optional<std::uint32_t> FakePortHost::passToPeer(SerialLine&, const ManageFields&)
+{
+    if (passFails)
+        return std::nullopt;
+    return 77u;
+}
+
+std::unique_ptr<SerialLine> FakePortHost::takeOver(const ManageFields&)
+{
+    if (!takeOverArrives)
+        return nullptr;
+    ++takeOvers;
+    return std::make_unique<FakeLine>(m_world);
+}
+
+void FakePortHost::post(std::uint32_t window, std::uint32_t message)
+{
+    posts.emplace_back(window, message);
+}
+
+// ---------------------------------------------------------------- world
+
+FakeWorld::FakeWorld(int tickMilliseconds) : m_tick(tickMilliseconds) {}
+
+void FakeWorld::advance(int milliseconds)
+{
+    m_operations = 0;
+    for (int i = 0; i < milliseconds; ++i) {
+        ++m_now;
+        if (m_now % m_tick == 0)
+            state.tick();
+        while (!m_actions.empty() && m_actions.begin()->first <= m_now) {
+            auto action = std::move(m_actions.begin()->second);
+            m_actions.erase(m_actions.begin());
+            action();
+        }
+        peer.step(m_now);
+    }
+    if (m_now > VirtualTimeLimit)
+        throw std::runtime_error("the worker waits for ever");
+}
+
+void FakeWorld::at(long time, std::function<void()> action)
+{
+    m_actions.emplace(time, std::move(action));
+}
+
+void FakeWorld::touch()
+{
+    if (++m_operations > OperationsWithoutWaitLimit)
+        throw std::runtime_error("the worker spins without waiting");
+}
+
+} // namespace transfer_worker::link::testing
