@@ -1,0 +1,72 @@
+#include "transfer_worker/core/run_log.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/tests/temp_folder.h"
+#include "transfer_worker/core/result_codes.h"
+
+namespace transfer_worker {
+namespace {
+
+const LogTime Noon{2024, 3, 7, 12, 5};
+
+TEST(RunLog, DatedLine)
+{
+    EXPECT_EQ(formatLogLine(Noon, 0, "000001", "/93-00/"), "2024-03-07,12:05,00,000001,/93-00/\n");
+    EXPECT_EQ(formatLogLine(Noon, 123, "123456", "/FF-00/"), "2024-03-07,12:05,123,123456,/FF-00/\n");
+}
+
+TEST(RunLog, NewLogStartsWithItsCounter)
+{
+    platform::testing::TempFolder folder;
+    EXPECT_EQ(appendLogLine(folder / "RUN.LOG", Noon, 0, "000001", "/93-00/"), 0);
+    EXPECT_EQ(appendLogLine(folder / "RUN.LOG", Noon, 38, "000001", "/30-00/"), 38);
+    EXPECT_EQ(folder.read("RUN.LOG"),
+              "00002\n2024-03-07,12:05,00,000001,/93-00/\n2024-03-07,12:05,38,000001,/30-00/\n");
+}
+
+TEST(RunLog, FullLogRefusesTheNextLine)
+{
+    platform::testing::TempFolder folder;
+    folder.write("RUN.LOG", "00999\nolder lines\n");
+    EXPECT_EQ(appendLogLine(folder / "RUN.LOG", Noon, 0, "000001", "/93-00/"), 0);
+    EXPECT_EQ(folder.read("RUN.LOG").substr(0, 6), "01000\n");
+    auto full = folder.read("RUN.LOG");
+    EXPECT_EQ(appendLogLine(folder / "RUN.LOG", Noon, 0, "000001", "/93-00/"), result::LogFull);
+    EXPECT_EQ(folder.read("RUN.LOG"), full) << "nothing is written to a full log";
+}
+
+TEST(RunLog, ForeignFileIsLeftAlone)
+{
+    platform::testing::TempFolder folder;
+    for (std::string content : {"Dear diary\n", "123\n", "12345", "1234X\n"}) {
+        folder.write("NOTES.TXT", content);
+        EXPECT_EQ(appendLogLine(folder / "NOTES.TXT", Noon, 0, "000001", "/93-00/"), result::LogFile) << content;
+        EXPECT_EQ(folder.read("NOTES.TXT"), content);
+    }
+}
+
+TEST(RunLog, UnwritableLogGivesSix)
+{
+    platform::testing::TempFolder folder;
+    EXPECT_EQ(appendLogLine(folder / "NO/SUCH/FOLDER.LOG", Noon, 0, "000001", "/93-00/"), result::LogFile);
+    if (::geteuid() != 0) {
+        auto file = folder.write("RUN.LOG", "00001\nline\n");
+        ::chmod(file.c_str(), 0444);
+        EXPECT_EQ(appendLogLine(file, Noon, 0, "000001", "/93-00/"), result::LogFile);
+    }
+}
+
+TEST(RunLog, LocalTimeIsPlausible)
+{
+    auto now = localLogTime();
+    EXPECT_GE(now.year, 2000);
+    EXPECT_GE(now.month, 1);
+    EXPECT_LE(now.month, 12);
+}
+
+} // namespace
+} // namespace transfer_worker
