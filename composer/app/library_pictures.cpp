@@ -1,0 +1,83 @@
+#include "composer/app/library_pictures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+#include <algorithm>
+
+#include "platform/dos_path.h"
+
+namespace composer {
+namespace {
+
+// Reads any picture format the loader knows, judged by content: a companion
+// ends in "b" whatever its format.
+platform::Result<QImage> readPicture(const std::filesystem::path& path)
+{
+    auto bytes = readFileBytes(path);
+    if (!bytes)
+        return bytes.error();
+    QByteArray data(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return platform::Error{0, path.string() + ": " + reader.errorString().toStdString(), 0};
+    return image;
+}
+
+} // namespace
+
+QStringList libraryFileNames(const std::filesystem::path& folder)
+{
+    QDir dir(QString::fromStdString(folder.string()));
+    if (!dir.exists())
+        return {};
+    // Name filters ignore case unless asked otherwise.
+    return dir.entryList({"*.bmp"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+std::filesystem::path companionNameOf(const std::filesystem::path& picture)
+{
+    std::string name = picture.string();
+    if (!name.empty())
+        name.back() = 'b';
+    return name;
+}
+
+platform::Result<LibraryPicture> loadLibraryPicture(const std::filesystem::path& picture)
+{
+    auto found = platform::dos_path::findExisting(picture);
+    auto image = readPicture(found.value_or(picture));
+    if (!image)
+        return image.error();
+    LibraryPicture loaded{*image, *image};
+    if (auto companion = platform::dos_path::findExisting(companionNameOf(picture))) {
+        auto companionImage = readPicture(*companion);
+        if (!companionImage)
+            return companionImage.error();
+        loaded.companion = *companionImage;
+    }
+    return loaded;
+}
+
+void addToHistory(QjState& qj, const std::filesystem::path& picture)
+{
+    qj.HistCount += 1;
+    if (qj.HistCount > kHistoryLength) {
+        std::shift_left(qj.Hist.begin(), qj.Hist.end(), 1);
+        qj.HistCount = kHistoryLength;
+    }
+    qj.Hist[static_cast<std::size_t>(qj.HistCount - 1)] = picture;
+}
+
+std::optional<std::filesystem::path> stepBackInHistory(QjState& qj)
+{
+    if (!historyCanStepBack(qj))
+        return std::nullopt;
+    qj.HistCount -= 1;
+    return qj.Hist[static_cast<std::size_t>(qj.HistCount - 1)];
+}
+
+} // namespace composer

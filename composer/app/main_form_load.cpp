@@ -1,0 +1,199 @@
+// Start-up, closing, the sample built from the controls, and the routing of
+// the events that Qt delivers to controls rather than to the window.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "composer/app/back_colour.h"
+#include "composer/app/canvas.h"
+#include "composer/app/character_set.h"
+#include "composer/app/clickable_label.h"
+#include "composer/app/library_pictures.h"
+#include "composer/app/quorvel_main_form.h"
+#include "composer/core/black_rate.h"
+#include "composer/core/file_number.h"
+#include "composer/core/messages.h"
+#include "composer/core/zoom.h"
+#include "platform/twips.h"
+
+namespace composer {
+namespace {
+
+constexpr int kNarrowestScreen = 800;
+
+// Window key codes of the keys the window reacts to; 0 for the others.
+int keyCodeOf(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Left: return key::Left;
+    case Qt::Key_Up: return key::Up;
+    case Qt::Key_Right: return key::Right;
+    case Qt::Key_Down: return key::Down;
+    default: return 0;
+    }
+}
+
+int shiftStateOf(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? shift::Shift : 0) | (modifiers & Qt::ControlModifier ? shift::Ctrl : 0) |
+           (modifiers & Qt::AltModifier ? shift::Alt : 0);
+}
+
+bool isLeftClickRelease(const QEvent* event, const QWidget* control)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    return mouse->button() == Qt::LeftButton && control->rect().contains(mouse->position().toPoint());
+}
+
+// A key that types a character, as opposed to arrows, Shift and the like.
+bool typesCharacter(const QEvent* event)
+{
+    return event->type() == QEvent::KeyPress && !static_cast<const QKeyEvent*>(event)->text().isEmpty();
+}
+
+} // namespace
+
+// Key preview: sees every key of the application before its receiver and
+// hands those meant for this window's controls to the window. A filter of its
+// own, because the window also filters its controls' events.
+class QuorvelMainForm::KeyPreview : public QObject {
+public:
+    explicit KeyPreview(QuorvelMainForm* form) : QObject(form), m_form(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        // A key that a control does not take travels on to its parents: it
+        // is seen once, where it first arrives (the control with the focus).
+        auto* receiver = static_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        bool first = focus ? receiver == focus : receiver == m_form;
+        if (first && receiver->window() == m_form) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            m_form->Form_KeyDown(keyCodeOf(key->key()), shiftStateOf(key->modifiers()));
+        }
+        return false; // the key goes on to its control
+    }
+
+private:
+    QuorvelMainForm* m_form;
+};
+
+bool QuorvelMainForm::load(int screenWidthPixels)
+{
+    if (m_qj.SelItem == item::None)
+        m_qj.SelItem = item::Logo;
+    for (auto* flags : {&m_qj.Bold, &m_qj.Italic, &m_qj.Under})
+        for (int& flag : *flags)
+            if (flag == 0)
+                flag = style::Off;
+    m_qj.FSize = {24, 18, 12};
+    m_combo1->addItems(QFontDatabase::families());
+    m_combo1->setCurrentIndex(-1);
+    m_combo1->setEditText("Font");
+    for (int line = 0; line < kLineCount; ++line) {
+        const auto index = static_cast<std::size_t>(line);
+        m_qj.FName[index] = m_entryBoxes[index]->font().family();
+        // The canvas labels start with the entry boxes' font.
+        m_qj.FCharset[index] = characterSetOf(m_qj.FName[index]);
+    }
+    setProgramFolder(m_qj, m_programFolder);
+    {
+        QSignalBlocker quiet(m_file1);
+        m_file1->addItems(libraryFileNames(m_qj.MaterialDir));
+        m_file1->setCurrentRow(-1);
+    }
+    // The window sees keys before its controls (Shift+arrow nudges).
+    m_keyPreview = new KeyPreview(this);
+    qApp->installEventFilter(m_keyPreview);
+    m_text13->setText(QString::fromStdString(rateText({m_qj.BlackRate, m_qj.BandRate})));
+    m_qj.TwipsPerPixX = platform::kTwipsPerPixel;
+    m_qj.TwipsPerPixY = platform::kTwipsPerPixel;
+    if (m_qj.LogoOk != 1)
+        m_qj.LogoOk = 0;
+    if (m_previewPicture.isNull()) {
+        setBackColour(m_file1, BackColour::Highlight);
+        setBackColour(m_label4, BackColour::Highlight);
+    }
+    const long long screenTwips = static_cast<long long>(screenWidthPixels) * m_qj.TwipsPerPixX;
+    if (!screenWideEnough(screenTwips, m_qj.TwipsPerPixX, kNarrowestScreen)) {
+        showMessage(message::ScreenBeyond800);
+        return false;
+    }
+    rememberListTexts();
+    NextFileNo(m_qj, m_currentFolder);
+    return true;
+}
+
+void QuorvelMainForm::closeEvent(QCloseEvent* event)
+{
+    // Closing ends the program at once; nothing is asked or saved.
+    event->accept();
+    emit programEnded();
+}
+
+Sample QuorvelMainForm::sampleShown() const
+{
+    Sample sample;
+    sample.picture = m_image1->picture();
+    sample.logoLeft = m_image1->x();
+    sample.logoTop = m_image1->y();
+    const auto fonts = sampleFonts(m_qj);
+    for (std::size_t line = 0; line < kLineCount; ++line)
+        sample.lines[line] = {m_lines[line]->caption(), m_lines[line]->x(), m_lines[line]->y(), fonts[line]};
+    return sample;
+}
+
+Sample QuorvelMainForm::sampleToSave() const
+{
+    Sample sample = sampleShown();
+    // The saved logo is drawn from the picture selected into the sample,
+    // never from its companion, and from the texts as typed.
+    sample.picture = m_image1->holdsPicture() ? m_picture5 : QImage();
+    for (std::size_t line = 0; line < kLineCount; ++line)
+        sample.lines[line].text = m_entryBoxes[line]->text();
+    return sample;
+}
+
+bool QuorvelMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int line = 0; line < kLineCount; ++line) {
+        if (watched != m_entryBoxes[static_cast<std::size_t>(line)])
+            continue;
+        if (isLeftClickRelease(event, m_entryBoxes[static_cast<std::size_t>(line)]))
+            entryBoxClicked(line);
+        else if (typesCharacter(event))
+            entryBoxKeyPress(line);
+        else if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            entryBoxKeyUp(line);
+        else if (event->type() == QEvent::FocusIn && line == 0)
+            Text2_GotFocus();
+        return false;
+    }
+    if (event->type() == QEvent::FocusIn && watched == m_text14)
+        Text14_GotFocus();
+    else if (event->type() == QEvent::FocusIn && watched == m_text15)
+        Text15_GotFocus();
+    // Typing into the lists is refused: the key is taken so that the list
+    // ends with its remembered text.
+    if (typesCharacter(event) && (watched == m_combo1 || watched == m_combo1->lineEdit())) {
+        Combo1_KeyPress();
+        return true;
+    }
+    if (typesCharacter(event) && (watched == m_combo2 || watched == m_combo2->lineEdit())) {
+        Combo2_KeyPress();
+        return true;
+    }
+    return false;
+}
+
+} // namespace composer

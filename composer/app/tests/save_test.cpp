@@ -1,0 +1,62 @@
+#include "composer/app/tests/main_form_fixture.h"
+#include "composer/core/messages.h"
+
+namespace composer::testing {
+namespace {
+
+using SaveTest = MainFormTest;
+
+TEST_F(SaveTest, ASaveWritesTheFirstLogoAndTheCounterAndEndsTheProgram)
+{
+    addPicture("logo.bmp", 40, 40);
+    start();
+    selectPicture("logo.bmp");
+    entryBox(1)->setText("Corner Bakery");
+    entryBox(2)->setText("Open every day");
+    QSignalSpy ended(form.get(), &QuorvelMainForm::programEnded);
+    click("Command6");
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(ended.count(), 1);
+    const auto bitmap = program / "logo" / "logokestrin0001.bmp";
+    ASSERT_TRUE(std::filesystem::exists(bitmap));
+    EXPECT_EQ(std::filesystem::file_size(bitmap), 4742u);
+    EXPECT_EQ(current.read("num.dat"), "0001\r\n");
+    EXPECT_FALSE(std::filesystem::exists(program / "Material" / "temp$.bmp"));
+    EXPECT_TRUE(control<QPushButton>("Command6")->isEnabled());
+}
+
+TEST_F(SaveTest, ATooDarkSampleIsRefusedAndTheWindowStays)
+{
+    // A picture of 100 x 100 black dots and a line of heavy text give more
+    // than 34 % black only together with three more: fill with copies.
+    std::filesystem::create_directories(program / "Material");
+    QImage black(100, 100, QImage::Format_Mono);
+    black.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    black.fill(1);
+    ASSERT_TRUE(black.save(QString::fromStdString((program / "Material" / "black.bmp").string()), "BMP"));
+    start();
+    selectPicture("black.bmp");
+    // 10,000 of 37,440 dots are 26.7 %; a line of block letters adds more.
+    entryBox(1)->setText(QString(26, QChar(0x2588)));
+    QSignalSpy ended(form.get(), &QuorvelMainForm::programEnded);
+    click("Command6");
+    EXPECT_EQ(messages(), (std::vector<std::string>{std::string(message::BlackRateOver), std::string(message::CanNotSave)}));
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_FALSE(std::filesystem::exists(program / "logo" / "logokestrin0001.bmp"));
+    EXPECT_TRUE(control<QPushButton>("Command6")->isEnabled());
+    EXPECT_GT(qj.BlackRate, 34);
+}
+
+TEST_F(SaveTest, BlackRateButtonShowsTheRates)
+{
+    addPicture("logo.bmp", 40, 40);
+    start();
+    selectPicture("logo.bmp");
+    click("Command10");
+    // The framed picture: 4 x 40 - 4 = 156 black dots of 37,440 -> 0.42 %.
+    EXPECT_EQ(control<QLineEdit>("Text13")->text(), " .42%");
+    EXPECT_FALSE(control<QWidget>("Image6")->isVisibleTo(form.get()));
+}
+
+} // namespace
+} // namespace composer::testing

@@ -1,0 +1,107 @@
+#include <QLabel>
+
+#include "composer/app/back_colour.h"
+#include "composer/app/tests/main_form_fixture.h"
+#include "composer/core/messages.h"
+
+namespace composer::testing {
+namespace {
+
+using StartupTest = MainFormTest;
+
+TEST_F(StartupTest, RefusesScreensNarrowerThan800Pixels)
+{
+    for (int width : {799, 800}) {
+        platform::MessageBoxRecorder recorder;
+        QjState state;
+        QuorvelMainForm window(state, program.path(), current.path());
+        EXPECT_EQ(window.load(width), width == 800) << width;
+        if (width == 799) {
+            ASSERT_EQ(recorder.boxes.size(), 1u);
+            EXPECT_EQ(recorder.boxes[0].text, message::ScreenBeyond800);
+            EXPECT_EQ(recorder.boxes[0].title, "Quorvel");
+        } else {
+            EXPECT_TRUE(recorder.boxes.empty());
+        }
+    }
+}
+
+TEST_F(StartupTest, SetsTheEditingStateAndLightsTheLibrary)
+{
+    addPicture("b.bmp", 10, 10);
+    addPicture("A.BMP", 10, 10);
+    addPicture("c.txt", 10, 10);
+    start();
+    EXPECT_EQ(qj.SelItem, item::Logo);
+    for (const auto& flags : {qj.Bold, qj.Italic, qj.Under})
+        EXPECT_EQ(flags, (std::array<int, 3>{style::Off, style::Off, style::Off}));
+    EXPECT_EQ(qj.FSize, (std::array<double, 3>{24, 18, 12}));
+    EXPECT_EQ(qj.FName[0], "Century Gothic");
+    EXPECT_EQ(qj.MaterialDir, program / "Material");
+    EXPECT_EQ(qj.LogoDir, program / "logo");
+    EXPECT_EQ(qj.FileNo, "0001");
+    EXPECT_EQ(qj.CurFontText, "Font");
+    EXPECT_EQ(qj.CurSizeText, "Size");
+    EXPECT_EQ(control<QLineEdit>("Text13")->text(), " 0%");
+    EXPECT_EQ(backColourOf(control<QWidget>("File1")), BackColour::Highlight);
+    EXPECT_EQ(backColourOf(control<QWidget>("Label4")), BackColour::Highlight);
+    EXPECT_GT(control<QComboBox>("Combo1")->count(), 0);
+    // Only bitmaps, whatever the case of their extension, in name order.
+    auto* list = control<QListWidget>("File1");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "A.BMP");
+    EXPECT_EQ(list->item(1)->text(), "b.bmp");
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(StartupTest, TakesTheNextNumberFromTheCounterFile)
+{
+    current.write("num.dat", "0012\r\n");
+    start();
+    EXPECT_EQ(qj.FileNo, "0013");
+}
+
+TEST_F(StartupTest, StartsWithAnEmptyListWithoutMaterialFolder)
+{
+    start();
+    EXPECT_EQ(control<QListWidget>("File1")->count(), 0);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(StartupTest, ControlsLieAtTheirDesignedPlaces)
+{
+    start();
+    struct Place {
+        const char* name;
+        QRect place;
+    };
+    // Twips of the design divided by 15.
+    const Place places[] = {
+        {"File1", {136, 88, 129, 74}},    {"Command1", {272, 88, 49, 41}},   {"Command14", {272, 136, 49, 41}},
+        {"Picture1", {136, 192, 104, 103}}, {"Label4", {16, 96, 113, 17}},   {"Label6", {24, 360, 105, 17}},
+        {"Text4", {144, 376, 177, 18}},   {"Combo1", {144, 408, 193, 25}},   {"Combo2", {144, 432, 97, 25}},
+        {"ImageU", {312, 432, 25, 25}},   {"Command10", {344, 272, 105, 25}}, {"Text13", {456, 272, 121, 25}},
+        {"Image4", {584, 272, 25, 25}},   {"Command9", {344, 344, 113, 33}}, {"Command6", {344, 408, 169, 49}},
+        {"Image7", {568, 424, 47, 22}},
+    };
+    for (const Place& place : places)
+        EXPECT_EQ(control<QWidget>(place.name)->geometry(), place.place) << place.name;
+    EXPECT_EQ(control<QWidget>("Picture2")->pos(), QPoint(328, 72));
+    EXPECT_EQ(form->size(), QSize(640, 480));
+    EXPECT_EQ(logo()->pos(), QPoint(16, 16));
+    EXPECT_EQ(line(2)->geometry(), QRect(16, 72, 297, 33));
+    // Used but never seen: right of the window's visible area.
+    for (const char* hidden : {"Text14", "Text15", "Command2", "Command5"})
+        EXPECT_GE(control<QWidget>(hidden)->x(), form->width()) << hidden;
+}
+
+TEST_F(StartupTest, ClosingTheWindowEndsTheProgram)
+{
+    start();
+    QSignalSpy ended(form.get(), &QuorvelMainForm::programEnded);
+    form->close();
+    EXPECT_EQ(ended.count(), 1);
+}
+
+} // namespace
+} // namespace composer::testing
