@@ -1,0 +1,234 @@
+#include "transfer_worker/core/run_passes.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/tests/temp_folder.h"
+#include "transfer_worker/core/result_codes.h"
+#include "transfer_worker/core/tests/table_fixtures.h"
+
+namespace transfer_worker {
+namespace {
+
+using testing::RecordSpec;
+
+ConversionTables sampleTables()
+{
+    RecordSpec descriptor;
+    descriptor.type = "100";
+    descriptor.closing = "9999X(89(N1)+C)";
+    RecordSpec data;
+    data.type = "1";
+    data.sizes = {2, 2, 3};
+    data.expressions = {"9999X(N2+", "S2+", "T3+"};
+    data.closing = "C)";
+    RecordSpec blocks;
+    blocks.type = "200";
+    blocks.closing = "9999X(N2+C)";
+    RecordSpec model;
+    model.type = "300";
+    model.closing = "9999X(N1+C)";
+    RecordSpec calls;
+    calls.type = "400";
+    calls.closing = "9999X(N3+C)";
+    ConversionTables tables;
+    EXPECT_EQ(parseConversionTable(testing::conversionTableText({descriptor, data, blocks, model, calls}, 80),
+                                   tables.fileTypes),
+              0);
+    return tables;
+}
+
+// The text form of a descriptor: 89 two-digit values.
+std::string descriptorText(int type, int parts, std::vector<int> sizes)
+{
+    std::vector<int> bytes(89, 0);
+    bytes[0] = type;
+    bytes[7] = parts;
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        bytes[9 + i] = sizes[i];
+    std::string text;
+    char value[4];
+    for (int byte : bytes) {
+        std::snprintf(value, sizeof value, "%02X,", byte);
+        text += value;
+    }
+    text.back() = '\n';
+    return text;
+}
+
+class Passes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tables = sampleTables();
+        context.tables = &tables;
+        context.workingFolder = folder / "work";
+        std::filesystem::create_directories(context.workingFolder);
+    }
+    std::vector<CommandLine> lines(std::initializer_list<std::string_view> texts)
+    {
+        std::vector<CommandLine> parsed;
+        for (auto text : texts)
+            parsed.push_back(parseCommandLine(text));
+        return parsed;
+    }
+    std::string work(const std::string& name) { return folder.read(std::filesystem::path("work") / name); }
+
+    platform::testing::TempFolder folder;
+    ConversionTables tables;
+    PassContext context;
+    RunPartState state;
+};
+
+TEST_F(Passes, ThreePartSendTakesEachPartInTurn)
+{
+    folder.write("out/PLU.FDS", descriptorText(1, 3, {2, 2, 3}));
+    folder.write("out/PLU.DAT", "0001,+001,\"ONE\"\n");
+    folder.write("out/PLU.002", "0002,+002,\"TWO\"\n");
+    folder.write("out/PLU.003", "0003,-003,\"SIX\"\n");
+    auto argument = "/10-00/;" + (folder / "out/PLU").string();
+    auto send = lines({"/93-00/", argument});
+
+    const struct {
+        int counter;
+        std::string extension;
+        std::string partDigits;
+        std::string registerData;
+    } cycles[] = {
+        {1, ".DAT", "01", "00010010" "4F4E45"},
+        {2, ".002", "02", "00020020" "54574F"},
+        {3, ".003", "03", "0003003D" "534958"},
+    };
+    for (const auto& cycle : cycles) {
+        state.partCounter = cycle.counter;
+        ASSERT_EQ(runPassA(context, send, state), 0) << cycle.counter;
+        EXPECT_EQ(work("$#PLU.FDS").substr(14, 2), cycle.partDigits);
+        EXPECT_EQ(work("$#PLU" + cycle.extension), cycle.registerData);
+        EXPECT_EQ(state.descriptor.fileType(), 1);
+        EXPECT_EQ(state.partCounter, cycle.counter < 3 ? cycle.counter : 0) << "0 once no part follows";
+        cleanUpWorkFiles(context.workingFolder);
+    }
+}
+
+TEST_F(Passes, SinglePartSendEndsTheParts)
+{
+    folder.write("work/ONE.FDS", descriptorText(1, 0, {2, 2, 3}));
+    folder.write("work/ONE.DAT", "0001,+001,\"ONE\"\n");
+    ASSERT_EQ(runPassA(context, lines({"/10-00/;ONE"}), state), 0);
+    EXPECT_EQ(state.partCounter, 0);
+    EXPECT_EQ(work("$#ONE.FDS").substr(14, 2), "00");
+}
+
+TEST_F(Passes, SendFailures)
+{
+    EXPECT_EQ(runPassA(context, lines({"/10-00/;MISSING"}), state), result::TextSideFile);
+    folder.write("work/NOREC.FDS", descriptorText(1, 0, {9}));
+    folder.write("work/NOREC.DAT", "x\n");
+    EXPECT_EQ(runPassA(context, lines({"/10-00/;NOREC"}), state), result::NoConversionRecord);
+    // A cut text form fails in the converter; an empty one converts to a
+    // register form too short to read back.
+    folder.write("work/CUT.FDS", "01,02\n");
+    EXPECT_EQ(runPassA(context, lines({"/10-00/;CUT"}), state), result::InputTooShort);
+    folder.write("work/EMPTY.FDS", "");
+    EXPECT_EQ(runPassA(context, lines({"/10-00/;EMPTY"}), state), result::DescriptorFile);
+    folder.write("work/NODATA.FDS", descriptorText(1, 0, {2, 2, 3}));
+    EXPECT_EQ(runPassA(context, lines({"/10-00/;NODATA"}), state), result::TextSideFile);
+}
+
+TEST_F(Passes, Blocks60AreConvertedWithTheirOwnRecord)
+{
+    folder.write("work/BLK.DAT", "0A0B\n0C0D\n");
+    ASSERT_EQ(runPassA(context, lines({"/92-00/;BLK"}), state), 0);
+    EXPECT_EQ(work("$#BLK.DAT"), "0A0B0C0D");
+}
+
+TEST_F(Passes, ReceivedFilesComeBackAsText)
+{
+    folder.write("work/#PLU.FDS", descriptorText(1, 0, {2, 2, 3}));
+    folder.write("work/$#PLU.DAT", "00010010" "4F4E45" "0002002A" "54574F");
+    auto argument = (folder / "in/PLU").string();
+    std::filesystem::create_directories(folder / "in");
+    ASSERT_EQ(runPassC(context, lines({"/20-00/;" + argument}), state), 0);
+    EXPECT_EQ(folder.read("in/PLU.DAT"), "0001,+001,\"ONE\"\n0002,+002,\"TWO\"\n");
+    EXPECT_EQ(folder.read("in/PLU.FDS"), descriptorText(1, 0, {2, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(folder / "work/$#PLU.DAT"));
+}
+
+TEST_F(Passes, BlocksModelAndCallsComeBack)
+{
+    std::string block;
+    for (int i = 0; i < 89; ++i)
+        block += "0A";
+    folder.write("work/$#BLK.DAT", block);
+    folder.write("work/$#MOD.DAT", "4B65");
+    folder.write("work/$#CALL.DAT", "010203040506");
+    folder.write("work/#TXT.DAT", "line\r\n");
+    ASSERT_EQ(runPassC(context, lines({"/90-00/;BLK", "/99-00/;MOD", "/F0-00/;CALL", "/50-00/;TXT"}), state), 0);
+    EXPECT_EQ(work("BLK.DAT").substr(0, 9), "0A,0A,0A,") << "a block comes back in descriptor form";
+    EXPECT_EQ(work("BLK.DAT").size(), 89u * 3);
+    EXPECT_EQ(work("MOD.DAT"), "4B\n65\n");
+    EXPECT_EQ(work("CALL.$$$"), "010203\n040506\n");
+    EXPECT_EQ(work("TXT.DAT"), "line\r\n");
+}
+
+TEST_F(Passes, FailedBlockConversionIsStillCopied)
+{
+    // One character short of the descriptor record's first field.
+    folder.write("work/$#BLK.DAT", "0");
+    EXPECT_EQ(runPassC(context, lines({"/90-00/;BLK"}), state), result::InputTooShort);
+    EXPECT_TRUE(std::filesystem::exists(folder / "work/BLK.DAT"));
+}
+
+TEST_F(Passes, LongArgumentIsMalformed)
+{
+    auto line = parseCommandLine("/10-00/;" + std::string(MaxPathLength + 1, 'A'));
+    EXPECT_EQ(runPassA(context, {line}, state), result::Malformed);
+    EXPECT_EQ(runPassC(context, {line}, state), result::Malformed);
+}
+
+TEST(WorkFiles, NamesOfAnArgument)
+{
+    auto names = makeWorkNames("..\\DATA.V2\\PLU", "/w");
+    EXPECT_EQ(names.name, "PLU");
+    EXPECT_EQ(names.text, "/w/#PLU.DAT");
+    EXPECT_EQ(names.registerForm, "/w/$#PLU.DAT");
+    EXPECT_EQ(names.registerWith(partExtension(2)), "/w/$#PLU.002");
+    EXPECT_EQ(names.textWith(".FDS"), "/w/#PLU.FDS");
+    EXPECT_EQ(makeWorkNames("LOGO", "/w", ".BMP").registerForm, "/w/$#LOGO.BMP");
+    EXPECT_EQ(partExtension(0), ".DAT");
+    EXPECT_EQ(partExtension(1), ".DAT");
+    EXPECT_EQ(partExtension(12), ".012");
+}
+
+TEST(WorkFiles, CleanUpRemovesOnlyRegularWorkFiles)
+{
+    platform::testing::TempFolder folder;
+    folder.write("$#A.DAT", "x");
+    folder.write("#A.DAT", "x");
+    folder.write("$OLD", "x"); // there before the run
+    folder.write("KEEP.DAT", "x");
+    folder.write("#folder/inner", "x");
+    auto outside = folder.write("outside/#target", "keep me");
+    std::filesystem::create_symlink(outside, folder / "#link");
+    cleanUpWorkFiles(folder.path());
+    EXPECT_FALSE(std::filesystem::exists(folder / "$#A.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "#A.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "$OLD"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "KEEP.DAT"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "#folder/inner"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "#link"));
+    EXPECT_EQ(folder.read("outside/#target"), "keep me");
+}
+
+TEST(WorkFiles, CopyToItselfIsSkipped)
+{
+    platform::testing::TempFolder folder;
+    auto file = folder.write("A.DAT", "data");
+    EXPECT_TRUE(copyWorkFile(file, folder.path() / "." / "A.DAT"));
+    EXPECT_EQ(folder.read("A.DAT"), "data");
+    EXPECT_TRUE(copyWorkFile(file, folder / "B.DAT"));
+    EXPECT_EQ(folder.read("B.DAT"), "data");
+    EXPECT_FALSE(copyWorkFile(folder / "NONE", folder / "C.DAT"));
+}
+
+} // namespace
+} // namespace transfer_worker
