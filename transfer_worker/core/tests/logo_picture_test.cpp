@@ -1,0 +1,162 @@
+#include "transfer_worker/core/logo_picture.h"
+
+#include <gtest/gtest.h>
+
+#include "transfer_worker/core/tests/picture_fixtures.h"
+
+namespace transfer_worker {
+namespace {
+
+using testing::bmpFile;
+using testing::BmpSpec;
+using testing::pcxFile;
+
+// A frame's bytes after its four-digit length.
+std::vector<std::uint8_t> frameBytes(const std::string& frame)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 4; i + 1 < frame.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(frame.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+TEST(LogoPicture, RowLengthsAreWholeWords)
+{
+    EXPECT_EQ(logoPictureRowBytes(1), 4u);
+    EXPECT_EQ(logoPictureRowBytes(32), 4u);
+    EXPECT_EQ(logoPictureRowBytes(33), 8u);
+    EXPECT_EQ(logoPictureRowBytes(288), 36u);
+    EXPECT_EQ(logoPictureRowBytes(576), 72u);
+}
+
+TEST(LogoPicture, PathKeepsDotsInFolders)
+{
+    EXPECT_EQ(logoPicturePath("C:\\LOGO.V2\\SHOP"), "C:\\LOGO.V2\\SHOP.BMP");
+    EXPECT_EQ(logoPicturePath("..\\LOGO\\SHOP.PCX"), "..\\LOGO\\SHOP.BMP");
+    EXPECT_EQ(logoPicturePath("SHOP"), "SHOP.BMP");
+}
+
+// The inversion rule by palette entry 1: black (blue 0) keeps the bits as
+// the composer wrote them; any nonzero blue inverts the whole buffer.
+TEST(LogoPicture, InversionByPaletteEntryOne)
+{
+    struct Case {
+        std::uint8_t blue;
+        std::uint8_t dotByte;    // row byte 0 with the dot at x = 0
+        std::uint8_t beyondByte; // bytes 36 to 71 of a row
+    };
+    for (const Case& c : {Case{0x00, 0x80, 0xFF}, Case{0xFF, 0x7F, 0x00}, Case{0x01, 0x7F, 0x00}}) {
+        BmpSpec spec;
+        spec.width = 288;
+        spec.height = 130;
+        spec.palette1Blue = c.blue;
+        spec.dot = [](int x, int) { return x == 0; };
+        LogoBuffer buffer;
+        ASSERT_EQ(readLogoPicture(bmpFile(spec), buffer), LogoRead);
+        EXPECT_EQ(buffer.width, 288);
+        EXPECT_EQ(buffer.height, 130);
+        EXPECT_EQ(buffer.row(0)[0], c.dotByte) << int(c.blue);
+        EXPECT_EQ(buffer.row(129)[36], c.beyondByte) << int(c.blue);
+        EXPECT_EQ(buffer.row(129)[71], c.beyondByte) << int(c.blue);
+    }
+}
+
+TEST(LogoPicture, FramesOfAComposerLogo)
+{
+    BmpSpec spec;
+    spec.width = 288;
+    spec.height = 130;
+    spec.palette1Blue = 0xFF; // entry 1 white
+    spec.dot = [](int x, int y) { return y == 0 && x == 0; };
+    LogoBuffer buffer;
+    ASSERT_EQ(readLogoPicture(bmpFile(spec), buffer), LogoRead);
+    auto frames = buildLogoFrames(buffer);
+    ASSERT_EQ(frames.size(), 131u);
+    EXPECT_EQ(frames[0], "00041B360082");
+    EXPECT_EQ(frames[1].size(), 4u + 144u);
+    EXPECT_EQ(frames[1].substr(0, 4), "0072");
+    auto top = frameBytes(frames[1]);
+    // The picture's top row comes first; the dot at x = 0, inverted to a
+    // clear bit, moves to the low bit: 0x7F reversed is 0xFE.
+    EXPECT_EQ(top[0], 0xFE);
+    EXPECT_EQ(top[1], 0xFF);
+    for (std::size_t i = 36; i < 72; ++i)
+        EXPECT_EQ(top[i], 0x00) << i;
+    EXPECT_EQ(frameBytes(frames[2])[0], 0xFF);
+}
+
+TEST(LogoPicture, RefusedPictures)
+{
+    struct Case {
+        const char* what;
+        BmpSpec spec;
+        int expected;
+    };
+    auto spec = [](int width, int height, int bitCount = 1, std::uint32_t compression = 0) {
+        BmpSpec s;
+        s.width = width;
+        s.height = height;
+        s.bitCount = bitCount;
+        s.compression = compression;
+        return s;
+    };
+    const Case cases[] = {
+        {"width 577", spec(577, 10), LogoTooLarge},
+        {"height 241", spec(8, 241), LogoTooLarge},
+        {"largest", spec(576, 240), LogoRead},
+        {"4 bits", spec(8, 8, 4), LogoUnreadable},
+        {"compressed", spec(8, 8, 1, 1), LogoUnreadable},
+        {"no width", spec(0, 8), LogoUnreadable},
+        {"top-down rows", spec(8, -8), LogoUnreadable},
+    };
+    for (const auto& c : cases) {
+        LogoBuffer buffer;
+        EXPECT_EQ(readLogoPicture(bmpFile(c.spec), buffer), c.expected) << c.what;
+    }
+    LogoBuffer buffer;
+    auto cut = bmpFile(spec(288, 130));
+    cut.resize(cut.size() - 1);
+    EXPECT_EQ(readLogoPicture(cut, buffer), LogoUnreadable) << "short pixel data";
+    EXPECT_EQ(readLogoPicture(std::vector<std::uint8_t>(147, 'B'), buffer), LogoUnreadable);
+    EXPECT_EQ(readLogoPicture(std::vector<std::uint8_t>(200, 'G'), buffer), LogoUnreadable);
+}
+
+TEST(LogoPicture, PcxRowsUseTheirOwnLength)
+{
+    // 100 dots wide: a BMP row would be 16 bytes, the PCX row is 14 (or
+    // longer when the header says so); either way the picture comes out.
+    auto dot = [](int x, int y) { return x == y || x == 99; };
+    for (unsigned bytesPerLine : {0u, 14u, 40u}) {
+        LogoBuffer buffer;
+        ASSERT_EQ(readLogoPicture(pcxFile(100, 60, dot, bytesPerLine), buffer), LogoRead) << bytesPerLine;
+        EXPECT_EQ(buffer.width, 100);
+        EXPECT_EQ(buffer.height, 60);
+        for (int y = 0; y < 60; ++y) {
+            const std::uint8_t* row = buffer.row(59 - y);
+            for (int x = 0; x < 100; ++x) {
+                bool black = row[x / 8] & (0x80 >> (x % 8));
+                ASSERT_EQ(black, dot(x, y)) << "x " << x << " y " << y << " bytes per line " << bytesPerLine;
+            }
+            EXPECT_EQ(row[20], 0x00) << "beyond the picture";
+        }
+    }
+}
+
+TEST(LogoPicture, RefusedPcxPictures)
+{
+    auto none = [](int, int) { return false; };
+    LogoBuffer buffer;
+    EXPECT_EQ(readLogoPicture(pcxFile(577, 10, none), buffer), LogoTooLarge);
+    EXPECT_EQ(readLogoPicture(pcxFile(8, 8, none, 0, 8), buffer), LogoUnreadable);
+    EXPECT_EQ(readLogoPicture(pcxFile(100, 8, none, 4), buffer), LogoUnreadable) << "rows shorter than the width";
+    auto cut = pcxFile(300, 200, [](int x, int y) { return (x + y) % 3 == 0; });
+    cut.resize(cut.size() - 10);
+    EXPECT_EQ(readLogoPicture(cut, buffer), LogoUnreadable);
+    auto inverted = pcxFile(8, 8, none);
+    testing::put16(inverted, 8, 0);
+    testing::put16(inverted, 4, 5); // x max below x min
+    EXPECT_EQ(readLogoPicture(inverted, buffer), LogoUnreadable);
+}
+
+} // namespace
+} // namespace transfer_worker
