@@ -1,0 +1,133 @@
+#include "command_sender/core/startup.h"
+
+#include <system_error>
+
+#include "command_sender/core/command_line.h"
+#include "command_sender/core/main_texts.h"
+#include "command_sender/core/message_numbers.h"
+#include "command_sender/core/numbers.h"
+#include "command_sender/core/settings.h"
+#include "command_sender/core/show_message.h"
+#include "command_sender/core/text_file.h"
+
+namespace parvane {
+namespace {
+
+constexpr std::chrono::milliseconds TableLoadWait{1000};
+
+} // namespace
+
+MainWindowLife::MainWindowLife(SysSub& sys, MainWindowState& window, QvLibrary& library, Clock& clock,
+                               MainWindowView& view, std::vector<std::string> arguments)
+    : m_sys(sys), m_window(window), m_library(library), m_clock(clock), m_view(view),
+      m_arguments(std::move(arguments))
+{
+}
+
+LoadOutcome MainWindowLife::Form_Load()
+{
+    // The worker and relative paths of command files count from here.
+    std::error_code error;
+    std::filesystem::current_path(m_sys.programFolder, error);
+    if (error) {
+        showMessage(m_sys, msg::RuntimeError, m_window.caption, error.message());
+        return LoadOutcome::EndNow;
+    }
+    if (!LoadMainTexts(m_sys, m_window))
+        return LoadOutcome::EndNow;
+    if (m_library.InitQV(m_window.DebugFlag) != 0) {
+        showMessage(m_sys, msg::LibraryFailed, m_window.caption);
+        m_view.closeWindow();
+        return LoadOutcome::Closed;
+    }
+    m_view.processEvents();
+    m_window.Activated = false;
+    m_sys.DocumentPath.clear();
+    m_window.caption = documentCaption(m_sys, m_window);
+    m_view.setText("");
+    m_sys.HeldEditorText.clear();
+    m_window.Dirty = false;
+    bool anyArgument = false;
+    for (const auto& argument : m_arguments)
+        anyArgument = anyArgument || !trimBlanks(argument).empty();
+    if (anyArgument)
+        m_view.moveOffScreen();
+    return LoadOutcome::Ready;
+}
+
+bool MainWindowLife::writeTextConv(std::string_view value)
+{
+    if (writeSetting(m_sys, "Parvane Etc", "TextConv", value, m_window.caption))
+        return true;
+    m_view.closeWindow();
+    return false;
+}
+
+void MainWindowLife::Form_Activate()
+{
+    if (!writeTextConv("0"))
+        return;
+    m_view.processEvents();
+    if (!m_window.Activated) {
+        firstActivation();
+        return;
+    }
+    if (!m_sys.HeldEditorText.empty()) {
+        m_view.setText(m_sys.HeldEditorText);
+        m_window.Dirty = false;
+        m_sys.HeldEditorText.clear();
+    }
+}
+
+void MainWindowLife::firstActivation()
+{
+    m_library.CnvDataLoad();
+    m_view.processEvents();
+    m_clock.sleep(TableLoadWait);
+    const std::int32_t result = m_library.GetReturnCode();
+    if (result != 0) {
+        showMessage(m_sys, result == -1 ? msg::TablesBusy : result, m_window.caption);
+        m_view.closeWindow();
+        return;
+    }
+    m_window.Activated = true;
+    const CommandLine line = parseCommandLine(m_arguments);
+    m_sys.DocumentPath = line.path;
+    m_sys.ShowMessages = !line.quiet;
+    if (line.plainTextConversion && !writeTextConv("1"))
+        return;
+    if (trimBlanks(m_sys.DocumentPath).empty())
+        return;
+    if (!LoadBatchFile(m_sys.DocumentPath)) {
+        m_view.closeWindow();
+        return;
+    }
+    m_window.caption = documentCaption(m_sys, m_window);
+    m_window.Dirty = false;
+    m_sys.CommandFilePath = m_sys.DocumentPath;
+    m_sys.CommMode = 0;
+    m_view.showStatusWindow();
+    m_view.closeWindow();
+}
+
+bool MainWindowLife::LoadBatchFile(std::string_view path)
+{
+    auto text = loadTextWithLimit(m_sys, path, m_window.caption);
+    if (!text) {
+        showMessage(m_sys, msg::CannotReadFile, m_window.caption);
+        return false;
+    }
+    m_view.setText(std::move(*text));
+    return true;
+}
+
+bool MainWindowLife::Form_Unload(EditorDocument& document)
+{
+    (void)deleteFile(m_sys, m_sys.commandTempFile.string());
+    if (document.QuerySaveChanges())
+        return false;
+    m_library.EndQV();
+    return true;
+}
+
+} // namespace parvane

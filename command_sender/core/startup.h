@@ -1,0 +1,63 @@
+#pragma once
+// The life of the main window: start-up (texts, the communication library),
+// the first activation (conversion tables, command line, the batch run of a
+// command file), later activations (the wizard's result into the editor) and
+// the end (temporary file, save question, library). The window routes its
+// load, activate and unload events here.
+#include <span>
+#include <string>
+#include <vector>
+
+#include "command_sender/core/clock.h"
+#include "command_sender/core/editor_document.h"
+#include "command_sender/core/main_window_state.h"
+#include "command_sender/core/qv_library.h"
+#include "command_sender/core/sys_sub.h"
+
+namespace parvane {
+
+// What the life of the main window needs of the window itself.
+class MainWindowView : public EditorView {
+public:
+    // Lets pending window events run.
+    virtual void processEvents() = 0;
+    // Moves the window out of sight (a batch run shows no editor).
+    virtual void moveOffScreen() = 0;
+    // Closes the main window, which runs Form_Unload and ends the program.
+    virtual void closeWindow() = 0;
+    // The status window, modally, for CommandFilePath and CommMode.
+    virtual void showStatusWindow() = 0;
+};
+
+enum class LoadOutcome {
+    Ready,  // the window shows
+    EndNow, // the program ends at once, without the unload steps
+    Closed  // the window was closed (the unload steps run)
+};
+
+class MainWindowLife {
+public:
+    MainWindowLife(SysSub& sys, MainWindowState& window, QvLibrary& library, Clock& clock, MainWindowView& view,
+                   std::vector<std::string> arguments);
+
+    LoadOutcome Form_Load();
+    void Form_Activate();
+    // False keeps the window open (the user cancelled the save question).
+    bool Form_Unload(EditorDocument& document);
+
+    // LoadBatchFile: the file into the editor; false after message 8.
+    bool LoadBatchFile(std::string_view path);
+
+private:
+    void firstActivation();
+    bool writeTextConv(std::string_view value);
+
+    SysSub& m_sys;
+    MainWindowState& m_window;
+    QvLibrary& m_library;
+    Clock& m_clock;
+    MainWindowView& m_view;
+    std::vector<std::string> m_arguments;
+};
+
+} // namespace parvane

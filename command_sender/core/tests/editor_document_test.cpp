@@ -1,0 +1,236 @@
+#include "command_sender/core/editor_document.h"
+
+#include <deque>
+
+#include "command_sender/core/main_texts.h"
+#include "command_sender/core/tests/sender_fixture.h"
+
+namespace parvane {
+namespace {
+
+class FakeEditor final : public EditorView {
+public:
+    explicit FakeEditor(std::function<void()> changed) : m_changed(std::move(changed)) {}
+    std::string text() const override { return value; }
+    void setText(std::string text) override
+    {
+        value = std::move(text);
+        m_changed();
+    }
+    std::string value;
+
+private:
+    std::function<void()> m_changed;
+};
+
+class ScriptedDialogs final : public FileDialogs {
+public:
+    std::string open(std::string_view) override { return next(); }
+    std::string save(std::string_view) override { return next(); }
+    std::deque<std::string> answers;
+
+private:
+    std::string next()
+    {
+        if (answers.empty())
+            return {};
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+class StatusWindowOnly final : public JobWindows {
+public:
+    void showStatusWindow() override { ++shown; }
+    void showDialer() override {}
+    int shown = 0;
+};
+
+class EditorDocumentTest : public testing::SenderFixture {
+protected:
+    EditorDocumentTest()
+    {
+        sys.ExeTitle = "PARVANE";
+        window.UntitledText = "Untitled";
+        window.caption = "PARVANE - Untitled";
+    }
+    // The user types into the editor.
+    void type(std::string text) { editor.setText(std::move(text)); }
+
+    MainWindowState window;
+    FakeEditor editor{[this] { document.textChanged(); }};
+    ScriptedDialogs dialogs;
+    EditorDocument document{sys, window, editor, dialogs};
+};
+
+TEST_F(EditorDocumentTest, SaveWritesTheTextUnchangedAndNamesTheWindowAfterTheFile)
+{
+    type("000001,1,2,0,A.LOG\r\n/30-00/");
+    dialogs.answers = {(folder / "JOB.CMD").string()};
+    document.save();
+    EXPECT_EQ(folder.read("JOB.CMD"), "000001,1,2,0,A.LOG\r\n/30-00/");
+    EXPECT_FALSE(window.Dirty);
+    EXPECT_EQ(window.caption, "PARVANE - JOB.CMD");
+    EXPECT_EQ(sys.DocumentPath, (folder / "JOB.CMD").string());
+}
+
+TEST_F(EditorDocumentTest, AFailedSaveKeepsTheDocumentChanged)
+{
+    type("text");
+    dialogs.answers = {(folder / "no folder" / "JOB.CMD").string()};
+    document.saveAs();
+    EXPECT_TRUE(window.Dirty);
+    EXPECT_EQ(sys.DocumentPath, "");
+    EXPECT_EQ(window.caption, "PARVANE - Untitled");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+
+    // At exit the question comes back after the failed save and stops the exit.
+    dialogs.answers = {(folder / "no folder" / "JOB.CMD").string()};
+    boxes.answers = {platform::id::Yes};
+    EXPECT_TRUE(document.QuerySaveChanges());
+    EXPECT_TRUE(window.Dirty);
+}
+
+TEST_F(EditorDocumentTest, TheSaveQuestionFollowsTheAnswer)
+{
+    EXPECT_FALSE(document.QuerySaveChanges());
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    type("text");
+    boxes.answers = {platform::id::Cancel};
+    EXPECT_TRUE(document.QuerySaveChanges());
+    EXPECT_EQ(boxes.boxes[0].style, 35u);
+    EXPECT_EQ(boxes.boxes[0].text, "message 104");
+
+    boxes.answers = {platform::id::Yes}; // untitled, save dialog cancelled
+    EXPECT_TRUE(document.QuerySaveChanges());
+
+    sys.ShowMessages = false; // quiet: the answer is 3, go on without saving
+    EXPECT_FALSE(document.QuerySaveChanges());
+    EXPECT_TRUE(window.Dirty);
+    sys.ShowMessages = true;
+
+    boxes.answers = {platform::id::No};
+    EXPECT_FALSE(document.QuerySaveChanges());
+    EXPECT_FALSE(window.Dirty);
+}
+
+TEST_F(EditorDocumentTest, OpeningANewNameGivesAnEmptyDocumentThatSaveCreates)
+{
+    type("old");
+    window.Dirty = false;
+    sys.HeldEditorText = "held";
+    const std::string path = (folder / "NEW.CMD").string();
+    dialogs.answers = {path};
+    document.open();
+    EXPECT_EQ(editor.value, "");
+    EXPECT_EQ(sys.DocumentPath, path);
+    EXPECT_EQ(window.caption, "PARVANE - NEW.CMD");
+    EXPECT_FALSE(window.Dirty);
+    EXPECT_EQ(sys.HeldEditorText, "");
+    type("x");
+    document.save();
+    EXPECT_EQ(folder.read("NEW.CMD"), "x");
+}
+
+TEST_F(EditorDocumentTest, AFailedOpenKeepsTheDocumentAsItWas)
+{
+    type("mine");
+    window.Dirty = false;
+    // A file that exists but gives a read error.
+    dialogs.answers = {"/proc/self/mem"};
+    document.open();
+    EXPECT_EQ(editor.value, "mine");
+    EXPECT_EQ(sys.DocumentPath, "");
+    EXPECT_EQ(window.caption, "PARVANE - Untitled");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(EditorDocumentTest, CloseEmptiesTheEditorUnlessCancelled)
+{
+    folder.write("A.CMD", "a");
+    dialogs.answers = {(folder / "A.CMD").string()};
+    document.open();
+    type("changed");
+    boxes.answers = {platform::id::Cancel};
+    document.close();
+    EXPECT_EQ(editor.value, "changed");
+    boxes.answers = {platform::id::No};
+    document.close();
+    EXPECT_EQ(editor.value, "");
+    EXPECT_EQ(sys.DocumentPath, "");
+    EXPECT_EQ(window.caption, "PARVANE - Untitled");
+}
+
+TEST_F(EditorDocumentTest, OpenAndCommSendsTheChosenFileItself)
+{
+    StatusWindowOnly windows;
+    const std::string path = folder.write("A.CMD", "000001,1,2,0,A.LOG\r\n").string();
+    dialogs.answers = {path};
+    document.openAndCommunicate(windows);
+    EXPECT_EQ(windows.shown, 1);
+    EXPECT_EQ(sys.CommandFilePath, path);
+    EXPECT_EQ(sys.DocumentPath, path);
+    EXPECT_EQ(sys.CommMode, 0);
+
+    dialogs.answers = {};
+    document.openAndCommunicate(windows);
+    EXPECT_EQ(windows.shown, 1);
+    EXPECT_EQ(editor.value, "");
+    EXPECT_EQ(window.caption, "PARVANE - Untitled");
+
+    dialogs.answers = {folder.write("B.CMD", "   ").string()};
+    document.openAndCommunicate(windows);
+    EXPECT_EQ(windows.shown, 1);
+    EXPECT_EQ(messages(), std::vector<std::string>{"message 111"});
+}
+
+TEST_F(EditorDocumentTest, TheWizardGetsTheTextAfterTheSaveQuestion)
+{
+    type("text");
+    boxes.answers = {platform::id::Cancel};
+    EXPECT_FALSE(document.prepareWizard());
+    boxes.answers = {platform::id::No};
+    EXPECT_TRUE(document.prepareWizard());
+    EXPECT_EQ(sys.HeldEditorText, "text");
+    EXPECT_TRUE(window.Dirty);
+}
+
+TEST_F(EditorDocumentTest, TheDialMenuFlagDisablesOnAnyZero)
+{
+    struct Case {
+        const char* value;
+        const char* caption;
+        bool enabled;
+    };
+    for (auto [value, caption, enabled] : {Case{"Dial(&D),0", "Dial(&D)", false}, Case{"Dial(&D),1", "Dial(&D)", true},
+                                           Case{"Dial(&D),10", "Dial(&D)", false}, Case{"Dial(&D)", "Dial(&D)", true}}) {
+        auto flagged = splitFlaggedText(value);
+        EXPECT_EQ(flagged.caption, caption) << value;
+        EXPECT_EQ(flagged.enabled, enabled) << value;
+    }
+}
+
+TEST_F(EditorDocumentTest, EveryCountedMenuMemberMustBePresent)
+{
+    std::string menus = "[Menu1 Caption]\r\nMemberCnt=11\r\n";
+    for (int k = 1; k <= 10; ++k)
+        menus += "Member" + std::to_string(k) + "=m" + std::to_string(k) + "\r\n";
+    menus += "[Menu2 Caption]\r\nMemberCnt=0\r\n[Menu3 Caption]\r\nTitle=Dial(&D),0\r\nMemberCnt=0\r\n"
+             "[Menu4 Caption]\r\nMemberCnt=0\r\n";
+    writeIni(menus);
+    EXPECT_FALSE(LoadMainTexts(sys, window));
+    EXPECT_EQ(messages(), std::vector<std::string>{"message 101"});
+    menus.insert(menus.find("[Menu2"), "Member11=unused\r\n");
+    writeIni(menus);
+    ASSERT_TRUE(LoadMainTexts(sys, window));
+    EXPECT_EQ(window.menus[0].members.size(), 11u);
+    EXPECT_FALSE(window.dialMenuEnabled);
+    EXPECT_EQ(window.menus[2].title, "Dial(&D)");
+    EXPECT_EQ(sys.ExeTitle, "PARVANE");
+    EXPECT_EQ(window.caption, "PARVANE - Untitled");
+}
+
+} // namespace
+} // namespace parvane
