@@ -1,7 +1,10 @@
 #include "composer/core/logo_bitmap.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "composer/core/bmp_reader.h"
 #include "composer/core/sample.h"
@@ -47,8 +50,9 @@ void putHeaders(std::string& out, std::uint32_t fileSize, std::uint32_t pixelOff
 std::uint8_t greyOf(Colour colour)
 {
     const Rgb rgb = SplitRgb(colour);
-    // A sum of three bytes over 3 is never halfway between two levels.
-    return static_cast<std::uint8_t>(std::lround((rgb.red + rgb.green + rgb.blue) / 3.0));
+    // The sum over 3 to the nearest whole number: a rest of 1/3 rounds down,
+    // 2/3 up, and there are no halves.
+    return static_cast<std::uint8_t>((rgb.red + rgb.green + rgb.blue + 1) / 3);
 }
 
 // The most common level; the lowest of equal counts.
@@ -161,7 +165,27 @@ std::string bmp24Bytes(const QImage& image)
 
 platform::Status writeBmp24(const QImage& image, const std::filesystem::path& file)
 {
-    return platform::writeFileAtomically(file, bmp24Bytes(image));
+    // A scratch file is read back and deleted at once: no need to flush it
+    // to the disk or to replace it atomically.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return platform::systemError("cannot write " + file.string());
+    const std::string bytes = bmp24Bytes(image);
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const ssize_t written = ::write(fd, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0) {
+            const int error = errno;
+            ::close(fd);
+            return platform::systemError("cannot write " + file.string(), error);
+        }
+        rest.remove_prefix(std::size_t(written));
+    }
+    if (::close(fd) != 0)
+        return platform::systemError("cannot write " + file.string());
+    return platform::success();
 }
 
 } // namespace composer

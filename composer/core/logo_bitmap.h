@@ -39,7 +39,9 @@ std::string logoBitmapBytes(const QjState& qj);
 platform::Status SaveBmp(QjState& qj, const std::filesystem::path& file);
 
 // A 24-bit BMP of the image (bottom-up rows, padded to 4 bytes), which
-// LoadBmp reads back to exactly the image's colours.
+// LoadBmp reads back to exactly the image's colours. writeBmp24 writes it
+// plainly (a failure can leave part of the file): it is for the save's
+// scratch file, which the save removes on every way out.
 std::string bmp24Bytes(const QImage& image);
 platform::Status writeBmp24(const QImage& image, const std::filesystem::path& file);
 

@@ -44,10 +44,20 @@ public:
 
     PixelBuffers();
 
-    void PutPixel(int x, int y, Colour colour);
-    Colour GetPixel(int x, int y) const;
-    void PutPixelIndex(int x, int y, std::uint8_t index);
-    std::uint8_t GetPixelIndex(int x, int y) const;
+    // The save calls these once or twice per pixel: a bounds test and one
+    // array access each.
+    void PutPixel(int x, int y, Colour colour)
+    {
+        if (inside(x, y))
+            m_colour[offset(x, y)] = colour;
+    }
+    Colour GetPixel(int x, int y) const { return inside(x, y) ? m_colour[offset(x, y)] : 0; }
+    void PutPixelIndex(int x, int y, std::uint8_t index)
+    {
+        if (inside(x, y))
+            m_index[offset(x, y)] = index;
+    }
+    std::uint8_t GetPixelIndex(int x, int y) const { return inside(x, y) ? m_index[offset(x, y)] : 0; }
 
     // Palette entries in the order red, green, blue.
     std::array<Rgb, 256> Palette{};

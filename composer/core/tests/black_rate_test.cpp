@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QPainter>
+#include "test_helpers.h"
 
 namespace composer {
 namespace {
 
-QImage whiteSample()
-{
-    QImage image(kSampleWidth, kSampleHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
+using testing::whiteSample;
 
 // Blackens the first count dots in reading order from row firstRow.
 void blacken(QImage& image, int count, int firstRow = 0)

@@ -7,9 +7,12 @@
 
 #include "composer/core/bmp_reader.h"
 #include "composer/core/sample.h"
+#include "test_helpers.h"
 
 namespace composer {
 namespace {
+
+using testing::fileBytes;
 
 // A state whose colour buffer holds a 288 x 130 sample, ready to binarize.
 class Binarizer : public ::testing::Test {
@@ -102,12 +105,6 @@ TEST_F(Binarizer, BandReachesOneLevelBeyondTheLastLevelSummed)
     EXPECT_EQ(index(0, 1), 0);  // 127 = lo
     EXPECT_EQ(index(0, 2), 0);  // 134 = hi
     EXPECT_EQ(index(0, 3), 1);  // 135
-}
-
-std::string fileBytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 TEST_F(Binarizer, LogoBitmapHeaderBytesAndCorners)

@@ -10,22 +10,13 @@
 #include "composer/core/logo_bitmap.h"
 #include "composer/core/messages.h"
 #include "platform/message_box_recorder.h"
+#include "test_helpers.h"
 
 namespace composer {
 namespace {
 
-std::string fileBytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-QImage whiteSample()
-{
-    QImage image(kSampleWidth, kSampleHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
+using testing::fileBytes;
+using testing::whiteSample;
 
 // Black dots in rows of 143 from the top: no row starts a band.
 QImage sampleWithBlackDots(int count)
