@@ -174,13 +174,13 @@ void FakeRegister::fromWorker(unsigned char byte)
     case control::Enq:
         connects.push_back(m_idText);
         m_idText.clear();
-        m_frameSinceConnect = false;
+        m_receiveArmed = false;
         reply(nextAnswer({}));
         break;
     case control::Eot:
-        ++eots;
         m_idText.clear();
-        if (m_frameSinceConnect && !m_sending && (!outgoing.empty() || eotInsteadOfFrames)) {
+        if (m_receiveArmed && !m_sending) {
+            m_receiveArmed = false;
             m_sending = true;
             m_sequence = 0;
             m_sentCount = 0;
@@ -211,7 +211,8 @@ void FakeRegister::frameComplete()
     }
     const std::string data(frame.data());
     frames.push_back(data);
-    m_frameSinceConnect = true;
+    const std::string code = data.substr(1, 2);
+    m_receiveArmed = code == "20" || code == "21" || code == "50" || code == "90" || code == "99";
     reply(nextAnswer(data));
 }
 
@@ -279,6 +280,28 @@ void FakeRegister::step(long now)
         }
     }
     stepCalls(now);
+}
+
+int FakeRegister::endOfTransmissions() const
+{
+    int count = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == static_cast<char>(control::Stx)) {
+            i = bytes.find(static_cast<char>(control::Cr), i);
+            if (i == std::string::npos)
+                break;
+            continue;
+        }
+        if (bytes[i] != static_cast<char>(control::Eot))
+            continue;
+        if (bytes.compare(i, 3, "\x04\x04\x04") == 0 && i + 9 < bytes.size() &&
+            bytes[i + 9] == static_cast<char>(control::Enq)) {
+            i += 9; // a connect
+            continue;
+        }
+        ++count;
+    }
+    return count;
 }
 
 // ---------------------------------------------------------------- line

@@ -79,8 +79,8 @@ public:
     // answerFrame (if set), then Ack.
     std::deque<Answer> answers;
     std::function<Answer(const std::string& data)> answerFrame;
-    // Frame data the register sends when asked to (ENQ after an EOT that
-    // follows a command frame), then EOT.
+    // Frame data the register sends when asked to (ENQ after the EOT that
+    // follows a receiving command's frame: codes 20, 21, 50, 90, 99), then EOT.
     std::deque<std::string> outgoing;
     std::set<int> repeatAfter;  // send outgoing frame k (from 0) twice
     std::set<int> corrupt;      // send outgoing frame k once with a bad checksum
@@ -95,7 +95,8 @@ public:
     std::vector<std::string> frames;   // data of every valid frame received
     std::vector<std::string> connects; // the text between the EOTs and the ENQ of each connect
     int invalidFrames = 0;
-    int eots = 0;
+    // EOTs outside frames and connect sequences.
+    int endOfTransmissions() const;
     int halfDuplexViolations = 0;
     int dtrRaises = 0;
     int rtsRaises = 0;
@@ -125,7 +126,7 @@ private:
     std::string m_frame;
     bool m_inFrame = false;
     std::string m_idText;
-    bool m_frameSinceConnect = false;
+    bool m_receiveArmed = false; // the last command frame asked to receive
     bool m_sending = false;
     int m_sequence = 0;
     int m_sentCount = 0;

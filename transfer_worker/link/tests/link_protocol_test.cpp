@@ -301,7 +301,7 @@ TEST_F(Receive, NoEnqAfterThreeWaitsIsNoAnswer)
     bringUp();
     ASSERT_EQ(link.connectEnq(), 0u);
     EXPECT_EQ(link.requestReceive(), link_status::NoAnswer);
-    EXPECT_EQ(world.peer.eots, 4); // the request, two more after time-outs, a last one
+    EXPECT_EQ(world.peer.endOfTransmissions(), 4); // the request, two more after time-outs, a last one
 }
 
 TEST_F(Receive, StopRequestWhileReceivingSendsEotAndEnds)
@@ -312,9 +312,9 @@ TEST_F(Receive, StopRequestWhileReceivingSendsEotAndEnds)
     std::string data;
     ASSERT_EQ(link.receiveDataFrame(data), 0u);
     world.state.manage.abortRequest = StopRequest;
-    const int eots = world.peer.eots;
+    const int eots = world.peer.endOfTransmissions();
     EXPECT_EQ(link.receiveDataFrame(data), StopRequest);
-    EXPECT_EQ(world.peer.eots, eots + 1);
+    EXPECT_EQ(world.peer.endOfTransmissions(), eots + 1);
 }
 
 TEST_F(Receive, SendEotWaitsHalfASecondOnEachSide)

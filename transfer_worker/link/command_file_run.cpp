@@ -1,0 +1,144 @@
+#include "transfer_worker/link/command_file_run.h"
+
+#include "transfer_worker/core/result_codes.h"
+#include "transfer_worker/core/run_log.h"
+#include "transfer_worker/core/work_files.h"
+#include "transfer_worker/core/working_folder.h"
+
+namespace transfer_worker::link {
+namespace {
+
+constexpr int AfterCloseMilliseconds = 1000;
+
+} // namespace
+
+CommandFileRun::CommandFileRun(RunEnvironment environment)
+    : m_environment(std::move(environment)),
+      m_line(m_environment.state, m_environment.clock, m_environment.host),
+      m_link(m_line),
+      m_commands(m_line, m_link)
+{
+    m_commands.setEscapeSource(m_environment.escapePressed);
+}
+
+int CommandFileRun::run(std::string_view commandFileName)
+{
+    m_environment.state.writeAbortRequest(0);
+    WorkingFolderScope folder;
+    Cycle cycle;
+    cycle.parts.descriptor = Descriptor(m_environment.tables.fieldCount());
+    int result = result::Success;
+    auto file = resolveCommandFilePath(commandFileName, m_environment.startFolder);
+    if (!file) {
+        result = file.error().code;
+    } else {
+        cycle.file = *file;
+        auto header = readCommandFileHeader(cycle.file);
+        if (!header)
+            result = header.error().code;
+        else {
+            cycle.header = *header;
+            result = folder.enter(cycle.header.folder);
+        }
+    }
+    cycle.folder = folder.folder();
+
+    for (;;) {
+        if (result == result::Success)
+            result = runCycle(cycle);
+        cleanUpWorkFiles(folder.folder());
+        if (result != result::Success || cycle.parts.partCounter == 0)
+            break;
+        cycle.repeat = true;
+        cycle.parts.partCounter = (cycle.parts.partCounter + 1) & 0xFF;
+    }
+    // Also after a repeat cycle that failed before pass B could close it.
+    if (m_line.portOpen())
+        closeLine();
+    folder.restore();
+    return result;
+}
+
+int CommandFileRun::runCycle(Cycle& cycle)
+{
+    auto lines = readCommandLines(cycle.file);
+    if (!lines)
+        return lines.error().code;
+    const PassContext context {&m_environment.tables, m_environment.settings, cycle.folder};
+    if (int prepared = runPassA(context, *lines, cycle.parts); prepared != result::Success)
+        return prepared;
+    if (int talked = passB(cycle, *lines); talked != result::Success)
+        return talked;
+    return runPassC(context, *lines, cycle.parts);
+}
+
+int CommandFileRun::passB(Cycle& cycle, const std::vector<CommandLine>& lines)
+{
+    const CommandFileHeader& header = cycle.header;
+    const auto logFile = resolveInFolder(header.logFile, cycle.folder);
+    WorkNames names = makeWorkNames("", cycle.folder);
+    int outcome = result::Success;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const CommandLine& line = lines[index];
+        if (line.malformed()) {
+            outcome = result::Malformed;
+            break;
+        }
+        if (m_environment.state.abortRequest() != 0) {
+            outcome = result::StopRequest;
+            break;
+        }
+        if (line.hasArgument) {
+            names = makeWorkNames(line.argument, cycle.folder);
+            cycle.parts.descriptor.clear();
+        }
+        DispatchContext context;
+        context.settings = {header.mode, header.baudIndex, header.port};
+        context.id = header.id;
+        context.fullConnect = cycle.fullConnect;
+        context.lineIndex = static_cast<int>(index);
+        context.repeatCycle = cycle.repeat;
+        context.furtherParts = cycle.parts.partCounter != 0;
+        context.names = &names;
+        context.descriptor = &cycle.parts.descriptor;
+        context.tables = &m_environment.tables;
+        context.workerSettings = m_environment.settings;
+        const int dispatched = m_commands.dispatch(line, context);
+        outcome = appendLogLine(logFile, localLogTime(), dispatched, header.id, line.command);
+        if (outcome != result::Success)
+            break;
+        if (line.code != code::SendFile && line.code != code::ReceiveModel)
+            cycle.fullConnect = false;
+    }
+    if (cycle.parts.partCounter == 0 || outcome != result::Success)
+        closeLine();
+    return outcome;
+}
+
+void CommandFileRun::closeLine()
+{
+    m_line.dropRts();
+    m_line.hangUp();
+    m_line.closePort();
+    m_environment.clock.sleep(AfterCloseMilliseconds);
+}
+
+int runCommandsRequest(CommandFileRun& run, SharedState& state, PortHost& host,
+                       const std::function<void(const std::string&)>& showPath)
+{
+    const ManageFields fields = state.readManage();
+    if (showPath)
+        showPath(fields.commandFileName);
+    for (int timer = 1; timer <= 3; ++timer)
+        state.armTimer(timer, 0);
+    host.post(fields.peerWindow, message::TimerStart);
+    state.writeReturnBlock(1, 0);
+    const int result = run.run(fields.commandFileName);
+    const std::uint32_t peer = state.readManage().peerWindow;
+    state.writeLineOpenFlag(0);
+    host.post(peer, message::TimerEnd);
+    state.writeReturnBlock(0, result);
+    return result;
+}
+
+} // namespace transfer_worker::link
