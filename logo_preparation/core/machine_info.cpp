@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "logo_preparation/core/ini_rule.h"
+#include "logo_preparation/core/settings.h"
 
 namespace glimmet {
 namespace {
@@ -86,6 +87,18 @@ MachineInfo loadMachineInfo(const std::filesystem::path& path)
     if (auto limit = readIniText(path, "PerLimit", "Limit", MachineInfoBufferSize))
         info.dutyLimit = static_cast<float>(parseNumber(*limit));
     return info;
+}
+
+MachineInfo loadMachineInfo(const std::filesystem::path& programFolder, std::string_view fileName)
+{
+    if (auto path = machineInfoPath(programFolder, fileName))
+        return loadMachineInfo(*path);
+    MachineInfo refused;
+    const std::string problem =
+        "The machine-info file \"" + std::string(fileName) + "\" is not a file of the program folder.";
+    refused.problem[0] = problem;
+    refused.problem[1] = problem;
+    return refused;
 }
 
 } // namespace glimmet

@@ -56,4 +56,9 @@ constexpr int MaxTotalHeight = 300;
 // all keys missing).
 MachineInfo loadMachineInfo(const std::filesystem::path& path);
 
+// Reads the machine-info file that glimmet.ini names, relative to the
+// program folder. A name leading out of the program folder is not read: both
+// logos then carry a problem naming it.
+MachineInfo loadMachineInfo(const std::filesystem::path& programFolder, std::string_view fileName);
+
 } // namespace glimmet

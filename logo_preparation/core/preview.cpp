@@ -1,5 +1,7 @@
 #include "logo_preparation/core/preview.h"
 
+#include <cmath>
+
 #include "logo_preparation/core/memory_image.h"
 #include "logo_preparation/core/number_text.h"
 #include "logo_preparation/core/preview_bitmap.h"
@@ -58,6 +60,8 @@ void setTexts(const PreviewRequest& request, const MessageTexts& texts, PreviewO
 
 ConversionVerdict judgeConversion(float result, std::optional<std::uintmax_t> imageSize)
 {
+    if (!std::isfinite(result) || result < 0.0f)
+        return ConversionVerdict::Failed;
     if (result <= 100.0f)
         return ConversionVerdict::Duty;
     return imageSize == memory_image::FileSize ? ConversionVerdict::Duty : ConversionVerdict::Failed;

@@ -33,7 +33,8 @@ enum class ConversionVerdict { Failed, Duty };
 
 // A result above 100 is a failure code, unless the library wrote a complete
 // memory image (imageSize: the size of "Image.cnv", nothing when it does not
-// exist): then it is a duty above 100 %.
+// exist): then it is a duty above 100 %. A result that is no duty at all
+// (negative, not a number) is a failure too.
 ConversionVerdict judgeConversion(float result, std::optional<std::uintmax_t> imageSize);
 
 struct DutyDecision {

@@ -85,3 +85,23 @@ TEST(MachineInfo, ValuesBeyondWhatThePreviewCanDrawAreProblemsOfTheirLogo)
 
 } // namespace
 } // namespace glimmet
+
+namespace glimmet {
+namespace {
+
+TEST(MachineInfo, NamedFromTheSettingsInsideTheProgramFolderOnly)
+{
+    testing::TempFolder folder;
+    folder.write("Kestrin.ini", "[PerLimit]\nLimit=12\n");
+    auto info = loadMachineInfo(folder.path(), "KESTRIN.INI");
+    EXPECT_EQ(info.path, folder / "Kestrin.ini");
+    EXPECT_FLOAT_EQ(info.dutyLimit, 12.0f);
+    EXPECT_FALSE(info.problemFor(1));
+
+    auto refused = loadMachineInfo(folder / "program", "../Kestrin.ini");
+    ASSERT_TRUE(refused.problemFor(1) && refused.problemFor(2));
+    EXPECT_NE(refused.problemFor(1)->find("../Kestrin.ini"), std::string::npos);
+}
+
+} // namespace
+} // namespace glimmet

@@ -1,5 +1,7 @@
 #include "logo_preparation/core/preview.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "fake_sarvix.h"
@@ -195,6 +197,8 @@ TEST(ConversionVerdict, CompleteImageTurnsAResultAbove100IntoADuty)
     EXPECT_EQ(judgeConversion(100.5f, std::nullopt), ConversionVerdict::Failed);
     EXPECT_EQ(judgeConversion(113.0f, 13311u), ConversionVerdict::Failed);
     EXPECT_EQ(judgeConversion(113.0f, 13312u), ConversionVerdict::Duty);
+    EXPECT_EQ(judgeConversion(std::nanf(""), 13312u), ConversionVerdict::Failed);
+    EXPECT_EQ(judgeConversion(-1.0f, 13312u), ConversionVerdict::Failed);
 }
 
 } // namespace
