@@ -48,8 +48,10 @@ TEST_F(MessageCoverageTest, EveryNumberHasAText)
         auto box = show(number);
         EXPECT_EQ(box.title, "T") << number << ": " << box.text;
         EXPECT_FALSE(box.text.empty()) << number;
-        if (number != msg::SaveChanges) // the caller gives the save question its icon
+        // The caller gives the save question its icon.
+        if (number != msg::SaveChanges) {
             EXPECT_NE(box.style & platform::mb::IconMask, 0u) << number << " shows an icon";
+        }
     }
 }
 
