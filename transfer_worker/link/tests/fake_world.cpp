@@ -156,6 +156,8 @@ void FakeRegister::fromWorker(unsigned char byte)
     bytes.push_back(static_cast<char>(byte));
     if (!fullDuplex && (!m_rts || m_carrier))
         ++halfDuplexViolations;
+    if (onByte)
+        onByte(byte);
     if (raw) {
         raw(byte);
         return;
@@ -175,6 +177,7 @@ void FakeRegister::fromWorker(unsigned char byte)
         connects.push_back(m_idText);
         m_idText.clear();
         m_receiveArmed = false;
+        m_sending = false; // a new session
         reply(nextAnswer({}));
         break;
     case control::Eot:
@@ -220,6 +223,8 @@ void FakeRegister::sendNextFrame()
 {
     if (eotInsteadOfFrames || outgoing.empty()) {
         m_sending = false;
+        if (silentWhenDone && !eotInsteadOfFrames)
+            return;
         send(std::string(1, static_cast<char>(control::Eot)));
         return;
     }

@@ -85,10 +85,13 @@ public:
     std::set<int> repeatAfter;  // send outgoing frame k (from 0) twice
     std::set<int> corrupt;      // send outgoing frame k once with a bad checksum
     bool eotInsteadOfFrames = false; // answer the receive request with ENQ, then EOT
+    bool silentWhenDone = false;     // no EOT after the last outgoing frame
     // Call frames (command F0), sent while the register holds the carrier.
     std::deque<std::string> calls;
     // Raw mode: every byte goes here instead of the register's logic.
     std::function<void(unsigned char)> raw;
+    // Sees every byte from the worker before the register's logic does.
+    std::function<void(unsigned char)> onByte;
 
     // Transcript.
     std::string bytes;                 // every byte from the worker

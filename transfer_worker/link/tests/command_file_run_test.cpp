@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "run_fixture.h"
+#include "transfer_worker/core/result_codes.h"
+
+namespace transfer_worker::link::testing {
+namespace {
+
+class Run : public RunFixture {};
+
+TEST_F(Run, AMissingOrBadCommandFileEndsBeforeTheLineAndStillCleansUp)
+{
+    folder.write("$#OLD.DAT", "left from before");
+    folder.write("#OLD.DAT", "left from before");
+    folder.write("KEEP.DAT", "not a work file");
+    EXPECT_EQ(run.run((folder / "NOTHERE").string()), result::CommandFileMissing);
+    EXPECT_TRUE(workFiles().empty());
+    EXPECT_TRUE(std::filesystem::exists(folder / "KEEP.DAT"));
+
+    folder.write("BAD.CMD", "1,1,0,1\r\n/93-00/\r\n");
+    EXPECT_EQ(run.run((folder / "BAD").string()), result::Malformed);
+    EXPECT_EQ(world.host.opens, 0);
+}
+
+TEST_F(Run, AnEmptyLastLineEndsWith1AfterTheLinesBeforeWereCarriedOutAndLogged)
+{
+    EXPECT_EQ(runCommands("/93-00/\r\n/93-01/\r\n\r\n"), result::Malformed);
+    EXPECT_EQ(world.peer.frames, (std::vector<std::string> {"/93-00/", "/93-01/"}));
+    EXPECT_EQ(logLines(), (std::vector<std::string> {"00,000001,/93-00/", "00,000001,/93-01/"}));
+    EXPECT_FALSE(run.line().portOpen());
+    EXPECT_EQ(world.state.line, LineDownStatus);
+}
+
+TEST_F(Run, AStopBetweenTwoLinesEndsTheRunWith36)
+{
+    // The stop comes during the half second after the first line's EOT,
+    // when no wait of the link looks at it.
+    world.peer.onByte = [this](unsigned char byte) {
+        if (byte == control::Eot && !world.peer.frames.empty())
+            world.at(world.now() + 100, [this] { world.state.manage.abortRequest = StopRequest; });
+    };
+    world.state.manage.abortRequest = StopRequest; // from before the run: cleared at its start
+    EXPECT_EQ(runCommands("/30-00/\r\n/93-01/\r\n"), result::StopRequest);
+    EXPECT_EQ(world.peer.frames, std::vector<std::string> {"/30-00/"});
+    EXPECT_EQ(logLines(), std::vector<std::string> {"00,000001,/30-00/"});
+    EXPECT_EQ(world.state.abortClears, 1) << "cleared once, when the run started";
+    EXPECT_FALSE(run.line().portOpen());
+}
+
+TEST_F(Run, AFullLogStillLetsTheCommandRunThenEndsWith49)
+{
+    std::string log = "00999\n";
+    for (int i = 0; i < 999; ++i)
+        log += "2024-01-01,00:00,00,000001,/93-00/\n";
+    folder.write("RUN.LOG", log);
+    EXPECT_EQ(runCommands("/93-00/\r\n/93-01/\r\n"), result::LogFull);
+    EXPECT_EQ(world.peer.frames, (std::vector<std::string> {"/93-00/", "/93-01/"}));
+    EXPECT_EQ(folder.read("RUN.LOG").substr(0, 6), "01000\n");
+}
+
+TEST_F(Run, ALineUpThatFailsIsLoggedAndLeavesTheLineDown)
+{
+    world.peer.dsrWorks = false;
+    EXPECT_EQ(runCommands("/93-00/\r\n"), result::DsrMissing);
+    EXPECT_EQ(logLines(), std::vector<std::string> {"35,000001,/93-00/"});
+    EXPECT_FALSE(run.line().portOpen());
+
+    world.peer.dsrWorks = true;
+    folder.write("JOB.CMD", "1,5,0,1,RUN\r\n/93-00/\r\n");
+    EXPECT_EQ(run.run((folder / "JOB.CMD").string()), result::PortOutOfRange);
+}
+
+TEST_F(Run, AWorkingFolderHoldsTheLogAndTheWorkFilesAndIsLeftAfterwards)
+{
+    std::filesystem::create_directory(folder / "WORK");
+    folder.write("WORK/#STALE.DAT", "x");
+    folder.write("JOB.CMD", "7,1,0,1,RUN," + (folder / "WORK").string() + "\r\n/93-00/\r\n");
+    ASSERT_EQ(run.run((folder / "JOB.CMD").string()), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "WORK" / "RUN.LOG"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "WORK" / "#STALE.DAT"));
+    EXPECT_EQ(std::filesystem::current_path(), folder.path());
+}
+
+TEST_F(Run, LinesAfterTheFirstUseTheOpenPortAndConnectWithEnqOnly)
+{
+    world.clock.longSleeps.clear();
+    ASSERT_EQ(runCommands("/93-00/\r\n/FF-00/\r\n/93-01/\r\n"), 0);
+    EXPECT_EQ(world.host.opens, 1);
+    EXPECT_EQ(world.peer.dtrRaises, 2);
+    EXPECT_EQ(world.peer.connects, (std::vector<std::string> {"000001", ""}));
+}
+
+TEST_F(Run, TheRequestReportsRunningThenTheResultAndClearsTheOpenLineFlag)
+{
+    folder.write("JOB.CMD", header() + "/93-00/\r\n");
+    world.state.manage.commandFileName = (folder / "JOB.CMD").string();
+    world.state.manage.lineOpenFlag = 1;
+    world.host.takeOverArrives = false; // the dialled line never arrived: 76
+    std::string shown;
+    const int result = runCommandsRequest(run, world.state, world.host, [&](const std::string& path) { shown = path; });
+    EXPECT_EQ(result, result::DuplicationFailed);
+    EXPECT_EQ(shown, world.state.manage.commandFileName);
+    EXPECT_EQ(world.state.returnStatus, 0);
+    EXPECT_EQ(world.state.returnResult, result::DuplicationFailed);
+    EXPECT_EQ(world.state.manage.lineOpenFlag, 0u);
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> posts {{0x77, message::TimerStart},
+                                                                       {0x77, message::TimerEnd}};
+    EXPECT_EQ(world.host.posts, posts);
+    using Arms = std::vector<std::pair<int, std::uint32_t>>;
+    const Arms firstArms {{1, 0}, {2, 0}, {3, 0}};
+    EXPECT_EQ(Arms(world.state.arms.begin(), world.state.arms.begin() + 3), firstArms);
+}
+
+} // namespace
+} // namespace transfer_worker::link::testing
