@@ -1,6 +1,5 @@
 #include "composer/core/movement.h"
 
-#include <cfenv>
 #include <cmath>
 
 namespace composer {

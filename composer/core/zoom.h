@@ -17,7 +17,7 @@ struct ZoomStep {
     int from = 0;
     int to = 0;
     double ratio = 1;        // position ratio (1.5, 1.334, 1.25, 1.2 up; 0.8334, 0.8, 0.75, 0.667 down)
-    double fontFactor = 1;   // the target's scale
+    double fontFactor = 1;   // the target's scale (the step down to 1X sets no fonts)
     bool setsCharset = false;     // zoom-in steps set the labels' character sets
     bool copiesPictures = false;  // zoom-in steps copy the logo and companion holders
 };
