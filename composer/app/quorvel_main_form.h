@@ -55,6 +55,13 @@ public:
     // when the canvas holds one, the entry boxes' texts.
     Sample sampleToSave() const;
 
+    // For the zoom views, which carry the scene between this window and
+    // theirs; the canvas items and the other controls they find by name.
+    const QImage& logoPicture() const { return m_picture5; }   // Picture5, the selected logo
+    const QImage& logoCompanion() const { return m_picture4; } // Picture4, its companion
+    void setPreview(const QImage& picture);                     // Picture1
+    void hideMarkerAndFrames();
+
 signals:
     // The program ends: a window was closed or a logo was saved.
     void programEnded();
@@ -118,10 +125,8 @@ private:
     // Rates and saving.
     void Command10_Click();
     void Command6_Click();
-    void hideMarkerAndFrames();
 
     bool selectedLine(int& line) const;
-    void setPreview(const QImage& picture);
 
     QjState& m_qj;
     KeyPreview* m_keyPreview = nullptr; // a child; its end removes it from the application

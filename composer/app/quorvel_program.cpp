@@ -1,0 +1,23 @@
+#include "composer/app/quorvel_program.h"
+
+#include "composer/core/messages.h"
+
+namespace composer {
+
+RunningComposer::RunningComposer() : instance("Quorvel") {}
+
+std::unique_ptr<RunningComposer> startQuorvel(const std::filesystem::path& programFolder,
+                                              const std::filesystem::path& currentFolder, int screenWidthPixels)
+{
+    auto composer = std::make_unique<RunningComposer>();
+    if (!composer->instance.acquired()) {
+        showMessage(message::CanNotGoTwice);
+        return nullptr;
+    }
+    composer->form = std::make_unique<QuorvelMainForm>(composer->qj, programFolder, currentFolder);
+    if (!composer->form->load(screenWidthPixels))
+        return nullptr;
+    return composer;
+}
+
+} // namespace composer

@@ -1,0 +1,29 @@
+#pragma once
+// The composer program from its start to its main window: one running copy
+// per user, then the window's start-up. main() shows the window and runs the
+// event loop until the window says the program ends.
+#include <filesystem>
+#include <memory>
+
+#include "composer/app/quorvel_main_form.h"
+#include "composer/core/qj_state.h"
+#include "platform/qt/single_instance.h"
+
+namespace composer {
+
+// What lives while the composer runs: the lock that keeps a second copy
+// out, the module state, and the main window over it.
+struct RunningComposer {
+    RunningComposer();
+
+    platform::SingleInstance instance;
+    QjState qj;
+    std::unique_ptr<QuorvelMainForm> form;
+};
+
+// Starts the composer, not yet shown. Nothing, after its message, when
+// another copy runs or the screen is too narrow: the program then ends.
+std::unique_ptr<RunningComposer> startQuorvel(const std::filesystem::path& programFolder,
+                                              const std::filesystem::path& currentFolder, int screenWidthPixels);
+
+} // namespace composer

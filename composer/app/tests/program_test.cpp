@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <cstdlib>
+
+#include "composer/app/quorvel_program.h"
+#include "composer/core/messages.h"
+#include "platform/message_box_recorder.h"
+#include "platform/tests/temp_folder.h"
+
+namespace composer::testing {
+namespace {
+
+// The lock of a running copy lives in the runtime folder: each test gets its
+// own, so no running composer of the user's takes part.
+class ProgramTest : public ::testing::Test {
+protected:
+    ProgramTest() : m_previous(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path().string()));
+    }
+    ~ProgramTest() override
+    {
+        if (m_previous.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_previous);
+    }
+
+    platform::testing::TempFolder runtime;
+    platform::testing::TempFolder program;
+    platform::MessageBoxRecorder boxes;
+
+private:
+    QByteArray m_previous;
+};
+
+TEST_F(ProgramTest, ASecondCopyEndsWithItsMessage)
+{
+    auto first = startQuorvel(program.path(), program.path(), 1024);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(startQuorvel(program.path(), program.path(), 1024), nullptr);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, message::CanNotGoTwice);
+    EXPECT_EQ(boxes.boxes[0].title, "Quorvel");
+    // Once the first has ended, a new copy starts.
+    first.reset();
+    EXPECT_NE(startQuorvel(program.path(), program.path(), 1024), nullptr);
+}
+
+TEST_F(ProgramTest, ANarrowScreenEndsTheStart)
+{
+    EXPECT_EQ(startQuorvel(program.path(), program.path(), 799), nullptr);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, message::ScreenBeyond800);
+}
+
+} // namespace
+} // namespace composer::testing
