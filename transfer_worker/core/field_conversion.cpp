@@ -14,6 +14,9 @@ namespace {
 // anything real data produces.
 constexpr std::size_t BaseOutputLimit = 16u * 1024 * 1024;
 constexpr std::size_t OutputPerInputByte = 64;
+// Fields that read nothing (fillers, record ends, empty fields) in a row;
+// a real record has a handful, a runaway nesting of groups millions.
+constexpr long MaxIdleFields = 65536;
 
 // Records of file type 160 are 60 characters; their characters 57 to 60 hold
 // a count, low byte first.
@@ -94,7 +97,7 @@ int FieldWalker::run()
     }
     int current = m_expression.first;
     while (true) {
-        if (m_output.size() > m_outputLimit)
+        if (m_output.size() > m_outputLimit || m_idleFields > MaxIdleFields)
             return toRegister() ? result::TextSideFile : result::RegisterSideFile;
         if (current == NoNode) {
             if (m_stack.empty())
@@ -111,7 +114,9 @@ int FieldWalker::run()
             current = node.firstChild;
             continue;
         }
+        std::size_t before = m_position;
         int converted = convertField(node);
+        m_idleFields = m_position == before ? m_idleFields + 1 : 0;
         if (converted != result::Success) {
             // X mode: input that cannot start another record ends the records.
             if (!(m_expression.xMode && m_awaitingFirstField && !m_stack.empty()))

@@ -62,6 +62,7 @@ private:
     std::size_t m_lineStart = 0;
     unsigned m_bits = 0;        // the register byte a B group builds
     bool m_awaitingFirstField = false;
+    long m_idleFields = 0;      // fields in a row that read no input
     std::vector<Repetition> m_stack;
 };
 

@@ -155,6 +155,9 @@ TEST(RecordConverter, RunawayExpressionsStop)
     // stop at the output limit instead of filling memory.
     EXPECT_EQ(convert(Direction::ToText, "9999(9999(9999(9999(D0))))", "01").result, 0);
     EXPECT_EQ(convert(Direction::ToRegister, "9999(9999(9999(D9)))", "0\n").result, result::TextSideFile);
+    EXPECT_EQ(convert(Direction::ToText, "9999X(B756(4,1605)+C)", "A5").result, result::RegisterSideFile);
+    // Many fillers in a record are fine.
+    EXPECT_EQ(convert(Direction::ToRegister, "9999X(N1+500(D1)+C)", "AB\n").output.size(), 1002u);
 }
 
 TEST(RecordConverter, EmptyInputConvertsNothing)
