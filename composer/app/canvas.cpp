@@ -97,7 +97,10 @@ void CanvasItem::moveEvent(QMoveEvent*)
     parentWidget()->update();
 }
 
-LogoItem::LogoItem(QWidget* surface) : CanvasItem(item::Logo, surface) {}
+LogoItem::LogoItem(QWidget* surface) : CanvasItem(item::Logo, surface)
+{
+    resize(0, 0); // no picture yet
+}
 
 void LogoItem::setPicture(const QImage& picture)
 {
