@@ -45,6 +45,10 @@ public:
     // Waits at most milliseconds for a byte to read, or for room to write.
     virtual void waitReadable(int milliseconds) = 0;
     virtual void waitWritable(int milliseconds) = 0;
+
+    // The system's descriptor of the line, for handing it to another
+    // process; -1 when there is none.
+    virtual int descriptor() const { return -1; }
 };
 
 // Fixed waits and short pauses. Every wait of the worker that does not wait

@@ -1,0 +1,34 @@
+#pragma once
+// The worker's PortHost on this system: COM1..COM4 are the devices of
+// platform::serialDevicePath, a process is reachable when pidfd_open can
+// name it, the open port travels to the peer as a descriptor posted to
+// PeerWindow (filed there under the worker's process id and its own
+// descriptor number, which becomes PeerPortHandle), and a dialled line is the
+// descriptor the owner posted to the worker's window before its request.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "transfer_worker/link/port_host.h"
+
+namespace transfer_worker::link {
+
+class DevicePortHost final : public PortHost {
+public:
+    // Takes a descriptor filed under (owner's process id, owner's
+    // descriptor) by the worker's window; nothing when none arrived.
+    using TakeDescriptor = std::function<std::optional<int>(std::int32_t ownerPid, std::int32_t ownerDescriptor)>;
+
+    explicit DevicePortHost(TakeDescriptor takeDescriptor) : m_takeDescriptor(std::move(takeDescriptor)) {}
+
+    std::unique_ptr<SerialLine> openDevice(int port) override;
+    bool processReachable(std::uint32_t pid) override;
+    std::optional<std::uint32_t> passToPeer(SerialLine& line, const ManageFields& fields) override;
+    std::unique_ptr<SerialLine> takeOver(const ManageFields& fields) override;
+    void post(std::uint32_t window, std::uint32_t message) override;
+
+private:
+    TakeDescriptor m_takeDescriptor;
+};
+
+} // namespace transfer_worker::link

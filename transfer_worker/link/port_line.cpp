@@ -1,0 +1,90 @@
+#include "transfer_worker/link/port_line.h"
+
+#include <cerrno>
+#include <time.h>
+
+namespace transfer_worker::link {
+
+std::uint32_t modemStatusOf(std::uint32_t deviceLines)
+{
+    std::uint32_t status = 0;
+    if (deviceLines & platform::modem::Cts)
+        status |= modem_status::Cts;
+    if (deviceLines & platform::modem::Dsr)
+        status |= modem_status::Dsr;
+    if (deviceLines & platform::modem::Carrier)
+        status |= modem_status::Carrier;
+    return status;
+}
+
+void PortLine::configure(int baudRate)
+{
+    // A device that refuses the settings keeps its own; the line may still
+    // work, and when it does not, the protocol's waits tell.
+    (void)m_port.configure(baudRate);
+}
+
+ReadOutcome PortLine::readByte(unsigned char& byte)
+{
+    if (m_next == m_end) {
+        auto count = m_port.read(m_input);
+        if (!count)
+            return ReadOutcome::Failed;
+        m_next = 0;
+        m_end = *count;
+        if (m_end == 0)
+            return ReadOutcome::Nothing;
+    }
+    byte = m_input[m_next++];
+    return ReadOutcome::Byte;
+}
+
+WriteOutcome PortLine::writeByte(unsigned char byte)
+{
+    auto count = m_port.write({&byte, 1});
+    if (!count)
+        return {false, count.error().systemError != 0 ? count.error().systemError : EIO};
+    return {*count == 1, 0};
+}
+
+std::uint32_t PortLine::modemStatus()
+{
+    return modemStatusOf(m_port.modemLines());
+}
+
+// A modem line that cannot be switched shows as a DSR or CTS that never
+// comes, which the line-up and the writer report with their own results.
+void PortLine::setDtr(bool on)
+{
+    (void)m_port.setModemLines(platform::modem::Dtr, on);
+}
+
+void PortLine::setRts(bool on)
+{
+    (void)m_port.setModemLines(platform::modem::Rts, on);
+}
+
+void PortLine::drain()
+{
+    (void)m_port.drain(); // RTS drops all the same; the peer's reply tells
+}
+
+void PortLine::waitReadable(int milliseconds)
+{
+    if (m_next == m_end)
+        m_port.waitReadable(milliseconds);
+}
+
+void PortLine::waitWritable(int milliseconds)
+{
+    m_port.waitWritable(milliseconds);
+}
+
+void SteadyClock::sleep(int milliseconds)
+{
+    timespec pause {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+} // namespace transfer_worker::link

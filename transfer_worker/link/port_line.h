@@ -1,0 +1,47 @@
+#pragma once
+// The worker's serial line on a real device: a platform::SerialPort behind
+// the SerialLine interface, and the clock of real time.
+//
+// Bytes are handed out one at a time as the protocol reads them, but taken
+// from the device in chunks, so a frame does not cost one system call a
+// byte. What the device gave and the protocol has not read yet stays here.
+#include <array>
+#include <cstddef>
+
+#include "platform/serial_port.h"
+#include "transfer_worker/link/serial_line.h"
+
+namespace transfer_worker::link {
+
+class PortLine final : public SerialLine {
+public:
+    explicit PortLine(platform::SerialPort port) : m_port(std::move(port)) {}
+
+    bool settable() override { return m_port.settable(); }
+    void configure(int baudRate) override;
+    ReadOutcome readByte(unsigned char& byte) override;
+    WriteOutcome writeByte(unsigned char byte) override;
+    std::uint32_t modemStatus() override;
+    void setDtr(bool on) override;
+    void setRts(bool on) override;
+    void drain() override;
+    void waitReadable(int milliseconds) override;
+    void waitWritable(int milliseconds) override;
+    int descriptor() const override { return m_port.descriptor(); }
+
+private:
+    platform::SerialPort m_port;
+    std::array<unsigned char, 256> m_input {};
+    std::size_t m_next = 0;
+    std::size_t m_end = 0;
+};
+
+// Modem lines of the device (TIOCM_* bits) as the worker tests them.
+std::uint32_t modemStatusOf(std::uint32_t deviceLines);
+
+class SteadyClock final : public Clock {
+public:
+    void sleep(int milliseconds) override;
+};
+
+} // namespace transfer_worker::link
