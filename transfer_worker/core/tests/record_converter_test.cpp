@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "transfer_worker/core/result_codes.h"
+#include "transfer_worker/core/tests/table_fixtures.h"
 
 namespace transfer_worker {
 namespace {
@@ -164,6 +165,80 @@ TEST(RecordConverter, EmptyInputConvertsNothing)
 {
     EXPECT_EQ(convert(Direction::ToText, RecordExpression, "").result, 0);
     EXPECT_EQ(convert(Direction::ToRegister, RecordExpression, "").result, 0);
+}
+
+class RecordChoice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing::RecordSpec wide;
+        wide.type = "5";
+        wide.sizes = {2, 4};
+        wide.expressions = {"9999X(N2+", "N4+"};
+        wide.closing = "C)";
+        testing::RecordSpec narrow = wide;
+        narrow.sizes = {2, 3};
+        narrow.expressions = {"9999X(N2+", "N3+"};
+        testing::RecordSpec plu;
+        plu.type = "11";
+        plu.sizes = {2, 0, 0, 0, '1'};
+        plu.expressions = {"9999X(N2+", "", "", "", "T2+"};
+        plu.closing = "C)";
+        testing::RecordSpec memory;
+        memory.type = "C0";
+        memory.expressions = {"9999X(N1+"};
+        memory.closing = "C)";
+        ASSERT_EQ(parseConversionTable(testing::conversionTableText({wide, narrow, plu}, 80), tables.fileTypes), 0);
+        ASSERT_EQ(parseConversionTable(testing::conversionTableText({memory}, 80), tables.memoryTypes), 0);
+        setup.tables = &tables;
+        setup.descriptor = &descriptor;
+    }
+    std::string choose(std::uint16_t type)
+    {
+        setup.fileType = type;
+        std::string expression;
+        chosenResult = chooseExpression(setup, expression);
+        return expression;
+    }
+    ConversionTables tables;
+    Descriptor descriptor;
+    ConversionSetup setup;
+    int chosenResult = -1;
+};
+
+TEST_F(RecordChoice, FieldSizesPickTheRecordAndItsFields)
+{
+    descriptor.bytes[9] = 2;
+    descriptor.bytes[10] = 3;
+    EXPECT_EQ(choose(5), "9999X(N2+N3+C)");
+    descriptor.bytes[10] = 0; // 0 matches any size, and leaves the field out
+    EXPECT_EQ(choose(5), "9999X(N2+C)");
+    descriptor.bytes[10] = 9;
+    choose(5);
+    EXPECT_EQ(chosenResult, result::NoConversionRecord);
+    choose(6);
+    EXPECT_EQ(chosenResult, result::NoConversionRecord);
+}
+
+TEST_F(RecordChoice, MemoryTypesByTypeAlone)
+{
+    EXPECT_EQ(choose(0xC0), "9999X(N1+C)");
+    choose(0xC1);
+    EXPECT_EQ(chosenResult, result::NoConversionRecord);
+}
+
+TEST_F(RecordChoice, PluTextIndexMark)
+{
+    descriptor.bytes[9] = 2;
+    descriptor.bytes[13] = '0';
+    choose(17);
+    EXPECT_EQ(chosenResult, result::NoConversionRecord) << "without PLUTextIdx the mark stays";
+    setup.settings.pluTextIdx = 1;
+    // With PLUTextIdx 1 the record of mark "1" is chosen; the descriptor
+    // keeps its mark "0".
+    EXPECT_EQ(choose(17), "9999X(N2+T2+C)");
+    EXPECT_EQ(chosenResult, 0);
+    EXPECT_EQ(descriptor.bytes[13], '0');
 }
 
 } // namespace
