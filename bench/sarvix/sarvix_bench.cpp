@@ -3,6 +3,7 @@
 // it.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/tests/temp_folder.h"
@@ -34,6 +35,11 @@ void runConversions(benchmark::State& state, const std::string& pictureName, con
     std::int32_t peakLine = 0;
     float peakPercent = 0.0f;
     for (auto _ : state) {
+        // Its caller deletes the image before each conversion; replacing a
+        // file instead makes the file system flush it at the close.
+        state.PauseTiming();
+        std::filesystem::remove(output);
+        state.ResumeTiming();
         float result = PictConvert(picture.c_str(), output.c_str(), 1, -1.0f, ini.c_str(), &peakLine, &peakPercent);
         if (result > 100.0f)
             state.SkipWithError("conversion failed");
