@@ -1,5 +1,7 @@
 #include "command_sender/core/command_header.h"
 
+#include <functional>
+
 #include "command_sender/core/message_numbers.h"
 #include "command_sender/core/numbers.h"
 #include "command_sender/core/settings.h"
@@ -15,33 +17,22 @@ constexpr std::string_view WizardCommSection = "Wizard comm Information";
 
 platform::Result<bool> ReadSerialSettings(const SysSub& sys, SerialIndexes& out, std::string_view title)
 {
-    auto readIndex = [&](std::string_view key) -> platform::Result<std::optional<std::int16_t>> {
-        auto value = requireSetting(sys, SerialSection, key, "1", SmallBuffer, title);
+    struct Index {
+        const char* key;
+        std::function<void(std::int16_t)> store;
+    };
+    const Index indexes[] = {{"DuplexTypeIdx", [&](std::int16_t v) { out.DuplexTypeIdx = v; }},
+                             {"ComPortIdx", [&](std::int16_t v) { out.ComPortIdx = v; }},
+                             {"DataRateIdx", [&](std::int16_t v) { out.DataRateIdx = v; }}};
+    for (const auto& index : indexes) {
+        auto value = requireSetting(sys, SerialSection, index.key, "1", SmallBuffer, title);
         if (!value)
-            return std::optional<std::int16_t>();
+            return false;
         auto number = toInteger16(*value);
         if (!number)
             return number.error();
-        return std::optional<std::int16_t>(*number);
-    };
-    auto duplex = readIndex("DuplexTypeIdx");
-    if (!duplex)
-        return duplex.error();
-    if (!*duplex)
-        return false;
-    out.DuplexTypeIdx = **duplex;
-    auto port = readIndex("ComPortIdx");
-    if (!port)
-        return port.error();
-    if (!*port)
-        return false;
-    out.ComPortIdx = **port;
-    auto rate = readIndex("DataRateIdx");
-    if (!rate)
-        return rate.error();
-    if (!*rate)
-        return false;
-    out.DataRateIdx = **rate;
+        index.store(*number);
+    }
     return true;
 }
 

@@ -83,19 +83,26 @@ int ShortCutBook::entryNumber() const
     return value ? *value : 0;
 }
 
+std::optional<int> ShortCutBook::checkedEntryNumber()
+{
+    int n = entryNumber();
+    if (n >= 1 && n <= ShortcutEntries)
+        return n;
+    showMessage(m_sys, msg::EntryNumberRange, m_state.caption);
+    entryNumberFocused();
+    return std::nullopt;
+}
+
 void ShortCutBook::search()
 {
     if (trimBlanks(m_state.entryNumber).empty()) {
         entryNumberFocused();
         return;
     }
-    int n = entryNumber();
-    if (n < 1 || n > ShortcutEntries) {
-        showMessage(m_sys, msg::EntryNumberRange, m_state.caption);
-        entryNumberFocused();
+    auto n = checkedEntryNumber();
+    if (!n)
         return;
-    }
-    auto entry = ReadShortcutEntry(m_sys, n);
+    auto entry = ReadShortcutEntry(m_sys, *n);
     m_state.name = entry.name;
     m_state.number = entry.number;
     m_state.entryFieldsEnabled = true;
@@ -106,18 +113,15 @@ void ShortCutBook::save()
 {
     if (trimBlanks(m_state.entryNumber).empty())
         return;
-    int n = entryNumber();
-    if (n < 1 || n > ShortcutEntries) {
-        showMessage(m_sys, msg::EntryNumberRange, m_state.caption);
-        entryNumberFocused();
+    auto n = checkedEntryNumber();
+    if (!n)
         return;
-    }
-    if (!SaveShortCutEntry(m_sys, n, m_state.name, m_state.number, m_state.caption)) {
+    if (!SaveShortCutEntry(m_sys, *n, m_state.name, m_state.number, m_state.caption)) {
         m_state.focus = ShortCutFocus::Cancel;
         return;
     }
     if (m_entrySaved)
-        m_entrySaved(n, m_state.name);
+        m_entrySaved(*n, m_state.name);
     m_state.entryNumber.clear();
     m_state.name.clear();
     m_state.number.clear();

@@ -4,6 +4,7 @@
 // them. Values are stored as exactly 32 characters (cut or blank-padded).
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,9 @@ public:
 private:
     // The entry number of the box, or 0 when it is no number.
     int entryNumber() const;
+    // The entry number when it is 1 to 10; otherwise message 107 and the
+    // focus back to the entry number box.
+    std::optional<int> checkedEntryNumber();
 
     SysSub& m_sys;
     EntrySaved m_entrySaved;
