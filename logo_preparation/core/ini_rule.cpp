@@ -1,5 +1,6 @@
 #include "logo_preparation/core/ini_rule.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
