@@ -1,0 +1,40 @@
+#include "outside/qv_dll/line_watch.h"
+
+namespace qv_dll {
+
+void LineWatch::lineUp(LineSource lines, std::uint32_t bit)
+{
+    m_lines = std::move(lines);
+    m_bit = bit;
+    m_armed = static_cast<bool>(m_lines);
+    m_offTicks = 0;
+}
+
+void LineWatch::stop()
+{
+    m_armed = false;
+    m_lines = nullptr;
+}
+
+void LineWatch::tick(transfer_worker::link::SharedState& state)
+{
+    if (!m_armed)
+        return;
+    if (state.lineStatus() != 0) {
+        m_armed = false; // hung up by the worker, or stopped by someone else
+        return;
+    }
+    if ((m_lines() & m_bit) != 0) {
+        m_offTicks = 0;
+        return;
+    }
+    if (++m_offTicks < OffTicks)
+        return;
+    m_armed = false;
+    // Read again right before the write: a hang-up in between must stay the
+    // worker's own.
+    if (state.lineStatus() == 0)
+        state.writeLineStatus(transfer_worker::link::LineDownStatus);
+}
+
+} // namespace qv_dll

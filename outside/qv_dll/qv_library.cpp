@@ -1,0 +1,310 @@
+#include "outside/qv_dll/qv_library.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/runtime_folder.h"
+#include "transfer_worker/app/close_message.h"
+
+namespace qv_dll {
+namespace link = transfer_worker::link;
+
+namespace {
+
+// ReturnBlock status while the worker runs a command file / loads tables.
+constexpr std::int32_t Running = 1;
+constexpr std::int32_t Loading = -1;
+// The 512-byte field of SetCmdfnmShm.
+constexpr std::size_t PathFieldSize = 512;
+// CommandFileName holds the path and its NUL.
+constexpr std::size_t MaxCommandPath = link::manage::CommandFileNameSize - 1;
+// The result of a path the command file field cannot hold: it names no file
+// the worker could read.
+constexpr std::int32_t PathTooLong = 2;
+
+std::filesystem::path workerProgram()
+{
+    return platform::programFolderOf(reinterpret_cast<const void*>(&library)) / "QV_RS";
+}
+
+} // namespace
+
+QvLibrary& library()
+{
+    static QvLibrary instance;
+    return instance;
+}
+
+QvLibrary::~QvLibrary()
+{
+    std::lock_guard lock(m_callMutex);
+    shutDown();
+}
+
+void QvLibrary::writeManageWord(std::size_t offset, std::uint32_t value)
+{
+    m_objects->writeManageBytes(offset, &value, sizeof value);
+}
+
+std::int32_t QvLibrary::initQv(std::int16_t /*debugFlag: the worker has no debug mode of its own*/)
+{
+    std::lock_guard lock(m_callMutex);
+    if (m_worker && m_worker->running())
+        return 0;
+    shutDown();
+    auto objects = link::SharedObjects::create();
+    if (!objects)
+        return init_result::ObjectsFailed;
+    m_objects = std::move(*objects);
+    // The ticker first: the window's messages switch it on and off.
+    m_ticker = std::make_unique<TimerTicker>(tickFromEnvironment(), [this] { onTick(); });
+    auto window = platform::MessageThread::start([this](const platform::WindowMessage& message) { onMessage(message); });
+    if (!window) {
+        shutDown();
+        return init_result::WindowFailed;
+    }
+    m_window = std::move(*window);
+    writeManageWord(link::manage::PeerWindow, m_window->handle());
+    writeManageWord(link::manage::PeerPid, static_cast<std::uint32_t>(::getpid()));
+    m_objects->writeValue(link::object::LineStatus, link::LineDownStatus);
+    const std::int32_t started = startWorker();
+    if (started != 0)
+        shutDown();
+    return started;
+}
+
+std::int32_t QvLibrary::startWorker()
+{
+    auto worker = WorkerProcess::start(workerProgram(), callerProgramFolder());
+    if (!worker)
+        return init_result::WorkerNotStarted;
+    m_worker.emplace(std::move(*worker));
+    writeManageWord(link::manage::WorkerPid, static_cast<std::uint32_t>(m_worker->pid()));
+    return waitForWorkerWindow() ? 0 : init_result::WorkerNotReady;
+}
+
+bool QvLibrary::waitForWorkerWindow()
+{
+    const auto deadline = std::chrono::steady_clock::now() + WorkerStartLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        m_workerWindow = m_objects->readManage().workerWindow;
+        if (m_workerWindow != 0)
+            return true;
+        if (!m_worker->running())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+std::int32_t QvLibrary::endQv()
+{
+    std::lock_guard lock(m_callMutex);
+    shutDown();
+    return 0;
+}
+
+void QvLibrary::shutDown()
+{
+    if (m_worker) {
+        const bool closed = m_workerWindow != 0 &&
+                            platform::postMessage(m_workerWindow, {transfer_worker::app::CloseMessage, 0, 0}).ok();
+        if (!closed || !m_worker->waitForEnd(WorkerEndLimit))
+            m_worker->terminate(std::chrono::milliseconds(2000));
+        m_worker.reset();
+    }
+    m_workerWindow = 0;
+    // The threads go before what they use; the window first, as its
+    // messages switch the ticker.
+    m_window.reset();
+    m_ticker.reset();
+    {
+        std::lock_guard lines(m_lineMutex);
+        m_watch.stop();
+        m_portCopy.reset();
+        m_dialLine.close();
+    }
+    m_objects.reset();
+}
+
+std::int32_t QvLibrary::postRequest(std::uint32_t message, std::int32_t busyStatus)
+{
+    m_objects->writeReturnBlock(busyStatus, 0);
+    if (!platform::postMessage(m_workerWindow, {message, 0, 0})) {
+        m_objects->writeReturnBlock(0, LibraryFailure);
+        return LibraryFailure;
+    }
+    return 0;
+}
+
+std::int32_t QvLibrary::cnvDataLoad()
+{
+    std::lock_guard lock(m_callMutex);
+    if (!m_objects)
+        return LibraryFailure;
+    return postRequest(link::message::LoadTables, Loading);
+}
+
+std::int32_t QvLibrary::getReturnCode()
+{
+    std::lock_guard lock(m_callMutex);
+    if (!m_objects)
+        return LibraryFailure;
+    std::int32_t status = 0;
+    std::int32_t result = 0;
+    m_objects->readReturnBlock(status, result);
+    if (status == 0)
+        return result;
+    if (!m_worker || !m_worker->running()) {
+        // Nobody is left to finish the request.
+        m_objects->writeReturnBlock(0, LibraryFailure);
+        return LibraryFailure;
+    }
+    return -1;
+}
+
+std::int32_t QvLibrary::setHwndShm(std::int32_t window)
+{
+    std::lock_guard lock(m_callMutex);
+    if (!m_objects)
+        return LibraryFailure;
+    writeManageWord(link::manage::StatusWindow, static_cast<std::uint32_t>(window));
+    return 0;
+}
+
+std::int32_t QvLibrary::setCmdfnmShm(const char* pathField, std::int16_t mode)
+{
+    std::lock_guard lock(m_callMutex);
+    if (!m_objects)
+        return LibraryFailure;
+    const std::string_view path(pathField == nullptr ? "" : pathField,
+                                pathField == nullptr ? 0 : ::strnlen(pathField, PathFieldSize));
+    if (path.size() > MaxCommandPath) {
+        // Cut short, the path could name another file: refuse it.
+        m_objects->writeReturnBlock(0, PathTooLong);
+        return PathTooLong;
+    }
+    std::array<char, link::manage::CommandFileNameSize> name {};
+    std::copy(path.begin(), path.end(), name.begin());
+    m_objects->writeManageBytes(link::manage::CommandFileName, name.data(), name.size());
+    {
+        std::lock_guard lines(m_lineMutex);
+        m_runMode = mode;
+        writeManageWord(link::manage::LineOpenFlag, mode == 1 ? 1 : 0);
+        // The worker files the line under (our pid, OpenPortHandle).
+        if (mode == 1 && m_dialLine.isOpen())
+            (void)platform::postDescriptor(m_workerWindow, m_dialLine.descriptor());
+    }
+    return postRequest(link::message::RunCommands, Running);
+}
+
+std::int32_t QvLibrary::setCtrlBreak()
+{
+    std::lock_guard lock(m_callMutex);
+    if (!m_objects)
+        return LibraryFailure;
+    m_objects->writeAbortRequest(link::StopRequest);
+    return 0;
+}
+
+std::int32_t QvLibrary::openComm(const char* commandFilePath)
+{
+    std::lock_guard lock(m_callMutex);
+    std::lock_guard lines(m_lineMutex);
+    std::error_code error;
+    return m_dialLine.open(commandFilePath == nullptr ? "" : commandFilePath, std::filesystem::current_path(error));
+}
+
+std::int32_t QvLibrary::sendModem(const char* text)
+{
+    std::lock_guard lock(m_callMutex);
+    std::lock_guard lines(m_lineMutex);
+    return m_dialLine.send(text == nullptr ? "" : text);
+}
+
+std::int32_t QvLibrary::chkConnect()
+{
+    std::lock_guard lock(m_callMutex);
+    std::lock_guard lines(m_lineMutex);
+    return m_dialLine.checkConnect();
+}
+
+std::int32_t QvLibrary::setHcomShm()
+{
+    std::lock_guard lock(m_callMutex);
+    if (!m_objects)
+        return LibraryFailure;
+    std::lock_guard lines(m_lineMutex);
+    writeManageWord(link::manage::OpenPortHandle, static_cast<std::uint32_t>(m_dialLine.descriptor()));
+    return 0;
+}
+
+std::int32_t QvLibrary::setMMPidShm(std::int32_t processId)
+{
+    std::lock_guard lock(m_callMutex);
+    if (!m_objects)
+        return LibraryFailure;
+    writeManageWord(link::manage::PortOwnerPid, static_cast<std::uint32_t>(processId));
+    return 0;
+}
+
+std::int32_t QvLibrary::closeComm()
+{
+    std::lock_guard lock(m_callMutex);
+    std::lock_guard lines(m_lineMutex);
+    m_dialLine.close();
+    return 0;
+}
+
+void QvLibrary::onMessage(const platform::WindowMessage& message)
+{
+    switch (message.message) {
+    case link::message::TimerStart:
+        m_ticker->setCounting(true);
+        break;
+    case link::message::TimerEnd: {
+        m_ticker->setCounting(false);
+        std::lock_guard lines(m_lineMutex);
+        m_watch.stop();
+        m_portCopy.reset();
+        break;
+    }
+    case link::message::LineUp:
+        takePortCopy();
+        break;
+    default:
+        break;
+    }
+}
+
+void QvLibrary::takePortCopy()
+{
+    const link::ManageFields fields = m_objects->readManage();
+    auto descriptor = m_window->takeDescriptor(static_cast<std::int32_t>(fields.workerPid),
+                                               static_cast<std::int32_t>(fields.peerPortHandle));
+    std::lock_guard lines(m_lineMutex);
+    if (descriptor) {
+        auto port = platform::SerialPort::adopt(*descriptor);
+        if (port)
+            m_portCopy.emplace(std::move(*port));
+        else
+            ::close(*descriptor);
+    }
+    if (!m_portCopy)
+        return;
+    // Called with m_lineMutex held (from onTick).
+    m_watch.lineUp([this] { return m_portCopy ? m_portCopy->modemLines() : 0u; },
+                   m_runMode == 1 ? platform::modem::Carrier : platform::modem::Dsr);
+}
+
+void QvLibrary::onTick()
+{
+    m_objects->countTimersDown();
+    std::lock_guard lines(m_lineMutex);
+    m_watch.tick(*m_objects);
+}
+
+} // namespace qv_dll

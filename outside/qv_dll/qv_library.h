@@ -1,0 +1,106 @@
+#pragma once
+// The communication library's one state: the shared objects of a transfer,
+// the window that receives the worker's messages (PeerWindow), the clock
+// that counts the shared timers, the worker process, the dialled line and
+// the watch over the line of a running transfer. The C functions of
+// qv_dll.h call the one instance of it.
+//
+// What the worker relies on: all twenty objects exist before it starts;
+// its current folder is the caller's program folder; WorkerPid, PeerPid,
+// PeerWindow and a nonzero LineStatus are in place before the first
+// request; the timers are counted between its timer start and stop
+// messages; for a dialled line, LineOpenFlag is set and the line handed over
+// before the run request.
+//
+// Every request first marks the return block busy (running or loading), so
+// GetReturnCode never shows the previous request's result for this one. A
+// request that cannot reach the worker, or a worker that has ended while it
+// was busy, gives LibraryFailure.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "outside/qv_dll/dial_line.h"
+#include "outside/qv_dll/line_watch.h"
+#include "outside/qv_dll/timer_ticker.h"
+#include "outside/qv_dll/worker_process.h"
+#include "platform/message_thread.h"
+#include "platform/serial_port.h"
+#include "transfer_worker/link/shared_objects.h"
+
+namespace qv_dll {
+
+// The result of a request that never reached the worker, or whose worker
+// ended on it; the command sender shows it as its "library failed" message.
+inline constexpr std::int32_t LibraryFailure = 108;
+
+// InitQV's results besides 0.
+namespace init_result {
+inline constexpr std::int32_t ObjectsFailed = 1;   // the named objects cannot be created
+inline constexpr std::int32_t WindowFailed = 2;    // no window for the worker's messages
+inline constexpr std::int32_t WorkerNotStarted = 3;
+inline constexpr std::int32_t WorkerNotReady = 4;  // it ended, or did not register in time
+} // namespace init_result
+
+class QvLibrary {
+public:
+    // How long InitQV waits for the worker to register its window, and EndQV
+    // for it to end by itself.
+    static constexpr auto WorkerStartLimit = std::chrono::seconds(30);
+    static constexpr auto WorkerEndLimit = std::chrono::seconds(5);
+
+    QvLibrary() = default;
+    ~QvLibrary(); // as EndQV
+    QvLibrary(const QvLibrary&) = delete;
+    QvLibrary& operator=(const QvLibrary&) = delete;
+
+    std::int32_t initQv(std::int16_t debugFlag);
+    std::int32_t endQv();
+    std::int32_t cnvDataLoad();
+    std::int32_t getReturnCode();
+    std::int32_t setHwndShm(std::int32_t window);
+    std::int32_t setCmdfnmShm(const char* pathField, std::int16_t mode);
+    std::int32_t setCtrlBreak();
+    std::int32_t openComm(const char* commandFilePath);
+    std::int32_t sendModem(const char* text);
+    std::int32_t chkConnect();
+    std::int32_t setHcomShm();
+    std::int32_t setMMPidShm(std::int32_t processId);
+    std::int32_t closeComm();
+
+private:
+    std::int32_t startWorker();
+    bool waitForWorkerWindow();
+    void shutDown();
+    std::int32_t postRequest(std::uint32_t message, std::int32_t busyStatus);
+    void writeManageWord(std::size_t offset, std::uint32_t value);
+    // On the message thread.
+    void onMessage(const platform::WindowMessage& message);
+    void takePortCopy();
+    // On the ticker's thread.
+    void onTick();
+
+    // Serialises the C functions (the caller's threads).
+    std::mutex m_callMutex;
+    std::unique_ptr<transfer_worker::link::SharedObjects> m_objects;
+    std::unique_ptr<platform::MessageThread> m_window;
+    std::unique_ptr<TimerTicker> m_ticker;
+    std::optional<WorkerProcess> m_worker;
+    std::uint32_t m_workerWindow = 0;
+
+    // The lines, shared by the caller's threads, the message thread and the
+    // ticker.
+    std::mutex m_lineMutex;
+    DialLine m_dialLine;
+    std::int16_t m_runMode = 0;                  // mode of the last run request
+    std::optional<platform::SerialPort> m_portCopy; // the worker's line, handed over at line-up
+    LineWatch m_watch;
+};
+
+// The instance behind the C functions.
+QvLibrary& library();
+
+} // namespace qv_dll

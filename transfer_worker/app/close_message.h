@@ -1,0 +1,10 @@
+#pragma once
+// The message that closes the worker's window and ends the program, as a
+// window's close would; the communication library posts it when it ends.
+#include <cstdint>
+
+namespace transfer_worker::app {
+
+inline constexpr std::uint32_t CloseMessage = 0x0010;
+
+} // namespace transfer_worker::app

@@ -1,0 +1,83 @@
+#include "transfer_worker/app/worker_window.h"
+
+#include "platform/window_messages.h"
+#include "transfer_worker/app/close_message.h"
+#include "transfer_worker/app/worker_requests.h"
+
+namespace transfer_worker::app {
+
+namespace {
+
+void postWithoutWaiting(std::uint32_t window, std::uint32_t message, std::int32_t wParam, std::int32_t lParam)
+{
+    // A window that is gone takes no message; like a posted message of the
+    // original, the failure has nobody to be reported to.
+    (void)platform::postMessage(window, {message, wParam, lParam});
+}
+
+} // namespace
+
+WorkerWindow::WorkerWindow(std::filesystem::path startFolder, std::string nameSuffix)
+    : m_nameSuffix(std::move(nameSuffix))
+{
+    m_program.startFolder = std::move(startFolder);
+}
+
+WorkerWindow::~WorkerWindow() = default;
+
+bool WorkerWindow::create()
+{
+    m_receiver = platform::MessageReceiver::create(this);
+    if (!m_receiver)
+        return false;
+    m_frame = std::make_unique<MainFrame>();
+    connect(m_receiver.get(), &platform::MessageReceiver::messageReceived, this,
+            [this](quint32 message, qint32 wParam, qint32 lParam) { handleMessage(message, wParam, lParam); });
+    connect(m_frame->view(), &WorkerView::timerStartClicked, this,
+            [this] { postTimerButton(link::message::TimerStart); });
+    connect(m_frame->view(), &WorkerView::timerEndClicked, this, [this] { postTimerButton(link::message::TimerEnd); });
+
+    ViewCreation view = createWorkerView(m_receiver->handle(), m_nameSuffix);
+    m_program.viewCreationResult = view.result;
+    m_program.objects = std::move(view.objects);
+    if (m_program.objects)
+        prepareCommandRuns(m_program, m_receiver->endpoint());
+    return true;
+}
+
+void WorkerWindow::handleMessage(std::uint32_t message, std::int32_t wParam, std::int32_t lParam)
+{
+    switch (message) {
+    case link::message::RunCommands:
+        runCommands();
+        break;
+    case link::message::LoadTables:
+        if (m_program.objects)
+            loadTablesRequest(*m_program.objects, postWithoutWaiting, m_program.startFolder, m_program.tables);
+        break;
+    case link::message::Debug:
+        m_frame->view()->showDebugLine(QString::fromStdString(debugLine(wParam, lParam)));
+        break;
+    case CloseMessage:
+        m_frame->close();
+        break;
+    default:
+        break;
+    }
+}
+
+void WorkerWindow::runCommands()
+{
+    if (!m_program.objects || !m_program.runCommands)
+        return;
+    m_program.runCommands(
+        [this](const std::string& path) { m_frame->view()->showCommandFileName(QString::fromLocal8Bit(path)); });
+}
+
+void WorkerWindow::postTimerButton(std::uint32_t message)
+{
+    if (m_program.objects)
+        postTimerMessage(*m_program.objects, postWithoutWaiting, message);
+}
+
+} // namespace transfer_worker::app
