@@ -1,0 +1,40 @@
+#pragma once
+// A pseudo-terminal as the register line: the simulator holds the master
+// side; the slave device is the serial port the suite opens (ECR_COM1 and
+// so on name it). A pseudo-terminal has no modem lines, so the simulator
+// creates the slave's virtual-lines block and plays them there.
+//
+// The simulator keeps the slave open itself, in raw mode: bytes then wait
+// for the port's user instead of being lost or echoed, and the master never
+// sees a hang-up when the port's user closes the device.
+#include <filesystem>
+#include <optional>
+
+#include "outside/regsim/simulator_line.h"
+#include "platform/result.h"
+#include "platform/virtual_lines.h"
+
+namespace regsim {
+
+class PtyLine final : public SimulatorLine {
+public:
+    static platform::Result<std::unique_ptr<PtyLine>> create();
+    ~PtyLine() override;
+
+    const std::filesystem::path& slavePath() const { return m_slavePath; }
+
+    std::size_t read(std::span<unsigned char> buffer, int milliseconds) override;
+    std::size_t write(std::span<const unsigned char> bytes, int milliseconds) override;
+    std::uint32_t userLines() override;
+    void setLines(std::uint32_t bits, bool on) override;
+
+private:
+    PtyLine(int master, int slave, std::filesystem::path slavePath, platform::VirtualLines lines);
+
+    int m_master;
+    int m_slave;
+    std::filesystem::path m_slavePath;
+    platform::VirtualLines m_lines;
+};
+
+} // namespace regsim

@@ -1,0 +1,126 @@
+#include "outside/regsim/register_content.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "transfer_worker/core/hex_text.h"
+
+namespace regsim {
+namespace {
+
+constexpr int SampleRecordBytes = 20;
+constexpr int RecordsPerFrame = 992 / (2 * SampleRecordBytes);
+constexpr int BlockRecordBytes = 89;
+constexpr int CallDataBytes = 21;
+
+std::string hexOf(const std::string& text)
+{
+    return transfer_worker::toHexText(
+        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+std::string printed(const char* format, int value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::vector<std::string> fileFrames(const ContentSettings& settings)
+{
+    std::vector<std::string> frames;
+    frames.push_back("/HDR1/" + transfer_worker::toHexText(sampleDescriptor(settings.fields)));
+    int sent = 0;
+    do {
+        const int count = std::min(RecordsPerFrame, settings.records - sent);
+        const bool last = sent + count >= settings.records;
+        std::string frame = "0000" + printed("%02X", count) + (last ? "01" : "00");
+        for (int i = 0; i < count; ++i)
+            frame += sampleRecord(sent + i);
+        frames.push_back(frame);
+        sent += count;
+    } while (sent < settings.records);
+    return frames;
+}
+
+std::vector<std::string> blockFrames(const ContentSettings& settings)
+{
+    std::vector<std::string> frames;
+    for (int block = 0; block < settings.records; ++block) {
+        std::vector<std::uint8_t> record(BlockRecordBytes);
+        for (int i = 0; i < BlockRecordBytes; ++i)
+            record[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(block + i);
+        frames.push_back(printed("%06d", block + 1) + transfer_worker::toHexText(record));
+    }
+    return frames;
+}
+
+} // namespace
+
+bool registerSends(int code)
+{
+    return code == 0x20 || code == 0x21 || code == 0x50 || code == 0x90 || code == 0x99;
+}
+
+std::vector<std::uint8_t> sampleDescriptor(int fields)
+{
+    std::vector<std::uint8_t> descriptor(static_cast<std::size_t>(fields) + 9, 0);
+    descriptor[0] = 1;
+    descriptor[9] = 4;
+    descriptor[10] = 3;
+    descriptor[11] = 12;
+    descriptor[12] = 1;
+    return descriptor;
+}
+
+std::string sampleRecord(int index)
+{
+    std::string name = printed("ITEM %04d", index + 1);
+    name.resize(12, ' ');
+    return printed("%08d", index + 1) + printed("%05d", (index + 1) * 150) + "0" + hexOf(name) + "21";
+}
+
+std::string sampleLine(int index)
+{
+    return printed("REGISTER LINE %d", index + 1);
+}
+
+std::vector<std::string> callBlockFrames(int index)
+{
+    std::vector<std::string> frames;
+    const char markers[] = {'S', '0', '0', 'E'};
+    for (int record = 0; record < 4; ++record) {
+        char text[32];
+        std::snprintf(text, sizeof text, "BLOCK%02d RECORD%02d", index + 1, record + 1);
+        std::string data = text;
+        data.resize(CallDataBytes, ' ');
+        frames.push_back(std::string("0") + markers[record] + hexOf(data));
+    }
+    return frames;
+}
+
+std::vector<std::string> registerFrames(int code, const ContentSettings& settings)
+{
+    switch (code) {
+    case 0x20:
+    case 0x21:
+        return fileFrames(settings);
+    case 0x50: {
+        std::vector<std::string> frames;
+        for (int line = 0; line < settings.records; ++line)
+            frames.push_back(sampleLine(line));
+        return frames;
+    }
+    case 0x90:
+        return blockFrames(settings);
+    case 0x99: {
+        std::string model = settings.model.substr(0, 6);
+        model.resize(6, ' ');
+        return {"00000001" + hexOf(model)};
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace regsim

@@ -1,0 +1,44 @@
+#pragma once
+// What the simulated register holds and sends: sample content, the same on
+// every run, so a test knows what the PC must receive.
+//
+//  20, 21  one data file of file type 1 in record mode (the sample table's
+//          "PLU code, signed price, name, status bits": 20 bytes a record):
+//          a header frame "/HDR1/" with the descriptor, then data frames of
+//          up to 24 records with record number, count and last flag
+//  50      text lines "REGISTER LINE n"
+//  90      data blocks: a 6-character block number, then one 89-byte record
+//  99      the model record: 4 bytes, then the model name (6 characters)
+//  F0      call records: blocks of "S", two "0" and an "E" record, each
+//          with 21 bytes of call data
+// Every frame is given as its data, in the register form (two upper-case
+// hexadecimal digits a byte) where the line carries bytes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace regsim {
+
+struct ContentSettings {
+    int fields = 80;        // FLD_MAX: the descriptor is fields + 9 bytes
+    int records = 3;        // records (20, 21), lines (50) or blocks (90)
+    std::string model = "Kestrin";
+};
+
+// Whether the register answers the command with data of its own.
+bool registerSends(int code);
+
+// The data of the frames the register sends for code, in order.
+std::vector<std::string> registerFrames(int code, const ContentSettings& settings);
+
+// The sample file's descriptor: file type 1 in record mode, field sizes 4, 3, 12, 1.
+std::vector<std::uint8_t> sampleDescriptor(int fields);
+// Record index (from 0) of the sample file, register form (40 characters).
+std::string sampleRecord(int index);
+// Line index (from 0) of command 50.
+std::string sampleLine(int index);
+
+// The frames of call block index (from 0): markers S, 0, 0, E.
+std::vector<std::string> callBlockFrames(int index);
+
+} // namespace regsim

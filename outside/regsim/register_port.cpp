@@ -1,0 +1,268 @@
+#include "outside/regsim/register_port.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <span>
+#include <thread>
+
+#include "platform/serial_port.h"
+
+namespace regsim {
+namespace {
+
+namespace modem = platform::modem;
+using std::chrono::milliseconds;
+
+constexpr std::size_t MaxCommandLength = 256;
+
+std::string upperCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+} // namespace
+
+Pacer::Pacer(int baud)
+{
+    if (baud > 0)
+        m_byteTime = std::chrono::nanoseconds(10'000'000'000LL / baud);
+}
+
+std::chrono::steady_clock::time_point Pacer::due() const
+{
+    return m_byteTime.count() == 0 ? std::chrono::steady_clock::time_point::min() : m_due;
+}
+
+void Pacer::passed()
+{
+    if (m_byteTime.count() == 0)
+        return;
+    m_due = std::max(m_due, std::chrono::steady_clock::now()) + m_byteTime;
+}
+
+RegisterPort::RegisterPort(SimulatorLine& line, Transcript& transcript, const Options& options,
+                           const std::atomic<bool>& stop)
+    : m_line(line), m_transcript(transcript), m_options(options), m_stop(stop), m_inPace(options.baud),
+      m_outPace(options.baud)
+{
+    m_line.setLines(modem::Dsr | modem::Cts | modem::Carrier, false);
+}
+
+void RegisterPort::check() const
+{
+    if (m_stop.load())
+        throw Stopping {};
+    if (!m_up)
+        throw LineDropped {};
+}
+
+void RegisterPort::service(int milliseconds)
+{
+    if (m_stop.load())
+        throw Stopping {};
+    std::array<unsigned char, 512> buffer {};
+    const std::size_t count = m_line.read(buffer, milliseconds);
+    followUserLines();
+    const bool commandMode = m_options.modem && !m_online;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (commandMode) {
+            m_command.push_back(static_cast<char>(buffer[i]));
+            serveModemCommands();
+        } else {
+            m_input.push_back(buffer[i]);
+        }
+    }
+}
+
+void RegisterPort::followUserLines()
+{
+    const std::uint32_t user = m_line.userLines();
+    const bool dtr = (user & modem::Dtr) != 0;
+    const bool rts = (user & modem::Rts) != 0;
+    if (dtr != m_dtr) {
+        m_dtr = dtr;
+        m_fullDuplex = false;
+        if (dtr) {
+            m_dtrSince = Clock::now();
+        } else {
+            m_up = false;
+            m_dropped = false;
+            m_holdCarrier = false;
+            if (m_online)
+                m_transcript.write("modem", "hangup");
+            m_online = false;
+        }
+        m_transcript.write("dtr", dtr ? "on" : "off");
+    }
+    if (rts != m_rts) {
+        m_rts = rts;
+        const bool soonAfterDtr = Clock::now() - m_dtrSince < FullDuplexWindow;
+        if (rts && m_dtr && !m_options.modem && m_options.calls == 0 && soonAfterDtr)
+            m_fullDuplex = true;
+    }
+    updateCarrier();
+}
+
+void RegisterPort::updateCarrier()
+{
+    const bool dsr = m_dtr && (m_options.modem || !m_dropped);
+    const bool carrier = m_options.modem ? m_online : m_holdCarrier || (m_dtr && m_fullDuplex && !m_dropped);
+    m_line.setLines(modem::Dsr, dsr);
+    m_line.setLines(modem::Cts, m_rts);
+    m_line.setLines(modem::Carrier, carrier);
+}
+
+void RegisterPort::serveModemCommands()
+{
+    const char last = m_command.back();
+    if (last == '\n') {
+        m_command.pop_back();
+        return;
+    }
+    if (last != '\r') {
+        if (m_command.size() > MaxCommandLength)
+            m_command.clear();
+        return;
+    }
+    m_command.pop_back();
+    const std::string command = trimmed(m_command);
+    m_command.clear();
+    modemCommand(command);
+}
+
+void RegisterPort::modemCommand(const std::string& command)
+{
+    const std::string upper = upperCase(command);
+    if (upper.rfind("AT", 0) != 0)
+        return;
+    m_transcript.write("modem", command);
+    if (upper.rfind("ATD", 0) != 0) {
+        reply("\r\nOK\r\n");
+        return;
+    }
+    reply("\r\n" + m_options.dialReply + "\r\n");
+    if (upperCase(m_options.dialReply).rfind("CONNECT", 0) == 0) {
+        m_online = true;
+        m_transcript.write("modem", "online");
+        updateCarrier();
+    }
+}
+
+void RegisterPort::reply(std::string_view text)
+{
+    std::span<const unsigned char> rest(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    for (int tries = 0; !rest.empty() && tries < 1000; ++tries)
+        rest = rest.subspan(m_line.write(rest, 2));
+}
+
+void RegisterPort::waitForLineUp()
+{
+    for (;;) {
+        service(2);
+        if (m_dtr && !m_dropped && (!m_options.modem || m_online))
+            break;
+    }
+    m_up = true;
+    m_input.clear();
+    m_transcript.write("line", "up");
+}
+
+std::optional<unsigned char> RegisterPort::readByte(std::optional<milliseconds> limit)
+{
+    const auto deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
+    for (;;) {
+        check();
+        const auto now = Clock::now();
+        if (!m_input.empty() && now >= m_inPace.due()) {
+            const unsigned char byte = m_input.front();
+            m_input.pop_front();
+            m_inPace.passed();
+            return byte;
+        }
+        if (m_input.empty() && now >= deadline)
+            return std::nullopt;
+        const auto until = m_input.empty() ? deadline : m_inPace.due();
+        const auto rest = std::chrono::duration_cast<milliseconds>(until - now).count();
+        if (rest >= 1)
+            service(static_cast<int>(std::min<long long>(rest, 2)));
+        else if (m_input.empty())
+            service(0);
+        else
+            std::this_thread::sleep_until(until);
+    }
+}
+
+void RegisterPort::write(std::string_view bytes)
+{
+    std::size_t next = 0;
+    while (next < bytes.size()) {
+        check();
+        const auto now = Clock::now();
+        if (now < m_outPace.due()) {
+            std::this_thread::sleep_until(std::min(m_outPace.due(), now + milliseconds(2)));
+            service(0);
+            continue;
+        }
+        // Without pacing the whole rest goes at once; with it, one byte at a time.
+        const std::size_t size = m_options.baud > 0 ? 1 : bytes.size() - next;
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + next;
+        const std::size_t written = m_line.write(std::span(data, size), 2);
+        for (std::size_t i = 0; i < written; ++i)
+            m_outPace.passed();
+        next += written;
+        if (written == 0)
+            service(0);
+    }
+}
+
+void RegisterPort::pause(milliseconds time)
+{
+    const auto until = Clock::now() + time;
+    while (Clock::now() < until) {
+        check();
+        const auto rest = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
+        service(static_cast<int>(std::clamp<long long>(rest, 0, 2)));
+    }
+}
+
+void RegisterPort::waitForRts(bool on)
+{
+    for (;;) {
+        check();
+        if (m_rts == on)
+            return;
+        service(1);
+    }
+}
+
+void RegisterPort::holdCarrier(bool on)
+{
+    m_holdCarrier = on;
+    updateCarrier();
+}
+
+void RegisterPort::dropLine()
+{
+    m_up = false;
+    if (m_options.modem) {
+        m_online = false;
+        reply("\r\nNO CARRIER\r\n");
+    } else {
+        m_dropped = true;
+    }
+    m_transcript.write("line", "dropped");
+    updateCarrier();
+}
+
+} // namespace regsim

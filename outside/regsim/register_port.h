@@ -1,0 +1,101 @@
+#pragma once
+// The register's (or modem's) side of the line as the register's dialogue
+// uses it: bytes in and out at the line's pace, and the modem lines kept in
+// step with the port's user all the while.
+//
+// The lines, as a cable and a register would show them:
+//  - DSR follows the user's DTR (the register answers when spoken to);
+//  - CTS follows the user's RTS;
+//  - the carrier: on a dialled line it is the call; on a direct line it is
+//    on while DTR is on for a user in full duplex, who raises RTS right
+//    after DSR comes and holds it, and off for a user in half duplex, who
+//    raises RTS only to send and must find the carrier off to do so;
+//    the call records of command F0 switch it themselves.
+// With --modem, the port is a Hayes modem while no call stands: it answers
+// "AT" commands and connects on "ATD"; dropping DTR ends the call.
+//
+// Every wait services the lines at least every 2 ms. When the line goes
+// down under the dialogue (DTR dropped, or a fault dropped it), the waits
+// throw LineDropped; when the simulator is asked to end, Stopping.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "outside/regsim/regsim_options.h"
+#include "outside/regsim/simulator_line.h"
+#include "outside/regsim/transcript.h"
+
+namespace regsim {
+
+struct LineDropped {};
+struct Stopping {};
+
+// Keeps one direction of the line at its byte rate (10 bits a byte).
+class Pacer {
+public:
+    explicit Pacer(int baud);
+    // When the next byte may pass; steady_clock::now() without pacing.
+    std::chrono::steady_clock::time_point due() const;
+    // One byte passed now.
+    void passed();
+
+private:
+    std::chrono::nanoseconds m_byteTime {0};
+    std::chrono::steady_clock::time_point m_due {};
+};
+
+class RegisterPort {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto FullDuplexWindow = std::chrono::milliseconds(500);
+
+    RegisterPort(SimulatorLine& line, Transcript& transcript, const Options& options, const std::atomic<bool>& stop);
+
+    // Waits until the line is up: DTR on, and on a modem a call connected.
+    void waitForLineUp();
+    // The next byte; nothing when none came before limit (none: no limit).
+    std::optional<unsigned char> readByte(std::optional<std::chrono::milliseconds> limit);
+    void write(std::string_view bytes);
+    // Waits, keeping the lines serviced.
+    void pause(std::chrono::milliseconds time);
+    // Waits until the user's RTS is on (or off).
+    void waitForRts(bool on);
+    // The carrier for call records (command F0).
+    void holdCarrier(bool on);
+    // A fault: the line drops (DSR and carrier, or the modem's call) until
+    // the user drops DTR.
+    void dropLine();
+
+private:
+    void service(int milliseconds);
+    void followUserLines();
+    void updateCarrier();
+    void serveModemCommands();
+    void modemCommand(const std::string& command);
+    void reply(std::string_view text);
+    void check() const;
+
+    SimulatorLine& m_line;
+    Transcript& m_transcript;
+    const Options& m_options;
+    const std::atomic<bool>& m_stop;
+    Pacer m_inPace;
+    Pacer m_outPace;
+    std::deque<unsigned char> m_input;
+    std::string m_command; // a modem command being typed
+
+    bool m_dtr = false;
+    bool m_rts = false;
+    Clock::time_point m_dtrSince {};
+    bool m_fullDuplex = false;
+    bool m_online = false;  // a modem call stands
+    bool m_dropped = false; // a fault dropped the line until DTR cycles
+    bool m_holdCarrier = false;
+    bool m_up = false;      // the line is up for the dialogue
+};
+
+} // namespace regsim
