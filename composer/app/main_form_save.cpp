@@ -28,8 +28,11 @@ void QuorvelMainForm::Command6_Click()
 {
     hideMarkerAndFrames();
     m_command6->setEnabled(false);
-    SaveResult result = saveLogo(m_qj, sampleToSave(), m_currentFolder);
-    m_text13->setText(QString::fromStdString(rateText({m_qj.BlackRate, m_qj.BandRate})));
+    // The rates are on show before a refusal is said, so the user sees by
+    // how much the logo is too dark while the messages are up.
+    const DrawnSample drawn = DrawSample(m_qj, sampleToSave());
+    m_text13->setText(QString::fromStdString(drawn.text));
+    SaveResult result = saveDrawnSample(m_qj, drawn, m_currentFolder);
     m_command6->setEnabled(true);
     if (result == SaveResult::Saved)
         emit programEnded();

@@ -1,4 +1,5 @@
 #include "composer/app/tests/main_form_fixture.h"
+#include "composer/core/black_rate.h"
 #include "composer/core/messages.h"
 
 namespace composer::testing {
@@ -27,8 +28,8 @@ TEST_F(SaveTest, ASaveWritesTheFirstLogoAndTheCounterAndEndsTheProgram)
 
 TEST_F(SaveTest, ATooDarkSampleIsRefusedAndTheWindowStays)
 {
-    // A picture of 100 x 100 black dots and a line of heavy text give more
-    // than 34 % black only together with three more: fill with copies.
+    // A picture of 100 x 100 black dots and a line of block letters are
+    // together more than 34 % black.
     std::filesystem::create_directories(program / "Material");
     QImage black(100, 100, QImage::Format_Mono);
     black.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
@@ -39,8 +40,22 @@ TEST_F(SaveTest, ATooDarkSampleIsRefusedAndTheWindowStays)
     // 10,000 of 37,440 dots are 26.7 %; a line of block letters adds more.
     entryBox(1)->setText(QString(26, QChar(0x2588)));
     QSignalSpy ended(form.get(), &QuorvelMainForm::programEnded);
+    // While the refusal is said, the rate box already shows the new rates
+    // and the button is off.
+    auto* rateBox = control<QLineEdit>("Text13");
+    auto* saveButton = control<QPushButton>("Command6");
+    std::vector<std::string> ratesShown;
+    platform::MessageBoxSink recorder;
+    recorder = platform::setMessageBoxSink([&](const platform::MessageBoxRequest& request) {
+        ratesShown.push_back(rateBox->text().toStdString());
+        EXPECT_FALSE(saveButton->isEnabled());
+        return recorder(request);
+    });
     click("Command6");
+    platform::setMessageBoxSink(recorder);
     EXPECT_EQ(messages(), (std::vector<std::string>{std::string(message::BlackRateOver), std::string(message::CanNotSave)}));
+    const std::string rates = rateText({qj.BlackRate, qj.BandRate});
+    EXPECT_EQ(ratesShown, (std::vector<std::string>{rates, rates}));
     EXPECT_EQ(ended.count(), 0);
     EXPECT_FALSE(std::filesystem::exists(program / "logo" / "logokestrin0001.bmp"));
     EXPECT_TRUE(control<QPushButton>("Command6")->isEnabled());
