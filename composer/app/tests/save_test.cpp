@@ -1,3 +1,5 @@
+#include <QLabel>
+
 #include "composer/app/tests/main_form_fixture.h"
 #include "composer/core/black_rate.h"
 #include "composer/core/messages.h"
@@ -71,6 +73,24 @@ TEST_F(SaveTest, BlackRateButtonShowsTheRates)
     // The framed picture: 4 x 40 - 4 = 156 black dots of 37,440 -> 0.42 %.
     EXPECT_EQ(control<QLineEdit>("Text13")->text(), " .42%");
     EXPECT_FALSE(control<QWidget>("Image6")->isVisibleTo(form.get()));
+}
+
+TEST_F(SaveTest, TheSampleKeepsTheSelectedPictureWhenAnotherFileIsClicked)
+{
+    addPicture("small.bmp", 40, 40);
+    addPicture("large.bmp", 100, 100);
+    start();
+    selectPicture("small.bmp");
+    clickFile("large.bmp");
+    ASSERT_EQ(control<QLabel>("Picture1")->pixmap().size(), QSize(100, 100));
+    click("Command10");
+    // The 40 x 40 frame's 156 dots, not the 100 x 100 frame's 396.
+    EXPECT_EQ(control<QLineEdit>("Text13")->text(), " .42%");
+    click("Command6");
+    QImage saved(QString::fromStdString((program / "logo" / "logokestrin0001.bmp").string()));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.pixelIndex(16 + 39, 16 + 39), 1);
+    EXPECT_EQ(saved.pixelIndex(16 + 99, 16 + 99), 0);
 }
 
 } // namespace
