@@ -185,7 +185,14 @@ void QuorvelMainForm::createOutOfViewControls()
 
 void QuorvelMainForm::connectControls()
 {
-    connect(m_file1, &QListWidget::currentRowChanged, this, [this] { File1_Click(); });
+    // A file is checked at every click on it, also on the file already
+    // chosen, and at every change of the chosen file by the keyboard: a
+    // press that changes the row waits for its release.
+    connect(m_file1, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_file1Pressed)
+            File1_Click();
+    });
+    m_file1->viewport()->installEventFilter(this);
     connect(m_command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(m_image4, &ClickableLabel::clicked, this, [this] { Image4_Click(); });
     connect(m_command14, &QPushButton::clicked, this, [this] { Command14_Click(); });

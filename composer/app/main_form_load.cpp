@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 
 #include "composer/app/back_colour.h"
 #include "composer/app/canvas.h"
@@ -166,6 +167,21 @@ Sample QuorvelMainForm::sampleToSave() const
 
 bool QuorvelMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched->parent() == m_file1 && watched == m_file1->viewport()) {
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        const bool release = event->type() == QEvent::MouseButtonRelease;
+        const auto* mouse = press || release ? static_cast<const QMouseEvent*>(event) : nullptr;
+        if (!mouse || mouse->button() != Qt::LeftButton)
+            return false;
+        if (press) {
+            m_file1Pressed = true;
+        } else if (m_file1Pressed) {
+            m_file1Pressed = false;
+            if (m_file1->itemAt(mouse->position().toPoint()))
+                File1_Click();
+        }
+        return false;
+    }
     for (int line = 0; line < kLineCount; ++line) {
         if (watched != m_entryBoxes[static_cast<std::size_t>(line)])
             continue;

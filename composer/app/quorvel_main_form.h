@@ -135,6 +135,7 @@ private:
 
     // Library
     QListWidget* m_file1 = nullptr;
+    bool m_file1Pressed = false;       // the left button went down on the list and is not yet up
     QLabel* m_picture1 = nullptr;      // preview
     QPushButton* m_command1 = nullptr; // Select
     QPushButton* m_command14 = nullptr; // Cancel

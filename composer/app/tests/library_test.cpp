@@ -175,6 +175,34 @@ TEST_F(LibraryTest, ClickingAFileWhileALineIsSelectedLightsTheLogoButKeepsTheSel
     EXPECT_EQ(backColourOf(control<QWidget>("Command1")), BackColour::Highlight);
 }
 
+TEST_F(LibraryTest, EveryMouseClickOnAFileChecksItOnce)
+{
+    addPicture("a.bmp", 10, 10);
+    addPicture("wide.bmp", 120, 10);
+    start();
+    auto* list = control<QListWidget>("File1");
+    auto clickWithMouse = [&](const QString& name) {
+        QListWidgetItem* item = list->findItems(name, Qt::MatchExactly).value(0);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    };
+    clickWithMouse("wide.bmp");
+    EXPECT_EQ(messages().size(), 1u);
+    clickWithMouse("wide.bmp");
+    EXPECT_EQ(messages().size(), 2u);
+    clickWithMouse("a.bmp");
+    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_EQ(qj.LogoOk, 1);
+    // The file already chosen, clicked again after a line was selected,
+    // lights the logo again.
+    click("Label6");
+    clickWithMouse("a.bmp");
+    EXPECT_EQ(backColourOf(control<QWidget>("Label4")), BackColour::Highlight);
+    EXPECT_EQ(backColourOf(control<QWidget>("Label6")), BackColour::ButtonFace);
+    EXPECT_EQ(qj.SelItem, item::Line2);
+    EXPECT_EQ(messages().size(), 2u);
+}
+
 TEST_F(LibraryTest, HelpOpensThePageInAHelpWindow)
 {
     program.write("QuorvelHelp.htm", "<html><head><title>Quorvel Help</title></head><body>Help</body></html>");
