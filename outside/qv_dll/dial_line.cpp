@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <span>
+#include <termios.h>
 
 #include "transfer_worker/core/command_file.h"
 #include "transfer_worker/link/worker_line.h"
@@ -35,6 +36,8 @@ std::int32_t DialLine::open(std::string_view path, const std::filesystem::path& 
         (void)port->configure(baudRate);
     if (!port->setModemLines(platform::modem::Dtr, true))
         return open_result::NotOpened;
+    // Replies left over from an earlier call must not answer this one.
+    ::tcflush(port->descriptor(), TCIFLUSH);
     m_port.emplace(std::move(*port));
     m_replies.reset();
     return 0;

@@ -1,0 +1,193 @@
+// The library's C functions with the real worker program. These tests
+// create the transfer's named objects under their real names: they must not
+// run beside another test that does (CTest lock ecr_named_objects).
+#include "outside/qv_dll/qv_dll.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/window_messages.h"
+#include "transfer_worker/link/shared_objects.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace link = transfer_worker::link;
+using std::chrono::milliseconds;
+
+// Waits (bounded) until done() holds.
+template <typename Condition>
+bool eventually(Condition done)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    return done();
+}
+
+std::int32_t awaitReturnCode()
+{
+    std::int32_t code = -1;
+    eventually([&] { return (code = GetReturnCode()) != -1; });
+    return code;
+}
+
+class QvDllWorker : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "qv_dll_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        runtime = pattern;
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ASSERT_EQ(InitQV(0), 0);
+        auto opened = link::SharedObjects::open();
+        ASSERT_TRUE(opened) << opened.error().message;
+        objects = std::move(*opened);
+        fields = objects->readManage();
+    }
+
+    void TearDown() override
+    {
+        objects.reset();
+        EndQV();
+        fs::remove_all(runtime);
+    }
+
+    std::string returnBlock()
+    {
+        std::int32_t status = 0;
+        std::int32_t result = 0;
+        objects->readReturnBlock(status, result);
+        return std::to_string(status) + "," + std::to_string(result);
+    }
+
+    fs::path runtime;
+    std::unique_ptr<link::SharedObjects> objects;
+    link::ManageFields fields;
+};
+
+TEST_F(QvDllWorker, InitStartsTheWorkerInTheCallersFolderAndFillsTheManageBlock)
+{
+    EXPECT_NE(fields.workerWindow, 0u);
+    EXPECT_NE(fields.peerWindow, 0u);
+    EXPECT_EQ(fields.peerPid, static_cast<std::uint32_t>(::getpid()));
+    EXPECT_EQ(fields.notifyMode, 0u);
+    EXPECT_EQ(objects->lineStatus(), link::LineDownStatus);
+    const std::string worker = "/proc/" + std::to_string(fields.workerPid);
+    EXPECT_EQ(fs::read_symlink(worker + "/exe").filename(), "QV_RS");
+    EXPECT_EQ(fs::read_symlink(worker + "/cwd"), fs::read_symlink("/proc/self/exe").parent_path());
+    EXPECT_EQ(fields.workerWindow >> 8, fields.workerPid);
+    EXPECT_EQ(InitQV(0), 0) << "a second InitQV keeps the running worker";
+    EXPECT_EQ(objects->readManage().workerPid, fields.workerPid);
+}
+
+TEST_F(QvDllWorker, EndStopsTheWorkerAndRemovesTheObjects)
+{
+    const pid_t worker = static_cast<pid_t>(fields.workerPid);
+    objects.reset();
+    EndQV();
+    EXPECT_NE(::kill(worker, 0), 0);
+    auto reopened = link::SharedObjects::open();
+    ASSERT_FALSE(reopened);
+    EXPECT_EQ(reopened.error().code, -11);
+    EXPECT_EQ(GetReturnCode(), 108);
+}
+
+TEST_F(QvDllWorker, ATableLoadNeverShowsTheInitialZeroAsItsResult)
+{
+    ASSERT_EQ(returnBlock(), "0,0");
+    ASSERT_EQ(CnvDataLoad(), 0);
+    EXPECT_NE(GetReturnCode(), 0);
+    EXPECT_EQ(awaitReturnCode(), 60) << "the test's folder holds no tables";
+}
+
+TEST_F(QvDllWorker, ARunRequestIsBusyUntilTheWorkerAnswersIt)
+{
+    ASSERT_EQ(CnvDataLoad(), 0);
+    ASSERT_EQ(awaitReturnCode(), 60);
+    const std::string path = (runtime / "MISSING.CMD").string();
+    std::string field = path + '\0';
+    field.resize(512, ' ');
+    SetCmdfnmShm(field.c_str(), 0);
+    EXPECT_NE(GetReturnCode(), 60) << "the last request's result is not this one's";
+    EXPECT_EQ(awaitReturnCode(), 2);
+    EXPECT_EQ(objects->readManage().commandFileName, path);
+    EXPECT_EQ(objects->readManage().lineOpenFlag, 0u);
+}
+
+TEST_F(QvDllWorker, APathTheFieldCannotHoldIsRefused)
+{
+    const std::string fits = "/" + std::string(254, 'a');
+    const std::string tooLong = fits + "b";
+    EXPECT_EQ(SetCmdfnmShm(tooLong.c_str(), 0), 2);
+    EXPECT_EQ(GetReturnCode(), 2);
+    EXPECT_EQ(objects->readManage().commandFileName, "");
+
+    SetCmdfnmShm(fits.c_str(), 0);
+    EXPECT_EQ(objects->readManage().commandFileName, fits);
+    EXPECT_EQ(awaitReturnCode(), 2);
+}
+
+TEST_F(QvDllWorker, TheSettersWriteTheirFields)
+{
+    EXPECT_EQ(SetHwndShm(0, 0x12345), 0);
+    EXPECT_EQ(SetCtrlBreak(), 0);
+    EXPECT_EQ(SetMMPidShm(4321), 0);
+    const link::ManageFields written = objects->readManage();
+    EXPECT_EQ(written.statusWindow, 0x12345u);
+    EXPECT_EQ(written.abortRequest, link::StopRequest);
+    EXPECT_EQ(written.portOwnerPid, 4321u);
+}
+
+TEST_F(QvDllWorker, TimersAreCountedOnlyBetweenTimerStartAndTimerEnd)
+{
+    objects->armTimer(3, 3);
+    ASSERT_TRUE(platform::postMessage(fields.peerWindow, {link::message::TimerStart, 0, 0}));
+    EXPECT_TRUE(eventually([&] { return !objects->timerRuns(3); }));
+    EXPECT_EQ(objects->readValue(link::object::TimerCount1 + 2), 0u);
+
+    ASSERT_TRUE(platform::postMessage(fields.peerWindow, {link::message::TimerEnd, 0, 0}));
+    std::this_thread::sleep_for(milliseconds(50)); // lets the end arrive before the new count
+    objects->armTimer(2, 2);
+    std::this_thread::sleep_for(milliseconds(100)); // 20 ticks at ECR_TICK_MS=5
+    EXPECT_TRUE(objects->timerRuns(2));
+    EXPECT_EQ(objects->readValue(link::object::TimerCount1 + 1), 2u);
+}
+
+TEST_F(QvDllWorker, AWorkerThatEndsWhileBusyGivesTheLibrarysFailure)
+{
+    objects->writeReturnBlock(1, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(fields.workerPid), SIGKILL), 0);
+    EXPECT_EQ(awaitReturnCode(), 108);
+    EXPECT_EQ(CnvDataLoad(), 108);
+    EXPECT_EQ(GetReturnCode(), 108);
+}
+
+TEST_F(QvDllWorker, ObjectsAndSocketsArePrivateToTheUser)
+{
+    for (const char* name : {"PrvaneManageObject", "PrvaneReturnMutex"}) {
+        struct stat info {};
+        const std::string path = "/dev/shm/" + std::string(name) + "." + std::to_string(::geteuid());
+        ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+        EXPECT_EQ(info.st_uid, ::geteuid());
+    }
+    struct stat folder {};
+    ASSERT_EQ(::stat((runtime / "ecr").c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    auto socket = platform::windowSocketPath(fields.workerWindow);
+    ASSERT_TRUE(socket);
+    EXPECT_TRUE(fs::exists(*socket));
+    EXPECT_EQ(socket->parent_path(), runtime / "ecr");
+}
+
+} // namespace
