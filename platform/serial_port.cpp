@@ -218,22 +218,25 @@ Status SerialPort::setModemLines(std::uint32_t bits, bool on)
     return success();
 }
 
-void SerialPort::wait(short events, int milliseconds) const
+bool SerialPort::wait(short events, int milliseconds) const
 {
     pollfd entry {m_fd, events, 0};
     const int ready = ::poll(&entry, 1, milliseconds);
-    if (ready < 0 || (ready > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0))
+    if (ready < 0 || (ready > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)) {
         sleepMilliseconds(milliseconds);
+        return true;
+    }
+    return ready > 0;
 }
 
-void SerialPort::waitReadable(int milliseconds) const
+bool SerialPort::waitReadable(int milliseconds) const
 {
-    wait(POLLIN, milliseconds);
+    return wait(POLLIN, milliseconds);
 }
 
-void SerialPort::waitWritable(int milliseconds) const
+bool SerialPort::waitWritable(int milliseconds) const
 {
-    wait(POLLOUT, milliseconds);
+    return wait(POLLOUT, milliseconds);
 }
 
 void SerialPort::close()

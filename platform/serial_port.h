@@ -82,9 +82,11 @@ public:
     // Switches the output lines in bits (DTR, RTS) on or off.
     Status setModemLines(std::uint32_t bits, bool on);
 
-    // Wait for input, or for room to write, at most milliseconds.
-    void waitReadable(int milliseconds) const;
-    void waitWritable(int milliseconds) const;
+    // Wait for input, or for room to write, at most milliseconds. False
+    // when the time ran out with nothing to do (a read would find nothing);
+    // true otherwise, also after a hang-up or an error, which a read reports.
+    bool waitReadable(int milliseconds) const;
+    bool waitWritable(int milliseconds) const;
 
     int descriptor() const { return m_fd; }
     const std::filesystem::path& device() const { return m_device; }
@@ -94,7 +96,7 @@ public:
 private:
     SerialPort(int fd, std::filesystem::path device);
     VirtualLines* virtualLines();
-    void wait(short events, int milliseconds) const;
+    bool wait(short events, int milliseconds) const;
 
     int m_fd = -1;
     std::filesystem::path m_device;

@@ -143,11 +143,32 @@ LinkStatus LinkProtocol::writeBytes(std::string_view bytes)
         if (written)
             ++i;
     }
+    if (LinkStatus status = flushWritten(); status != 0)
+        return status;
     if (half) {
         m_clock.sleep(RtsHoldMilliseconds);
         m_line.dropRts();
     }
     return 0;
+}
+
+LinkStatus LinkProtocol::flushWritten()
+{
+    SerialLine* port = m_line.port();
+    if (port == nullptr)
+        return 0;
+    for (;;) {
+        const WriteOutcome outcome = port->flush();
+        if (outcome.systemError != 0)
+            return link_status::WriteFailed;
+        if (outcome.written)
+            return 0;
+        port->waitWritable(Clock::PollMilliseconds);
+        if (const std::uint16_t abort = m_state.abortRequest(); abort != 0)
+            return abort;
+        if (LinkStatus status = m_state.lineStatus(); status != 0)
+            return status;
+    }
 }
 
 LinkStatus LinkProtocol::writeByteWithHandshake(unsigned char byte, bool moreToCome, bool& written)
@@ -157,23 +178,24 @@ LinkStatus LinkProtocol::writeByteWithHandshake(unsigned char byte, bool moreToC
     const bool dsr = (lines & modem_status::Dsr) != 0;
     const bool carrier = half || (lines & modem_status::Carrier) != 0;
     const bool cts = (lines & modem_status::Cts) != 0;
+    SerialLine* port = m_line.port();
     if (dsr && carrier && cts) {
         m_state.armTimer(3, ByteTicks);
-        SerialLine* port = m_line.port();
         const WriteOutcome outcome = port != nullptr ? port->writeByte(byte) : WriteOutcome {false, EBADF};
         if (outcome.systemError != 0)
             return link_status::WriteFailed;
         written = outcome.written;
         if (!written)
             port->waitWritable(Clock::PollMilliseconds);
-    } else if (dsr && carrier) {
-        if (!m_state.timerRuns(3)) {
+    } else {
+        // The bytes taken so far leave before the wait.
+        if (port != nullptr && port->flush().systemError != 0)
+            return link_status::WriteFailed;
+        if (dsr && carrier && !m_state.timerRuns(3)) {
             if (half)
                 m_line.dropRts();
             return link_status::CtsMissing;
         }
-        m_clock.sleep(Clock::PollMilliseconds);
-    } else {
         m_clock.sleep(Clock::PollMilliseconds); // no time limit while DSR or the carrier is off
     }
     if (const std::uint16_t abort = m_state.abortRequest(); abort != 0)

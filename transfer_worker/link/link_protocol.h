@@ -8,7 +8,9 @@
 // side, and ends early at a nonzero LineStatus (and, where the operation
 // says so, a nonzero AbortRequest) with that value as its status. Waits for
 // bytes poll the port; waits for modem lines sleep at most
-// Clock::PollMilliseconds between checks. Bytes are written one at a time.
+// Clock::PollMilliseconds between checks. Bytes are written one at a time,
+// each after its modem-line check; the line may collect them and hands them
+// to the device before any wait and at the end of every write.
 //
 // Operations return a LinkStatus (link_status.h); the callers map it to a
 // run result with mapLinkError.
@@ -68,6 +70,7 @@ private:
     bool storeByte(unsigned char byte);
     LinkStatus waitCarrierOff();
     LinkStatus writeByteWithHandshake(unsigned char byte, bool moreToCome, bool& written);
+    LinkStatus flushWritten();
     LinkStatus connect(std::string_view bytes);
     LinkStatus abortWithEot(std::uint16_t abort);
     LinkStatus readCallFrame();

@@ -1,5 +1,6 @@
 #include "transfer_worker/link/port_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <time.h>
 
@@ -27,6 +28,10 @@ void PortLine::configure(int baudRate)
 ReadOutcome PortLine::readByte(unsigned char& byte)
 {
     if (m_next == m_end) {
+        if (!m_mayRead) {
+            m_mayRead = true;
+            return ReadOutcome::Nothing;
+        }
         auto count = m_port.read(m_input);
         if (!count)
             return ReadOutcome::Failed;
@@ -41,10 +46,26 @@ ReadOutcome PortLine::readByte(unsigned char& byte)
 
 WriteOutcome PortLine::writeByte(unsigned char byte)
 {
-    auto count = m_port.write({&byte, 1});
+    if (m_outputEnd == m_output.size()) {
+        const WriteOutcome flushed = flush();
+        if (flushed.systemError != 0 || m_outputEnd == m_output.size())
+            return {false, flushed.systemError};
+    }
+    m_output[m_outputEnd++] = byte;
+    return {true, 0};
+}
+
+WriteOutcome PortLine::flush()
+{
+    if (m_outputEnd == 0)
+        return {true, 0};
+    auto count = m_port.write({m_output.data(), m_outputEnd});
     if (!count)
         return {false, count.error().systemError != 0 ? count.error().systemError : EIO};
-    return {*count == 1, 0};
+    std::copy(m_output.begin() + static_cast<std::ptrdiff_t>(*count),
+              m_output.begin() + static_cast<std::ptrdiff_t>(m_outputEnd), m_output.begin());
+    m_outputEnd -= *count;
+    return {m_outputEnd == 0, 0};
 }
 
 std::uint32_t PortLine::modemStatus()
@@ -72,7 +93,7 @@ void PortLine::drain()
 void PortLine::waitReadable(int milliseconds)
 {
     if (m_next == m_end)
-        m_port.waitReadable(milliseconds);
+        m_mayRead = m_port.waitReadable(milliseconds);
 }
 
 void PortLine::waitWritable(int milliseconds)

@@ -3,8 +3,11 @@
 // the SerialLine interface, and the clock of real time.
 //
 // Bytes are handed out one at a time as the protocol reads them, but taken
-// from the device in chunks, so a frame does not cost one system call a
-// byte. What the device gave and the protocol has not read yet stays here.
+// from the device in chunks; bytes written one at a time are collected and
+// given to the device at the protocol's flush. So a frame costs one system
+// call, not one a byte. What the device gave and the protocol has not read
+// yet stays here, and so does what the protocol wrote and the device has
+// not taken yet.
 #include <array>
 #include <cstddef>
 
@@ -21,6 +24,7 @@ public:
     void configure(int baudRate) override;
     ReadOutcome readByte(unsigned char& byte) override;
     WriteOutcome writeByte(unsigned char byte) override;
+    WriteOutcome flush() override;
     std::uint32_t modemStatus() override;
     void setDtr(bool on) override;
     void setRts(bool on) override;
@@ -34,6 +38,11 @@ private:
     std::array<unsigned char, 256> m_input {};
     std::size_t m_next = 0;
     std::size_t m_end = 0;
+    std::array<unsigned char, 1024> m_output {}; // a whole frame fits
+    std::size_t m_outputEnd = 0;
+    // False after a wait that ran out with nothing to read: the next read
+    // needs no system call to find nothing.
+    bool m_mayRead = true;
 };
 
 // Modem lines of the device (TIOCM_* bits) as the worker tests them.

@@ -33,7 +33,12 @@ public:
     virtual void configure(int baudRate) = 0;
 
     virtual ReadOutcome readByte(unsigned char& byte) = 0;
+    // Takes one byte for the line; a line may hold taken bytes back until
+    // flush(). Not taken (written false, no error): try again later.
     virtual WriteOutcome writeByte(unsigned char byte) = 0;
+    // Hands every byte taken so far to the device: written true once none
+    // is held back any more.
+    virtual WriteOutcome flush() { return {true, 0}; }
 
     // The input lines as modem_status bits.
     virtual std::uint32_t modemStatus() = 0;

@@ -4,6 +4,7 @@
 // nothing here waits on time.
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -153,6 +154,32 @@ TEST_F(PseudoTerminalLine, ComesUpHandsThePortToThePeerAndSpeaksTheProtocol)
     line.hangUp();
     EXPECT_EQ(lines->userLines() & platform::modem::Dtr, 0u);
     EXPECT_EQ(state->lineStatus(), LineDownStatus);
+}
+
+TEST_F(PseudoTerminalLine, BytesArePassedOnOneByOneAndWrittenOnesLeaveAtTheFlush)
+{
+    auto port = platform::SerialPort::open(slave);
+    ASSERT_TRUE(port);
+    PortLine line(std::move(*port));
+    line.configure(38400); // raw: bytes are readable without a line end
+    unsigned char byte = 0;
+    line.waitReadable(1); // nothing there: the wait runs out
+    EXPECT_EQ(line.readByte(byte), ReadOutcome::Nothing);
+    toWorker("XY"); // arrives right after the wait that found nothing
+    pollfd ready {line.descriptor(), POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 5000), 1);
+    ASSERT_EQ(line.readByte(byte), ReadOutcome::Byte);
+    EXPECT_EQ(byte, 'X');
+    ASSERT_EQ(line.readByte(byte), ReadOutcome::Byte);
+    EXPECT_EQ(byte, 'Y');
+
+    for (unsigned char c : std::string("frame"))
+        ASSERT_TRUE(line.writeByte(c).written);
+    EXPECT_EQ(fromWorker(), "") << "held until the flush";
+    ASSERT_TRUE(line.flush().written);
+    EXPECT_EQ(fromWorker(), "frame");
+    EXPECT_EQ(modemStatusOf(platform::modem::Dsr | platform::modem::Cts | platform::modem::Carrier),
+              modem_status::Dsr | modem_status::Cts | modem_status::Carrier);
 }
 
 TEST_F(PseudoTerminalLine, TakesOverTheLineADiallingProcessLeftOpen)
