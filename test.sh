@@ -8,7 +8,8 @@ source "$ECR_ROOT/scripts/setup.sh"
 
 ecr_install_packages
 # Optimised, so the compiler's optimiser-only warnings fail here as they would in ./run.sh.
-ecr_build "$ECR_ROOT/build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DECR_SANITIZE=ON -DECR_TESTS=ON
+ecr_build "$ECR_ROOT/build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1" \
+    -DECR_SANITIZE=ON -DECR_TESTS=ON
 # ./run.sh's configuration (no tests) must configure too.
 cmake -S "$ECR_ROOT" -B "$ECR_ROOT/build/release-check" -DCMAKE_BUILD_TYPE=Release -DECR_TESTS=OFF >/dev/null
 cmake --install "$ECR_ROOT/build/asan" --prefix "$ECR_ROOT/build/asan-suite" >/dev/null
