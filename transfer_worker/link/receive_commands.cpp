@@ -16,11 +16,6 @@ constexpr std::size_t ModelOffset = 8;
 constexpr std::size_t ModelCharacters = 12;
 constexpr std::size_t CallRecordCharacters = 42;
 
-int fieldCountOf(const DispatchContext& context)
-{
-    return context.tables != nullptr ? context.tables->fieldCount() : DefaultFieldCount;
-}
-
 bool write(std::ofstream& out, std::string_view data)
 {
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
@@ -33,7 +28,7 @@ int TransferCommands::receiveFiles(const DispatchContext& context)
 {
     if (int started = startReceive(); started != result::Success)
         return started;
-    const int fields = fieldCountOf(context);
+    const int fields = context.fieldCount();
     for (;;) {
         bool end = false;
         if (int received = receiveDataBlock(end); received != result::Success || end)
@@ -99,58 +94,50 @@ int TransferCommands::receiveOneFile(const DispatchContext& context, const Descr
     return out ? result::Success : result::RegisterSideFile;
 }
 
-int TransferCommands::receiveLines(const DispatchContext& context)
+int TransferCommands::receiveFrames(const std::filesystem::path& file, const FrameWriter& writeFrame)
 {
     if (int started = startReceive(); started != result::Success)
         return started;
-    std::ofstream out(context.names->textWith(".DAT"), std::ios::binary | std::ios::trunc);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out)
         return result::RegisterSideFile;
     for (;;) {
         bool end = false;
         if (int received = receiveDataBlock(end); received != result::Success || end)
             return received;
-        if (!write(out, m_frame) || !write(out, "\r\n"))
-            return result::RegisterSideFile;
+        if (int written = writeFrame(out); written != result::Success)
+            return written;
     }
+}
+
+int TransferCommands::receiveLines(const DispatchContext& context)
+{
+    return receiveFrames(context.names->textWith(".DAT"), [this](std::ofstream& out) {
+        return write(out, m_frame) && write(out, "\r\n") ? result::Success : result::RegisterSideFile;
+    });
 }
 
 int TransferCommands::receiveBlock(const DispatchContext& context)
 {
-    if (int started = startReceive(); started != result::Success)
-        return started;
-    std::ofstream out(context.names->registerForm, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return result::RegisterSideFile;
-    for (;;) {
-        bool end = false;
-        if (int received = receiveDataBlock(end); received != result::Success || end)
-            return received;
+    return receiveFrames(context.names->registerForm, [this](std::ofstream& out) {
         if (m_frame.size() < BlockHeadCharacters)
             return result::HeaderLength;
-        if (!write(out, std::string_view(m_frame).substr(BlockHeadCharacters)))
-            return result::RegisterSideFile;
-    }
+        return write(out, std::string_view(m_frame).substr(BlockHeadCharacters)) ? result::Success
+                                                                                 : result::RegisterSideFile;
+    });
 }
 
 int TransferCommands::receiveModel(const DispatchContext& context)
 {
-    if (int started = startReceive(); started != result::Success)
-        return started;
-    std::ofstream out(context.names->registerForm, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return result::RegisterSideFile;
     const std::string_view expected = ExpectedModel.substr(0, ModelCharacters);
-    for (;;) {
-        bool end = false;
-        if (int received = receiveDataBlock(end); received != result::Success || end)
-            return received;
+    return receiveFrames(context.names->registerForm, [this, expected](std::ofstream& out) {
         if (!write(out, m_frame))
             return result::RegisterSideFile;
         if (m_frame.size() < ModelOffset + ModelCharacters ||
             m_frame.compare(ModelOffset, ModelCharacters, expected) != 0)
             return result::HeaderContent;
-    }
+        return result::Success;
+    });
 }
 
 int TransferCommands::receiveCalls(const DispatchContext& context)

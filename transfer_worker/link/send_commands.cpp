@@ -29,11 +29,6 @@ std::string hexField(std::size_t value, int digits)
     return text;
 }
 
-int fieldCountOf(const DispatchContext& context)
-{
-    return context.tables != nullptr ? context.tables->fieldCount() : DefaultFieldCount;
-}
-
 // Reads the register form of a descriptor: its first 2 x length characters.
 int readRegisterDescriptor(const std::filesystem::path& file, Descriptor& descriptor, std::string& text)
 {
@@ -59,7 +54,7 @@ std::size_t readUpTo(std::istream& in, char* buffer, std::size_t size)
 int TransferCommands::sendFile(const DispatchContext& context)
 {
     Descriptor& descriptor = *context.descriptor;
-    descriptor = Descriptor(fieldCountOf(context));
+    descriptor = Descriptor(context.fieldCount());
     std::string registerText;
     if (int read = readRegisterDescriptor(context.names->registerWith(".FDS"), descriptor, registerText);
         read != result::Success)

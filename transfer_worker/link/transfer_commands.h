@@ -59,6 +59,9 @@ struct DispatchContext {
     Descriptor* descriptor = nullptr;
     const ConversionTables* tables = nullptr;
     WorkerSettings workerSettings;
+
+    // FLD_MAX: the system's field count.
+    int fieldCount() const { return tables != nullptr ? tables->fieldCount() : DefaultFieldCount; }
 };
 
 class TransferCommands {
@@ -90,6 +93,10 @@ private:
     int receiveOneFile(const DispatchContext& context, const Descriptor& descriptor);
     int storeDescriptor(const DispatchContext& context, std::string_view registerText);
     int sendLines(const DispatchContext& context);
+    // Asks the register to send and gives every data frame to writeFrame
+    // (a result) until the end; file is created for it first.
+    using FrameWriter = std::function<int(std::ofstream& out)>;
+    int receiveFrames(const std::filesystem::path& file, const FrameWriter& writeFrame);
     int receiveLines(const DispatchContext& context);
     int receiveBlock(const DispatchContext& context);
     int sendBlocks60(const DispatchContext& context);

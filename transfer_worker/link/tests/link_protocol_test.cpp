@@ -287,6 +287,22 @@ TEST_F(Receive, AGapShorterThanTheTimerIsWaitedOutALongerOneEndsTheWait)
     EXPECT_EQ(link.receiveDataFrame(data), link_status::NoAnswer);
 }
 
+TEST_F(Receive, AFrameOfOneDataByteIsAnsweredWithNak)
+{
+    bringUp();
+    world.peer.outgoing = {"ONE"};
+    ASSERT_EQ(start(), 0u);
+    world.peer.outgoing.clear();
+    std::string replies;
+    world.peer.raw = [&](unsigned char byte) { replies += static_cast<char>(byte); };
+    world.peer.send(buildFrame(0, "A")); // 6 bytes
+    world.at(world.now() + 50, [this] { world.peer.send(buildFrame(0, "AB")); });
+    std::string data;
+    ASSERT_EQ(link.receiveDataFrame(data), 0u);
+    EXPECT_EQ(data, "AB");
+    EXPECT_EQ(replies, "\x06\x15") << "ACK for the ENQ, NAK for the short frame";
+}
+
 TEST_F(Receive, EotRightAfterEnqEndsAtOnce)
 {
     bringUp();

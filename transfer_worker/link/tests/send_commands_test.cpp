@@ -182,6 +182,17 @@ TEST_F(SendOthers, CommandFrameOnlyAndFrameWithEndOfTransmission)
     EXPECT_EQ(world.peer.endOfTransmissions(), 1);
 }
 
+TEST_F(SendOthers, EveryFrameAndEndCodeSendsItsFrameThenOneEndOfTransmission)
+{
+    for (const char* command : {"/30-00/", "/31-00/", "/32-00/", "/91-00/"}) {
+        world.peer.frames.clear();
+        world.peer.bytes.clear();
+        ASSERT_EQ(runCommands(std::string(command) + "\r\n"), 0) << command;
+        EXPECT_EQ(world.peer.frames, std::vector<std::string> {command});
+        EXPECT_EQ(world.peer.endOfTransmissions(), 1) << command;
+    }
+}
+
 // A 1-bit BMP of width x height with palette entry 1 of the given blue byte
 // and every pixel row filled with rowByte.
 std::string bitmap(int width, int height, unsigned char paletteOneBlue, unsigned char rowByte)
