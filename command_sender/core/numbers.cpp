@@ -1,7 +1,6 @@
 #include "command_sender/core/numbers.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -77,9 +76,12 @@ std::string_view trimTrailingBlanks(std::string_view text)
 
 std::string withLeadingZeros(long long n, int width)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%0*lld", width < 0 ? 0 : width, n);
-    return buffer;
+    std::string digits = std::to_string(n);
+    const bool negative = n < 0;
+    const auto wanted = static_cast<std::size_t>(width < 0 ? 0 : width);
+    if (digits.size() < wanted)
+        digits.insert(negative ? 1 : 0, wanted - digits.size(), '0');
+    return digits;
 }
 
 std::string padWithZeros(std::string_view text, int width)

@@ -40,6 +40,8 @@ TEST(Numbers, PadWithZerosFillsNumbersAndLeavesOtherText)
     EXPECT_EQ(padWithZeros("1234", 3), "1234");
     EXPECT_EQ(padWithZeros("ab", 3), "ab");
     EXPECT_EQ(padWithZeros("", 3), "");
+    // Entry boxes may be wider than any number.
+    EXPECT_EQ(padWithZeros("12", 40), std::string(38, '0') + "12");
 }
 
 TEST(Numbers, FilterKeyLetsDigitsThroughAndTurnsEnterIntoATab)
