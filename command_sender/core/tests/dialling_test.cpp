@@ -106,6 +106,21 @@ TEST_F(TelePhoneTest, TheWaitEndsAtTheFirstTickPastTheTimeOutOrTheTickLimit)
               (std::vector<std::string>{"SendModem(ATH\r)", "CloseComm"}));
 }
 
+TEST_F(TelePhoneTest, PollsThatComeLateEndTheWaitOnceTheTimeOutHasPassed)
+{
+    // A busy window polls every second: the tick count stays far below its
+    // limit, the time of day decides.
+    dial("[Dialing Information]\r\nTimeOut=30000\r\n");
+    int ticks = 0;
+    while (!phone.state().closeRequested && ticks < 60) {
+        clock.advance(std::chrono::milliseconds(1000));
+        phone.tick();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 31);
+    EXPECT_EQ(messages(), std::vector<std::string>{"message 114"});
+}
+
 TEST_F(TelePhoneTest, ATimeOutOfZeroEndsAtTheFirstWaitingTick)
 {
     dial("[Dialing Information]\r\nTimeOut=0\r\n");
@@ -117,11 +132,13 @@ TEST_F(TelePhoneTest, ATimeOutOfZeroEndsAtTheFirstWaitingTick)
 
 TEST_F(TelePhoneTest, ACallOverMidnightEndsByTheTickLimit)
 {
-    testing::ManualClock lateClock{calls, 86399.0f};
+    // The dial command goes out at 23:59:55; from the 10th poll on the time
+    // of day has restarted and the elapsed time is negative.
+    testing::ManualClock lateClock{calls, 86390.0f};
     TelePhone late{sys, library, lateClock, timer, {}};
     writeIni("");
     late.load();
-    late.activate("5"); // the 5 s wait crosses midnight
+    late.activate("5");
     int ticks = 0;
     while (!late.state().closeRequested && ticks < 100) {
         lateClock.advance(PollInterval);
