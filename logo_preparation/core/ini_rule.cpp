@@ -44,6 +44,34 @@ double readRadixDigits(std::string_view text, int base)
     return value;
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The power of ten of the first nonzero digit of "digits [. digits]"
+// (0 for "5", 2 for "500", -3 for ".005"); 0 when every digit is 0.
+long long leadingDigitOrder(std::string_view mantissa)
+{
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    for (std::size_t at = 0; at < mantissa.size(); ++at) {
+        if (mantissa[at] == '.' || mantissa[at] == '0')
+            continue;
+        const auto distance = static_cast<long long>(point) - static_cast<long long>(at);
+        return at < point ? distance - 1 : distance;
+    }
+    return 0;
+}
+
+// Exponent digits as a number, saturated far beyond any double's range.
+long long exponentValue(std::string_view digits)
+{
+    long long value = 0;
+    for (char c : digits)
+        value = std::min(value * 10 + (c - '0'), 100000LL);
+    return value;
+}
+
 // The longest "[sign] digits [. digits] [e [sign] digits]" at the start.
 double readDecimal(std::string_view text)
 {
@@ -53,33 +81,43 @@ double readDecimal(std::string_view text)
         negative = text[at++] == '-';
     const std::size_t mantissaStart = at;
     std::size_t digits = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+    while (at < text.size() && isDigit(text[at]))
         ++at, ++digits;
     if (at < text.size() && text[at] == '.') {
         ++at;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        while (at < text.size() && isDigit(text[at]))
             ++at, ++digits;
     }
     if (digits == 0)
         return 0;
+    const std::size_t mantissaEnd = at;
     std::size_t end = at;
-    bool negativeExponent = false;
+    long long exponent = 0;
     if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        std::size_t exponent = at + 1;
-        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
-            negativeExponent = text[exponent++] == '-';
-        std::size_t exponentDigits = exponent;
-        while (exponentDigits < text.size() && text[exponentDigits] >= '0' && text[exponentDigits] <= '9')
-            ++exponentDigits;
-        if (exponentDigits > exponent)
-            end = exponentDigits;
+        std::size_t exponentStart = at + 1;
+        bool negativeExponent = false;
+        if (exponentStart < text.size() && (text[exponentStart] == '+' || text[exponentStart] == '-'))
+            negativeExponent = text[exponentStart++] == '-';
+        std::size_t exponentEnd = exponentStart;
+        while (exponentEnd < text.size() && isDigit(text[exponentEnd]))
+            ++exponentEnd;
+        if (exponentEnd > exponentStart) {
+            end = exponentEnd;
+            exponent = exponentValue(text.substr(exponentStart, exponentEnd - exponentStart));
+            if (negativeExponent)
+                exponent = -exponent;
+        }
     }
     std::string_view number = text.substr(mantissaStart, end - mantissaStart);
     double value = 0;
     auto [rest, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     (void)rest;
-    if (error == std::errc::result_out_of_range)
-        value = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+    // Out of range either way: the magnitude of the whole number, digits and
+    // exponent together, tells overflow from underflow.
+    if (error == std::errc::result_out_of_range) {
+        long long order = leadingDigitOrder(text.substr(mantissaStart, mantissaEnd - mantissaStart)) + exponent;
+        value = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
     return negative ? -value : value;
 }
 

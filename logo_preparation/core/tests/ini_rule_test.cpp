@@ -1,5 +1,7 @@
 #include "logo_preparation/core/ini_rule.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -76,6 +78,32 @@ TEST(ParseNumber, ReadsLikeTheFormsRuntime)
     EXPECT_DOUBLE_EQ(parseNumber("&X1"), 0.0);
     EXPECT_DOUBLE_EQ(parseNumber("-"), 0.0);
     EXPECT_DOUBLE_EQ(parseNumber(""), 0.0);
+}
+
+// Values beyond a double's range: tiny ones are 0 and huge ones infinite,
+// whether the magnitude comes from the digits or from the exponent.
+TEST(ParseNumber, BeyondTheRangeOfADouble)
+{
+    const std::string zeros(400, '0');
+    EXPECT_EQ(parseNumber("0." + zeros + "1"), 0.0);
+    EXPECT_EQ(parseNumber("-0." + zeros + "1"), 0.0);
+    EXPECT_EQ(parseNumber("1e-400"), 0.0);
+    EXPECT_DOUBLE_EQ(parseNumber("0." + zeros + "1e250"), 1e-151);
+    EXPECT_TRUE(std::isinf(parseNumber("1" + zeros)));
+    EXPECT_TRUE(std::isinf(parseNumber("1" + zeros + "e-50")));
+    EXPECT_TRUE(std::isinf(parseNumber("1e400")));
+    EXPECT_TRUE(std::isinf(parseNumber("1e99999999999999999999")));
+    EXPECT_LT(parseNumber("-1e400"), 0.0);
+}
+
+// A limit too small for a double is no limit of infinity.
+TEST(ParseNumber, ATinyLimitIsNotInfinite)
+{
+    TempFolder folder;
+    auto file = folder.write("m.ini", "[PerLimit]\nLimit=0." + std::string(1000, '0') + "1\n");
+    auto text = readIniText(file, "PerLimit", "Limit", MachineInfoBufferSize);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(parseNumber(*text), 0.0);
 }
 
 } // namespace
