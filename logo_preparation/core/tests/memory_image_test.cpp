@@ -24,12 +24,15 @@ TEST(Extraction, DefaultLogoWithAndWithoutInfoRecord)
     EXPECT_EQ(extractImageBytes(image, true, 4680), data);
 }
 
-TEST(Extraction, InfoRecordBytesAreNeverTakenAsImage)
+// Record heads are not looked at: only the machine says whether the first
+// record is an info record, and an image read without that knowledge is one
+// record off.
+TEST(Extraction, TheInfoRecordIsSkippedOnlyWhenTheMachineSaysSo)
 {
     const auto data = patternBytes(4680);
     auto bytes = extractImageBytes(buildMemoryImage(data, InfoBytes), false, 4680);
-    EXPECT_NE(bytes, data); // read as if there were no info record: off by one record
-    EXPECT_EQ(bytes[0], 0x55);
+    EXPECT_NE(bytes, data);
+    EXPECT_EQ(bytes[0], 0x55); // the info record's fifth byte
 }
 
 // 384 x 168 dots: 8064 bytes, 126 whole records over three pages.
