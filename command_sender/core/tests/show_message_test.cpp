@@ -23,11 +23,14 @@ TEST_F(ShowMessageTest, ShowsTheRecordTextWithTheSumOfTheStylesAndTheCallersTitl
     writeMessages({{3, {"  Port busy  ", 48}}, {104, {"Save changes?", 0}}}, 110);
     EXPECT_EQ(ShowMessage(sys, 3, 0, 0, "Parvane - A.CMD"), platform::id::Ok);
     EXPECT_EQ(ShowMessage(sys, 104, msg::SaveQuestionStyle, 0, "T"), platform::id::Yes);
-    ASSERT_EQ(boxes.boxes.size(), 2u);
+    // Both caller styles and the record's add up: OK/Cancel + warning + second button default.
+    ShowMessage(sys, 3, platform::mb::OkCancel, platform::mb::DefaultButton2, "T");
+    ASSERT_EQ(boxes.boxes.size(), 3u);
     EXPECT_EQ(boxes.boxes[0].text, "Port busy");
     EXPECT_EQ(boxes.boxes[0].title, "Parvane - A.CMD");
     EXPECT_EQ(boxes.boxes[0].style, 48u);
     EXPECT_EQ(boxes.boxes[1].style, 35u);
+    EXPECT_EQ(boxes.boxes[2].style, 1u + 48u + 256u);
 }
 
 TEST_F(ShowMessageTest, ReturnsTheButtonTheUserChose)
