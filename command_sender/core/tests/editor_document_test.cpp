@@ -186,6 +186,20 @@ TEST_F(EditorDocumentTest, OpenAndCommSendsTheChosenFileItself)
     EXPECT_EQ(messages(), std::vector<std::string>{"message 111"});
 }
 
+TEST_F(EditorDocumentTest, OpenAndCommOfAFileThatCannotBeReadSendsNothingAndKeepsTheDocument)
+{
+    StatusWindowOnly windows;
+    type("000001,1,2,0,A.LOG\r\n");
+    window.Dirty = false;
+    dialogs.answers = {"/proc/self/mem"}; // exists, but reading it fails
+    document.openAndCommunicate(windows);
+    EXPECT_EQ(windows.shown, 0);
+    EXPECT_EQ(editor.value, "000001,1,2,0,A.LOG\r\n");
+    EXPECT_EQ(sys.DocumentPath, "");
+    EXPECT_EQ(window.caption, "PARVANE - Untitled");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+}
+
 TEST_F(EditorDocumentTest, TheWizardGetsTheTextAfterTheSaveQuestion)
 {
     type("text");
