@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "core/convert_codes.h"
 #include "platform/dos_path.h"
@@ -26,12 +27,15 @@ struct FileCloser {
 
 platform::Status writeLogoFile(const std::string& outputPath, const LogoImage& image)
 {
+    // A buffer larger than the image keeps it whole until the close (the C
+    // library writes a request of a whole buffer's size directly): a device
+    // that refuses the bytes (a full disk) then reports it at the close, which
+    // must count as a failed write.
+    std::vector<char> buffer(2 * LogoImageSize);
     std::FILE* file = std::fopen(outputPath.c_str(), "wb");
     if (file == nullptr)
         return convertError(code::OutputOpen, text::OutputOpen);
-    // One buffer for the whole image: a device that refuses the bytes (a full
-    // disk) then reports it at the close, which must count as a failed write.
-    std::setvbuf(file, nullptr, _IOFBF, LogoImageSize);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
     bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
     bool closed = std::fclose(file) == 0;
     if (!written || !closed)
