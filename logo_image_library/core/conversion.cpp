@@ -124,7 +124,8 @@ DutyOutcome perPrintDuty(std::string_view rowFilePath, std::string_view machineI
     std::span<const std::uint8_t> rows;
     if (source)
         rows = source->read(0, length);
-    if (rows.size() < length) {
+    // A missing file fails even where no row is to be read.
+    if (!source || rows.size() < length) {
         showError(text::RawFileData);
         return {};
     }

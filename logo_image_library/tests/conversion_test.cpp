@@ -240,6 +240,7 @@ TEST_F(ConversionTest, RawRowFileDutyMatchesTheConversion)
     raw.pop_back();
     auto shortPath = writeBytes("short.raw", raw);
     writeMachineInfo("[IMAGE LOGO]\nTOTALHEIGHT=400\n", "tall.ini");
+    writeMachineInfo("[IMAGE LOGO]\nTOTALHEIGHT=0\n", "flat.ini");
     struct Case {
         std::string rows;
         std::string machineInfo;
@@ -248,6 +249,7 @@ TEST_F(ConversionTest, RawRowFileDutyMatchesTheConversion)
     const Case cases[] = {
         {shortPath, machineInfo, "Can't read file data."},
         {path("none.raw"), machineInfo, "Can't read file data."},
+        {path("none.raw"), path("flat.ini"), "Can't read file data."},
         {folder.path().string(), machineInfo, "Can't read file data."},
         {rawPath, path("tall.ini"), "Illegal machine info\n        Total height\t:400\n        (at most 300 rows)"},
     };
