@@ -33,8 +33,22 @@ std::optional<std::string> requireSetting(const SysSub& sys, std::string_view se
 
 std::string fixedWidth(std::string_view value, std::size_t width)
 {
-    std::string field(value.substr(0, width));
-    field.resize(width, ' ');
+    // Widths count characters; a UTF-8 character is one lead byte and its
+    // continuation bytes (10xxxxxx), which must stay together.
+    auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    while (end < value.size()) {
+        if (!continues(value[end])) {
+            if (characters == width)
+                break;
+            ++characters;
+        }
+        ++end;
+    }
+    std::string field(value.substr(0, end));
+    if (characters < width)
+        field.append(width - characters, ' ');
     return field;
 }
 

@@ -37,7 +37,8 @@ std::optional<std::string> requireSetting(const SysSub& sys, std::string_view se
                                           std::string_view defaultValue, std::size_t bufferSize,
                                           std::string_view title);
 
-// value cut to width characters or padded with blanks to width.
+// value cut to width characters or padded with blanks to width characters
+// (a UTF-8 character counts once, however many bytes it takes).
 std::string fixedWidth(std::string_view value, std::size_t width);
 
 // Writes value as it is; a failed write shows message 106 titled title and

@@ -30,6 +30,18 @@ TEST_F(ShortCutBookTest, EntriesAreStoredAsThirtyTwoCharacters)
     EXPECT_EQ(ReadShortcutEntry(sys, 7).number, "");
 }
 
+TEST_F(ShortCutBookTest, AFieldCountsCharactersNotBytes)
+{
+    // "é" takes two bytes: a cut by bytes would split the 16th of them.
+    writeIni("[Shortening Dial Information]\r\n");
+    std::string name = "x";
+    for (int i = 0; i < 39; ++i)
+        name += "\xC3\xA9";
+    ASSERT_TRUE(SaveShortCutEntry(sys, 1, name, "\xC3\xA9", "Shortening"));
+    EXPECT_EQ(ReadShortcutEntry(sys, 1).name, name.substr(0, 1 + 31 * 2));
+    EXPECT_NE(ini().find("ShorteningNo01=\xC3\xA9" + std::string(31, ' ') + "\r\n"), std::string::npos);
+}
+
 TEST_F(ShortCutBookTest, SearchLoadsAnEntryAndSaveWritesItBack)
 {
     writeIni("[Shortening Dial Information]\r\nShorteningName02=Shop\r\nShorteningNo02=555 1234\r\n");
