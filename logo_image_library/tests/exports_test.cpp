@@ -88,7 +88,7 @@ TEST_F(ExportsTest, ConversionThroughTheEntryPoint)
     EXPECT_GT(peakPercent, 100.0f);
     EXPECT_EQ(readBytes("Image.cnv").size(), 13312u);
 
-    // Null result pointers are skipped; the raw rows give the same duty.
+    // Null result pointers are skipped; the conversion is the same.
     auto image = readBytes("Image.cnv");
     EXPECT_FLOAT_EQ(pictConvert(picture.c_str(), path("Image.cnv").c_str(), 1, -1.0f, machineInfo.c_str(), nullptr,
                                 nullptr),
