@@ -21,7 +21,7 @@ TEST(MessageTable, RecordsHoldTheTextTheStyleAndBlanksForMissingNumbers)
     EXPECT_EQ(file[2 * RecordSize + 121], '\0');
 }
 
-TEST(MessageTable, AHundredTwentyByteTextFitsAndALongerOneIsRefused)
+TEST(MessageTable, AHundredTwentyByteTextFillsTheWholeTextField)
 {
     auto fits = parseTable("1 0 " + std::string(120, 'x') + "\n");
     ASSERT_TRUE(std::holds_alternative<Table>(fits));
