@@ -57,6 +57,18 @@ platform::Result<std::string> readWholeFile(const std::filesystem::path& file)
     return content;
 }
 
+// The part of a command-file name that stands unchanged in the joined path:
+// after a drive letter, and for a relative name after its leading "..\"
+// steps, which only drop folders of the current one.
+std::string_view asJoined(std::string_view name)
+{
+    if (platform::dos_path::driveLetterOf(name))
+        name.remove_prefix(2);
+    while (name.size() >= 3 && name.substr(0, 2) == ".." && (name[2] == '\\' || name[2] == '/'))
+        name.remove_prefix(3);
+    return name;
+}
+
 } // namespace
 
 bool CommandLine::malformed() const
@@ -99,10 +111,12 @@ platform::Result<std::filesystem::path> resolveCommandFilePath(std::string_view 
     namespace dos = platform::dos_path;
     auto native = dos::toNative(commandFileName, currentFolder);
     // The dot test looks at the path as the drive shows it, folders included,
-    // not at the folder a drive letter is mapped to.
+    // not at the folder a drive letter is mapped to. The joined path keeps
+    // the name as written after its leading "..\" steps, so a "." or ".."
+    // inside it (".\JOB") counts although the resolved path has lost it.
     auto root = dos::driveRootOf(native);
     auto onDrive = native.lexically_relative(root).generic_string();
-    if (onDrive.find('.') == std::string::npos)
+    if (onDrive.find('.') == std::string::npos && asJoined(commandFileName).find('.') == std::string_view::npos)
         native += ".CMD";
     auto shortForm = dos::findExisting(native);
     if (!shortForm)

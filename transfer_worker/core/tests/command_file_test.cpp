@@ -150,6 +150,14 @@ TEST_F(CommandFilePath, DotInAFolderMeansNoExtension)
 {
     drive.write("V1.2/JOB", "x");
     EXPECT_EQ(*resolveCommandFilePath("C:\\V1.2\\JOB", work), drive / "V1.2/JOB");
+
+    // "." and ".." folders are names with a dot too, unlike the leading
+    // "..\" steps that only climb.
+    drive.write("WORK/JOB", "x");
+    drive.write("WORK/JOB.CMD", "x");
+    EXPECT_EQ(*resolveCommandFilePath(".\\JOB", work), drive / "WORK/JOB");
+    EXPECT_EQ(*resolveCommandFilePath("SUB\\..\\JOB", work), drive / "WORK/JOB");
+    EXPECT_EQ(*resolveCommandFilePath("..\\WORK\\JOB", work), drive / "WORK/JOB.CMD");
 }
 
 TEST_F(CommandFilePath, MissingFileGivesTwo)
