@@ -19,12 +19,14 @@ constexpr long long MaxCharacterRows = 65536;
 
 bool holds(std::string_view line, std::string_view marker) { return line.find(marker) != std::string_view::npos; }
 
-// Moves the cursor past the first line holding marker; false at the end.
+// Moves the cursor past the first line holding marker; false at the end,
+// or when that line is too long (its tail would be read as the next line).
+// The lines passed over are not read, whatever their length.
 bool skipTo(LineCursor& cursor, std::string_view marker)
 {
-    while (auto line = cursor.next())
+    while (auto line = cursor.nextSkippable())
         if (holds(*line, marker))
-            return true;
+            return line->size() <= table_text::MaxTableLineLength;
     return false;
 }
 
@@ -116,7 +118,7 @@ int parseCharacterTable(std::string_view text, CharacterTable& table)
 {
     LineCursor cursor(text);
     std::optional<long long> rows;
-    while (auto line = cursor.next()) {
+    while (auto line = cursor.nextSkippable()) {
         if (holds(*line, "TBL_SIZ:")) {
             rows = table_text::markerNumber(*line);
             break;
@@ -153,7 +155,7 @@ int parseConversionTable(std::string_view text, ConversionTable& table)
 {
     LineCursor cursor(text);
     std::optional<long long> fieldCount;
-    while (auto line = cursor.next()) {
+    while (auto line = cursor.nextSkippable()) {
         if (holds(*line, "FLD_MAX:")) {
             fieldCount = table_text::markerNumber(*line);
             break;

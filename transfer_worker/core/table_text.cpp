@@ -20,6 +20,14 @@ int digitValue(char c, int base)
 
 std::optional<std::string_view> LineCursor::next()
 {
+    auto line = nextSkippable();
+    if (line && line->size() > MaxTableLineLength)
+        m_longLine = true;
+    return line;
+}
+
+std::optional<std::string_view> LineCursor::nextSkippable()
+{
     if (m_position >= m_text.size())
         return std::nullopt;
     auto end = m_text.find('\n', m_position);
@@ -28,8 +36,6 @@ std::optional<std::string_view> LineCursor::next()
     m_position = end == std::string_view::npos ? m_text.size() : end + 1;
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    if (line.size() > MaxTableLineLength)
-        m_longLine = true;
     return line;
 }
 

@@ -9,15 +9,20 @@
 
 namespace transfer_worker::table_text {
 
-// The longest line the table files may hold.
-inline constexpr std::size_t MaxTableLineLength = 249;
+// The longest line the table files may hold: lines are read 249 characters
+// at a time, the line feed included.
+inline constexpr std::size_t MaxTableLineLength = 248;
 
 class LineCursor {
 public:
     explicit LineCursor(std::string_view text) : m_text(text) {}
     // The next line, or nothing at the end of the text.
     std::optional<std::string_view> next();
-    // Whether a line ran past MaxTableLineLength (such a table is refused).
+    // The next line while looking for a marker: a line passed over may be
+    // of any length.
+    std::optional<std::string_view> nextSkippable();
+    // Whether a line that next() gave ran past MaxTableLineLength (such a
+    // table is refused).
     bool sawLongLine() const { return m_longLine; }
 
 private:

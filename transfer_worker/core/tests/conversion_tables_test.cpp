@@ -30,6 +30,11 @@ TEST(CharacterTable, RowsCountedAgainstTheDeclaredSize)
         {"TBL_SIZ: 1\nBEGIN:\n00 01 02 03 x\n", result::TableDefect},     // no END:
         {"TBL_SIZ: -3\nBEGIN:\nEND:\n", result::TableDefect},
         {"TBL_SIZ: 99999999999\nBEGIN:\nEND:\n", result::TableDefect},
+        // Lines are read 249 characters at a time: a longer row would come
+        // apart, a long line passed over on the way to a marker does not matter.
+        {"TBL_SIZ: 1\nBEGIN:\n00 01 02 03 " + std::string(236, 'x') + "\nEND:\n", 0},
+        {"TBL_SIZ: 1\nBEGIN:\n00 01 02 03 " + std::string(237, 'x') + "\nEND:\n", result::TableDefect},
+        {"; " + std::string(300, '-') + "\n" + characterTableText(4), 0},
     };
     for (const auto& c : cases) {
         CharacterTable table;
@@ -103,6 +108,20 @@ TEST(ConversionTable, DefectsAndShortRecords)
     auto badType = text;
     badType.replace(badType.find("BEGIN:\n1\n"), 9, "BEGIN:\nzz\n");
     EXPECT_EQ(parseConversionTable(badType, table), result::TableDefect);
+}
+
+TEST(ConversionTable, LongLinesBetweenRecordsArePassedOver)
+{
+    auto text = conversionTableText({RecordSpec{}}, 16);
+    auto comment = "; " + std::string(300, '-') + "\n";
+    auto between = text;
+    between.insert(between.find("END:\n") + 5, comment);
+    ConversionTable table;
+    EXPECT_EQ(parseConversionTable(comment + between, table), 0);
+    EXPECT_EQ(table.records.size(), 2u);
+    auto longExpression = text;
+    longExpression.replace(longExpression.find("EXP0 \"\""), 7, "EXP0 \"\" " + comment.substr(0, 250));
+    EXPECT_EQ(parseConversionTable(longExpression, table), result::TableDefect);
 }
 
 TEST(ConversionTable, AtMostOneHundredRecords)
