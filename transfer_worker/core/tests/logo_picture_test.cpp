@@ -61,28 +61,42 @@ TEST(LogoPicture, InversionByPaletteEntryOne)
     }
 }
 
-TEST(LogoPicture, FramesOfAComposerLogo)
+// A 288 x 130 picture with one dot at the top left: as the composer writes
+// it (entry 1 black) its bits go out as they are and the bytes beyond the
+// picture stay FF; with entry 1 white everything is inverted.
+TEST(LogoPicture, FramesOfA288By130Picture)
 {
-    BmpSpec spec;
-    spec.width = 288;
-    spec.height = 130;
-    spec.palette1Blue = 0xFF; // entry 1 white
-    spec.dot = [](int x, int y) { return y == 0 && x == 0; };
-    LogoBuffer buffer;
-    ASSERT_EQ(readLogoPicture(bmpFile(spec), buffer), LogoRead);
-    auto frames = buildLogoFrames(buffer);
-    ASSERT_EQ(frames.size(), 131u);
-    EXPECT_EQ(frames[0], "00041B360082");
-    EXPECT_EQ(frames[1].size(), 4u + 144u);
-    EXPECT_EQ(frames[1].substr(0, 4), "0072");
-    auto top = frameBytes(frames[1]);
-    // The picture's top row comes first; the dot at x = 0, inverted to a
-    // clear bit, moves to the low bit: 0x7F reversed is 0xFE.
-    EXPECT_EQ(top[0], 0xFE);
-    EXPECT_EQ(top[1], 0xFF);
-    for (std::size_t i = 36; i < 72; ++i)
-        EXPECT_EQ(top[i], 0x00) << i;
-    EXPECT_EQ(frameBytes(frames[2])[0], 0xFF);
+    struct Case {
+        const char* what;
+        std::uint8_t blue;
+        std::uint8_t dotByte;    // top row byte 0, bits reversed: the dot in the low bit
+        std::uint8_t plainByte;  // a picture byte without dots
+        std::uint8_t beyondByte; // bytes 36 to 71 of every row frame
+    };
+    for (const Case& c : {Case{"composer logo", 0x00, 0x01, 0x00, 0xFF}, Case{"entry 1 white", 0xFF, 0xFE, 0xFF, 0x00}}) {
+        BmpSpec spec;
+        spec.width = 288;
+        spec.height = 130;
+        spec.palette1Blue = c.blue;
+        spec.dot = [](int x, int y) { return y == 0 && x == 0; };
+        LogoBuffer buffer;
+        ASSERT_EQ(readLogoPicture(bmpFile(spec), buffer), LogoRead) << c.what;
+        auto frames = buildLogoFrames(buffer);
+        ASSERT_EQ(frames.size(), 131u) << c.what;
+        EXPECT_EQ(frames[0], "00041B360082") << c.what;
+        EXPECT_EQ(frames[1].size(), 4u + 144u) << c.what;
+        EXPECT_EQ(frames[1].substr(0, 4), "0072") << c.what;
+        // The picture's top row comes first.
+        auto top = frameBytes(frames[1]);
+        EXPECT_EQ(top[0], c.dotByte) << c.what;
+        EXPECT_EQ(top[1], c.plainByte) << c.what;
+        EXPECT_EQ(frameBytes(frames[2])[0], c.plainByte) << c.what;
+        for (std::size_t frame = 1; frame < frames.size(); ++frame) {
+            auto row = frameBytes(frames[frame]);
+            for (std::size_t i = 36; i < 72; ++i)
+                ASSERT_EQ(row[i], c.beyondByte) << c.what << " frame " << frame << " byte " << i;
+        }
+    }
 }
 
 TEST(LogoPicture, RefusedPictures)
