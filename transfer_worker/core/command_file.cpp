@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <iterator>
 
 #include "platform/dos_path.h"
 #include "transfer_worker/core/result_codes.h"
@@ -46,12 +45,22 @@ std::vector<std::string_view> splitAt(std::string_view text, char separator)
     }
 }
 
+// Far more than any command file holds (a run's log takes 1,000 lines); a
+// larger file is not one, and reading it whole could exhaust memory.
+constexpr std::size_t MaxCommandFileSize = 1u << 20;
+
 platform::Result<std::string> readWholeFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return failure(result::CommandFileMissing, "cannot open the command file " + file.string());
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string content;
+    char chunk[16384];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        content.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (content.size() > MaxCommandFileSize)
+            return failure(result::Malformed, "the command file is too large: " + file.string());
+    }
     if (in.bad())
         return failure(result::CommandFileMissing, "cannot read the command file " + file.string());
     return content;

@@ -114,6 +114,10 @@ TEST(CommandFileRead, MissingEmptyAndMalformed)
                   .error()
                   .code,
               result::Malformed);
+    // Megabytes of empty lines are no command file: refused, not held in memory.
+    auto huge = folder.write("HUGE.CMD", "1,1,2,0,RUN\n" + std::string(2u << 20, '\n'));
+    EXPECT_EQ(readCommandFileHeader(huge).error().code, result::Malformed);
+    EXPECT_EQ(readCommandLines(huge).error().code, result::Malformed);
     auto good = readCommandFileHeader(folder.write("GOOD.CMD", "1,1,2,0,RUN\r\n/93-00/\r\n"));
     ASSERT_TRUE(good.ok());
     EXPECT_EQ(good->logFile, "RUN.LOG");
