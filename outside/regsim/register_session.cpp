@@ -105,10 +105,10 @@ RegisterSession::Ending RegisterSession::exchange()
             m_transcript.write("eot");
             return Ending::Done;
         case Event::Frame: {
-            const bool valid = frameValid();
-            if (!answerFrame(valid))
+            const Answer answer = answerFrame(frameValid());
+            if (answer == Answer::Ended)
                 return Ending::Done;
-            if (!valid)
+            if (answer == Answer::Refused)
                 break;
             const std::string command = frameData();
             m_transcript.write("command", command);
@@ -131,9 +131,10 @@ RegisterSession::Ending RegisterSession::receiveFrames()
             const bool valid = frameValid();
             const std::string data = valid ? frameData() : std::string();
             const bool repeated = valid && frameSequence() == m_lastSequence && data == m_lastData;
-            if (!answerFrame(valid))
+            const Answer answer = answerFrame(valid);
+            if (answer == Answer::Ended)
                 return Ending::Done;
-            if (!valid)
+            if (answer == Answer::Refused)
                 break;
             m_transcript.write(repeated ? "repeat" : "frame", data);
             m_lastSequence = frameSequence();
@@ -299,35 +300,30 @@ int RegisterSession::frameSequence() const
     return m_frame.size() > 1 ? m_frame[1] - '0' : -1;
 }
 
-bool RegisterSession::answerFrame(bool valid)
+RegisterSession::Answer RegisterSession::answerFrame(bool valid)
 {
     const int count = ++m_framesReceived;
     if (faultFrom(FaultKind::Silence, count)) {
         m_transcript.write("fault", "silence");
-        return false;
+        return Answer::Ended;
     }
     if (faultAt(FaultKind::Drop, count)) {
         m_transcript.write("fault", "drop");
         m_port.dropLine();
         throw LineDropped {};
     }
-    if (!valid) {
+    if (!valid || faultFrom(FaultKind::Nak, count)) {
         sendControl(control::Nak);
-        m_transcript.write("nak");
-        return true;
-    }
-    if (faultFrom(FaultKind::Nak, count)) {
-        sendControl(control::Nak);
-        m_transcript.write("fault", "nak");
-        return true;
+        m_transcript.write(valid ? "fault" : "nak", valid ? "nak" : "");
+        return Answer::Refused;
     }
     if (faultAt(FaultKind::Eot, count)) {
         sendControl(control::Eot);
         m_transcript.write("fault", "eot");
-        return false;
+        return Answer::Ended;
     }
     sendControl(control::Ack);
-    return true;
+    return Answer::Taken;
 }
 
 void RegisterSession::sendControl(unsigned char byte)

@@ -45,9 +45,11 @@ private:
     bool frameValid() const;
     std::string frameData() const;
     int frameSequence() const;
-    // Counts a received frame and answers it as the faults say; false when
-    // the exchange ends here (EOT answered, or silence).
-    bool answerFrame(bool valid);
+    // How the register answered a frame of the PC.
+    enum class Answer { Taken, Refused, Ended };
+    // Counts a received frame and answers it as the faults say: taken (ACK),
+    // refused (NAK), or the exchange ends here (EOT answered, or silence).
+    Answer answerFrame(bool valid);
     void sendControl(unsigned char byte);
     bool faultAt(FaultKind kind, int count) const;
     bool faultFrom(FaultKind kind, int count) const;

@@ -1,0 +1,68 @@
+#include "outside/regsim/register_content.h"
+
+#include <gtest/gtest.h>
+
+#include "transfer_worker/core/hex_text.h"
+
+namespace regsim {
+namespace {
+
+TEST(RegisterContent, AFileIsAHeaderOfTheDescriptorThenRecordFramesWithTheLastFlag)
+{
+    const auto frames = registerFrames(0x20, {80, 30, "Kestrin"});
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0].size(), 184u);
+    EXPECT_EQ(frames[0].substr(0, 6), "/HDR1/");
+    auto descriptor = transfer_worker::fromHexText(frames[0].substr(6));
+    ASSERT_TRUE(descriptor);
+    EXPECT_EQ(*descriptor, sampleDescriptor(80));
+    EXPECT_EQ(frames[1].substr(0, 8), "00001800"); // 24 records, more follow
+    EXPECT_EQ(frames[1].size(), 8u + 24 * 40);
+    EXPECT_EQ(frames[2].substr(0, 8), "00000601");
+    EXPECT_EQ(frames[2].substr(8, 40), sampleRecord(24));
+    EXPECT_EQ(registerFrames(0x21, {80, 30, "Kestrin"}), frames);
+}
+
+TEST(RegisterContent, WithSixteenFieldsTheHeaderIs56Characters)
+{
+    EXPECT_EQ(registerFrames(0x20, {16, 1, "Kestrin"}).front().size(), 56u);
+}
+
+TEST(RegisterContent, ASampleRecordFollowsTheSampleTablesFileType1)
+{
+    // PLU code (4 bytes), signed price (3 bytes, sign in the last digit),
+    // name (12 characters), status bits (1 byte).
+    EXPECT_EQ(sampleRecord(0), "00000001" "001500" "4954454D2030303031202020" "21");
+    EXPECT_EQ(sampleDescriptor(80).size(), 89u);
+}
+
+TEST(RegisterContent, TheModelRecordCarriesTheModelNameWhereTheCheckLooks)
+{
+    const auto frames = registerFrames(0x99, {80, 3, "Kestrin"});
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].substr(8, 12), "4B6573747269");
+    EXPECT_NE(registerFrames(0x99, {80, 3, "Other"})[0].substr(8, 12), "4B6573747269");
+}
+
+TEST(RegisterContent, LinesBlocksAndCallRecords)
+{
+    EXPECT_EQ(registerFrames(0x50, {80, 2, "Kestrin"}), (std::vector<std::string>{"REGISTER LINE 1", "REGISTER LINE 2"}));
+    const auto blocks = registerFrames(0x90, {80, 2, "Kestrin"});
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[1].substr(0, 6), "000002");
+    EXPECT_EQ(blocks[1].size(), 6u + 2 * 89);
+    const auto calls = callBlockFrames(0);
+    ASSERT_EQ(calls.size(), 4u);
+    std::string markers;
+    for (const auto& call : calls) {
+        EXPECT_EQ(call.size(), 44u);
+        markers += call[1];
+    }
+    EXPECT_EQ(markers, "S00E");
+    EXPECT_TRUE(registerFrames(0x10, {}).empty());
+    EXPECT_FALSE(registerSends(0x10));
+    EXPECT_TRUE(registerSends(0x99));
+}
+
+} // namespace
+} // namespace regsim

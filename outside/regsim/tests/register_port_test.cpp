@@ -1,0 +1,196 @@
+#include "outside/regsim/register_port.h"
+
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "platform/serial_port.h"
+
+namespace regsim {
+namespace {
+
+namespace modem = platform::modem;
+
+// The line seen from both ends at once: what the port's user sent and its
+// output lines, what the simulator wrote and its lines.
+class FakeLine final : public SimulatorLine {
+public:
+    std::deque<unsigned char> fromUser;
+    std::string toUser;
+    std::uint32_t user = 0;
+    std::uint32_t simulator = 0;
+    // Called when a read finds nothing more from the user.
+    std::function<void()> whenIdle;
+
+    void userSends(std::string_view bytes) { fromUser.insert(fromUser.end(), bytes.begin(), bytes.end()); }
+
+    std::size_t read(std::span<unsigned char> buffer, int) override
+    {
+        std::size_t count = 0;
+        while (count < buffer.size() && !fromUser.empty()) {
+            buffer[count++] = fromUser.front();
+            fromUser.pop_front();
+        }
+        if (count == 0 && whenIdle)
+            whenIdle();
+        return count;
+    }
+    std::size_t write(std::span<const unsigned char> bytes, int) override
+    {
+        toUser.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return bytes.size();
+    }
+    std::uint32_t userLines() override { return user; }
+    void setLines(std::uint32_t bits, bool on) override { simulator = on ? simulator | bits : simulator & ~bits; }
+};
+
+class RegisterPortTest : public ::testing::Test {
+protected:
+    RegisterPort& port()
+    {
+        if (!m_port)
+            m_port.emplace(line, transcript, options, stop);
+        return *m_port;
+    }
+
+    FakeLine line;
+    Transcript transcript;
+    Options options;
+    std::atomic<bool> stop {false};
+
+private:
+    std::optional<RegisterPort> m_port;
+};
+
+TEST_F(RegisterPortTest, DsrFollowsDtrAndCtsFollowsRts)
+{
+    line.user = modem::Dtr;
+    port().waitForLineUp();
+    EXPECT_EQ(line.simulator & (modem::Dsr | modem::Cts), modem::Dsr);
+    line.user = modem::Dtr | modem::Rts;
+    port().pause(std::chrono::milliseconds(1));
+    EXPECT_NE(line.simulator & modem::Cts, 0u);
+}
+
+TEST_F(RegisterPortTest, AUserWhoRaisesRtsRightAfterDsrIsInFullDuplexAndGetsTheCarrier)
+{
+    line.user = modem::Dtr;
+    port().waitForLineUp();
+    line.user = modem::Dtr | modem::Rts;
+    port().pause(std::chrono::milliseconds(1));
+    EXPECT_NE(line.simulator & modem::Carrier, 0u);
+    line.user = 0;
+    EXPECT_THROW(port().pause(std::chrono::milliseconds(5)), LineDropped);
+    EXPECT_EQ(line.simulator & (modem::Carrier | modem::Dsr), 0u);
+}
+
+TEST_F(RegisterPortTest, AUserWhoRaisesRtsOnlyToSendIsInHalfDuplexAndFindsTheCarrierOff)
+{
+    line.user = modem::Dtr;
+    port().waitForLineUp();
+    port().pause(RegisterPort::FullDuplexWindow + std::chrono::milliseconds(50));
+    line.user = modem::Dtr | modem::Rts;
+    port().pause(std::chrono::milliseconds(1));
+    EXPECT_EQ(line.simulator & modem::Carrier, 0u);
+    EXPECT_NE(line.simulator & modem::Cts, 0u);
+}
+
+TEST_F(RegisterPortTest, ReadsWhatTheUserSentAndThrowsWhenDtrDrops)
+{
+    line.user = modem::Dtr;
+    port().waitForLineUp();
+    line.userSends("AB");
+    EXPECT_EQ(port().readByte(std::chrono::milliseconds(10)), 'A');
+    EXPECT_EQ(port().readByte(std::chrono::milliseconds(10)), 'B');
+    EXPECT_EQ(port().readByte(std::chrono::milliseconds(5)), std::nullopt);
+    line.user = 0;
+    EXPECT_THROW(port().readByte(std::chrono::milliseconds(10)), LineDropped);
+}
+
+TEST_F(RegisterPortTest, ADroppedLineStaysDownUntilDtrCycles)
+{
+    line.user = modem::Dtr | modem::Rts;
+    port().waitForLineUp();
+    port().dropLine();
+    EXPECT_THROW(port().write("x"), LineDropped);
+    EXPECT_EQ(line.simulator & (modem::Dsr | modem::Carrier), 0u);
+    // DTR still on: the line stays down for the next line-up ...
+    line.whenIdle = [this] { stop = true; };
+    EXPECT_THROW(port().waitForLineUp(), Stopping);
+    // ... until DTR cycles.
+    stop = false;
+    line.user = 0;
+    line.whenIdle = [this, reads = 0]() mutable {
+        if (++reads == 2) // after one look at the line with DTR off
+            line.user = modem::Dtr;
+    };
+    port().waitForLineUp();
+    EXPECT_NE(line.simulator & modem::Dsr, 0u);
+}
+
+TEST_F(RegisterPortTest, AStopEndsEveryWait)
+{
+    stop = true;
+    line.user = modem::Dtr;
+    EXPECT_THROW(port().waitForLineUp(), Stopping);
+}
+
+class ModemPortTest : public RegisterPortTest {
+protected:
+    void SetUp() override { options.modem = true; }
+};
+
+TEST_F(ModemPortTest, AnswersAtCommandsAndConnectsOnADial)
+{
+    line.user = modem::Dtr;
+    line.userSends("AT&F\r\nATDT5551234\r");
+    port().waitForLineUp();
+    EXPECT_EQ(line.toUser, "\r\nOK\r\n\r\nCONNECT 9600\r\n");
+    EXPECT_NE(line.simulator & modem::Carrier, 0u);
+    EXPECT_NE(line.simulator & modem::Dsr, 0u);
+}
+
+TEST_F(ModemPortTest, DroppingDtrEndsTheCall)
+{
+    line.user = modem::Dtr;
+    line.userSends("ATD1\r");
+    port().waitForLineUp();
+    line.user = 0;
+    EXPECT_THROW(port().pause(std::chrono::milliseconds(5)), LineDropped);
+    EXPECT_EQ(line.simulator & modem::Carrier, 0u);
+    // Back in command mode: the next command is answered, not passed on.
+    line.toUser.clear();
+    line.user = modem::Dtr;
+    line.userSends("ATH\r");
+    line.whenIdle = [this] { stop = true; };
+    EXPECT_THROW(port().waitForLineUp(), Stopping);
+    EXPECT_EQ(line.toUser, "\r\nOK\r\n");
+    EXPECT_EQ(line.simulator & modem::Carrier, 0u);
+}
+
+TEST_F(ModemPortTest, AFailingDialStaysInCommandMode)
+{
+    options.dialReply = "BUSY";
+    line.user = modem::Dtr;
+    line.userSends("ATDT1\r");
+    line.whenIdle = [this] { stop = true; };
+    EXPECT_THROW(port().waitForLineUp(), Stopping);
+    EXPECT_EQ(line.toUser, "\r\nBUSY\r\n");
+    EXPECT_EQ(line.simulator & modem::Carrier, 0u);
+}
+
+TEST(Pacer, KeepsTheByteRate)
+{
+    Pacer pacer(1000); // 10 ms a byte
+    pacer.passed();
+    const auto first = pacer.due();
+    pacer.passed();
+    EXPECT_GE(pacer.due() - first, std::chrono::milliseconds(10));
+    Pacer unpaced(0);
+    unpaced.passed();
+    EXPECT_LE(unpaced.due(), std::chrono::steady_clock::now());
+}
+
+} // namespace
+} // namespace regsim
