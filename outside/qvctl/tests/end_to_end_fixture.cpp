@@ -1,0 +1,275 @@
+#include "end_to_end_fixture.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace end_to_end {
+namespace {
+
+using std::chrono::milliseconds;
+
+// How long a whole qvctl invocation may take before the test gives up on it.
+constexpr auto QvctlLimit = std::chrono::seconds(300);
+
+fs::path programFolder()
+{
+    const char* folder = std::getenv("ECR_PROGRAM_FOLDER");
+    return folder != nullptr ? fs::path(folder) : fs::path();
+}
+
+// The environment of this process with the given "NAME=value" entries in
+// place of (or beside) its own.
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes)
+{
+    std::map<std::string, std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        entries[text.substr(0, text.find('='))] = text;
+    }
+    for (const std::string& change : changes)
+        entries[change.substr(0, change.find('='))] = change;
+    std::vector<std::string> result;
+    for (const auto& [name, entry] : entries)
+        result.push_back(entry);
+    return result;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts)
+{
+    std::vector<char*> result;
+    for (std::string& text : texts)
+        result.push_back(text.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+} // namespace
+
+Child::~Child()
+{
+    if (m_reaped)
+        return;
+    signal(SIGTERM);
+    if (!wait(std::chrono::seconds(10)))
+        ADD_FAILURE() << "process " << m_pid << " had to be killed";
+}
+
+std::string Child::output() const
+{
+    return readFile(m_output);
+}
+
+void Child::signal(int number) const
+{
+    if (!m_reaped)
+        ::kill(m_pid, number);
+}
+
+std::optional<int> Child::wait(std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
+        if (ended == m_pid)
+            break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &status, 0);
+            m_reaped = true;
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    m_reaped = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::unique_ptr<Child> startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                    const std::vector<std::string>& environment, const fs::path& output)
+{
+    const std::string path = (programFolder() / program).string();
+    std::vector<std::string> argumentTexts {path};
+    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environmentTexts = environmentWith(environment);
+    const std::string errors = output.string() + ".err";
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, pointers(argumentTexts).data(),
+                                     pointers(environmentTexts).data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        ADD_FAILURE() << "cannot start " << path;
+        return nullptr;
+    }
+    return std::make_unique<Child>(pid, output);
+}
+
+Simulator::Simulator(const fs::path& folder, const std::string& name, const std::vector<std::string>& options)
+    : m_transcript(folder / (name + ".log"))
+{
+    std::vector<std::string> arguments {"--transcript", m_transcript.string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    m_process = startProgram("regsim", arguments, {}, folder / (name + ".out"));
+    for (int i = 0; i < 1000 && m_process; ++i) {
+        const std::string printed = m_process->output();
+        if (printed.find('\n') != std::string::npos) {
+            m_device = printed.substr(0, printed.find('\n'));
+            return;
+        }
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    ADD_FAILURE() << "the simulator did not tell its device";
+}
+
+std::vector<std::string> Simulator::transcript() const
+{
+    return readLines(m_transcript);
+}
+
+std::vector<std::string> Simulator::events(const std::string& event) const
+{
+    std::vector<std::string> found;
+    for (const std::string& line : transcript()) {
+        if (line == event || line.rfind(event + " ", 0) == 0)
+            found.push_back(line);
+    }
+    return found;
+}
+
+bool Simulator::awaitEvents(const std::string& event, std::size_t count) const
+{
+    for (int i = 0; i < 6000; ++i) {
+        if (events(event).size() >= count)
+            return true;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return false;
+}
+
+void EndToEnd::SetUp()
+{
+    std::string pattern = (fs::temp_directory_path() / "end_to_end_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    runtime = root / "runtime";
+    work = root / "work";
+    data = root / "data";
+    for (const fs::path& folder : {runtime, work, data})
+        fs::create_directory(folder);
+    fs::permissions(runtime, fs::perms::owner_all);
+}
+
+void EndToEnd::TearDown()
+{
+    simulators.clear();
+    std::error_code ignored;
+    if (!HasFailure())
+        fs::remove_all(root, ignored);
+    else
+        std::printf("kept %s\n", root.c_str());
+}
+
+std::string EndToEnd::header(int mode, int port) const
+{
+    return "000001," + std::to_string(port) + ",0," + std::to_string(mode) + ",RUN.LOG," + work.string();
+}
+
+std::string EndToEnd::commandFile(const std::string& name, const std::vector<std::string>& lines) const
+{
+    std::ofstream file(data / name, std::ios::binary);
+    for (const std::string& line : lines)
+        file << line << "\r\n";
+    return (data / name).string();
+}
+
+Simulator& EndToEnd::startSimulator(const std::vector<std::string>& options, int port)
+{
+    simulators.push_back(std::make_unique<Simulator>(root, "regsim" + std::to_string(port), options));
+    ports.push_back("ECR_COM" + std::to_string(port) + "=" + simulators.back()->device());
+    return *simulators.back();
+}
+
+std::unique_ptr<Child> EndToEnd::startQvctl(const std::vector<std::string>& arguments, int tickMs)
+{
+    std::vector<std::string> environment {"XDG_RUNTIME_DIR=" + runtime.string(),
+                                          "ECR_TICK_MS=" + std::to_string(tickMs), "QT_QPA_PLATFORM=offscreen"};
+    environment.insert(environment.end(), ports.begin(), ports.end());
+    std::vector<std::string> full {"run"};
+    full.insert(full.end(), arguments.begin(), arguments.end());
+    return startProgram("qvctl", full, environment, root / "qvctl.out");
+}
+
+QvctlResult EndToEnd::finish(Child& qvctl)
+{
+    QvctlResult result;
+    result.exitCode = qvctl.wait(std::chrono::duration_cast<std::chrono::seconds>(QvctlLimit));
+    std::istringstream printed(qvctl.output());
+    for (int code = 0; printed >> code;)
+        result.results.push_back(code);
+    return result;
+}
+
+QvctlResult EndToEnd::runQvctl(const std::vector<std::string>& arguments, int tickMs)
+{
+    auto qvctl = startQvctl(arguments, tickMs);
+    if (!qvctl)
+        return {};
+    return finish(*qvctl);
+}
+
+std::vector<std::string> EndToEnd::logLines() const
+{
+    std::vector<std::string> lines = readLines(work / "RUN.LOG");
+    if (!lines.empty())
+        lines.erase(lines.begin());
+    return lines;
+}
+
+std::vector<std::string> EndToEnd::workFilesLeft() const
+{
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(work)) {
+        const std::string name = entry.path().filename().string();
+        if (name[0] == '#' || name[0] == '$')
+            left.push_back(name);
+    }
+    return left;
+}
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> readLines(const fs::path& file)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(readFile(file));
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace end_to_end

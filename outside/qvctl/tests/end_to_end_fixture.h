@@ -1,0 +1,105 @@
+#pragma once
+// End-to-end runs: the register simulator on a pseudo-terminal, and qvctl
+// driving libqv_dll and QV_RS as the command sender does. Each test has a
+// folder of its own for the runtime folder (sockets), the working folder
+// (log and work files), the arguments' files and the transcripts.
+//
+// The transfer's named objects have fixed names per user, so these tests
+// never run beside another test that creates them (CTest lock
+// ecr_named_objects). Every wait is bounded; nothing is timed.
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace end_to_end {
+
+namespace fs = std::filesystem;
+
+// A file's bytes (empty when it cannot be read), and its lines without
+// their line ends.
+std::string readFile(const fs::path& file);
+std::vector<std::string> readLines(const fs::path& file);
+
+// A child process with its output in a file.
+class Child {
+public:
+    Child(pid_t pid, fs::path output) : m_pid(pid), m_output(std::move(output)) {}
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    std::string output() const;
+    void signal(int number) const;
+    // Waits at most limit for the end; the exit status, or nothing (then it is killed).
+    std::optional<int> wait(std::chrono::seconds limit);
+
+private:
+    pid_t m_pid;
+    fs::path m_output;
+    bool m_reaped = false;
+};
+
+// Starts program of the build's program folder with arguments and extra
+// environment ("NAME=value"), its standard output into output.
+std::unique_ptr<Child> startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                    const std::vector<std::string>& environment, const fs::path& output);
+
+// One register simulator.
+class Simulator {
+public:
+    Simulator(const fs::path& folder, const std::string& name, const std::vector<std::string>& options);
+    const std::string& device() const { return m_device; }
+    std::vector<std::string> transcript() const;
+    // Lines of the transcript that begin with event.
+    std::vector<std::string> events(const std::string& event) const;
+    // Waits (bounded) until the transcript holds count lines beginning with event.
+    bool awaitEvents(const std::string& event, std::size_t count) const;
+
+private:
+    fs::path m_transcript;
+    std::unique_ptr<Child> m_process;
+    std::string m_device;
+};
+
+struct QvctlResult {
+    std::optional<int> exitCode; // nothing: it did not end in time
+    std::vector<int> results;    // the printed result codes
+};
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // "000001,<port>,0,<mode>,RUN.LOG,<work folder>"
+    std::string header(int mode = 1, int port = 1) const;
+    // Writes a command file of lines (CR LF) into the data folder.
+    std::string commandFile(const std::string& name, const std::vector<std::string>& lines) const;
+    // An argument path in the data folder.
+    std::string argument(const std::string& name) const { return (data / name).string(); }
+
+    Simulator& startSimulator(const std::vector<std::string>& options = {}, int port = 1);
+    std::unique_ptr<Child> startQvctl(const std::vector<std::string>& arguments, int tickMs = 20);
+    QvctlResult finish(Child& qvctl);
+    QvctlResult runQvctl(const std::vector<std::string>& arguments, int tickMs = 20);
+
+    // The log's dated lines (without the counter line).
+    std::vector<std::string> logLines() const;
+    // Files left in the working folder whose names begin with "#" or "$".
+    std::vector<std::string> workFilesLeft() const;
+
+    fs::path root;
+    fs::path runtime;
+    fs::path work;
+    fs::path data;
+    std::vector<std::unique_ptr<Simulator>> simulators;
+    std::vector<std::string> ports; // "ECR_COMn=device"
+};
+
+} // namespace end_to_end
