@@ -1,0 +1,78 @@
+#include "logo_preparation/app/glimmet_program.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "logo_preparation/app/text_windows.h"
+#include "logo_preparation/core/transfer.h"
+#include "platform/message_box.h"
+#include "platform/qt/help_window.h"
+
+namespace glimmet {
+namespace {
+
+constexpr const char* ProgramTitle = "Glimmet for Kestrin";
+
+// F1 opens the help page of the machine selected at start, whichever
+// machine is chosen later.
+void installApplicationHelp(GlimmetProgram& program)
+{
+    program.applicationHelp = program.state.programFolder / program.state.helpFileName;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), program.window.get());
+    auto* raw = &program;
+    QObject::connect(shortcut, &QShortcut::activated, program.window.get(), [raw] {
+        auto page = helpPagePath(raw->state.programFolder, raw->applicationHelp.filename().string());
+        if (page)
+            platform::openHelpWindow(*page);
+        else
+            platform::messageBox("Cannot open the help file " + raw->applicationHelp.string() + ".",
+                                 raw->texts.windowTitle(), platform::mb::Ok | platform::mb::IconExclamation);
+    });
+}
+
+} // namespace
+
+std::unique_ptr<GlimmetProgram> startGlimmet(StartOptions options)
+{
+    auto folder = options.programFolder;
+    if (auto reset = resetStartFiles(folder); !reset)
+        platform::messageBox(reset.error().message, ProgramTitle, platform::mb::Ok | platform::mb::IconExclamation);
+
+    auto program = std::make_unique<GlimmetProgram>(GlimmetProgram{
+        initialState(folder, options.startArguments), MessageTexts::inProgramFolder(folder),
+        std::move(options.converter), std::make_unique<platform::SingleInstance>(options.instanceName), nullptr, {}});
+    if (!program->instance->acquired()) {
+        platform::messageBox(program->texts.message(dialog_code::WarningMessage, 6), ProgramTitle, platform::mb::Ok);
+        return nullptr;
+    }
+    if (!program->converter)
+        program->converter = std::make_unique<SarvixLibrary>(SarvixLibrary::fileIn(folder));
+    auto transferProgram = options.transferProgram.empty() ? transferProgramIn(folder) : options.transferProgram;
+
+    {
+        SplashWindow splash(program->texts);
+        splash.showProgressText(QString::fromStdString(program->texts.message(dialog_code::MessageDialog, 4)));
+        program->state.sendBusy = false;
+        program->window = std::make_unique<MainWindow>(program->state, JobServices{*program->converter, transferProgram},
+                                                       program->texts);
+        program->window->cancelButton()->setEnabled(false);
+        installApplicationHelp(*program);
+    }
+    return program;
+}
+
+bool runOrShow(GlimmetProgram& program)
+{
+    if (program.state.startMode() != StartMode::Interactive) {
+        program.window->comboClick(0);
+        program.window->okClick();
+        program.window.reset();
+        return true;
+    }
+    program.window->show();
+    program.window->operationList()->setFocus();
+    return false;
+}
+
+} // namespace glimmet
