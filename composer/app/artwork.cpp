@@ -145,7 +145,7 @@ QPixmap markerPicture()
     return pixmap;
 }
 
-QPixmap mainWindowBackground(QSize size)
+QPixmap zoomWindowBackground(QSize size)
 {
     QPixmap pixmap(size);
     QPainter painter(&pixmap);
@@ -153,6 +153,13 @@ QPixmap mainWindowBackground(QSize size)
     gradient.setColorAt(0, QColor(232, 238, 246));
     gradient.setColorAt(1, QColor(200, 212, 230));
     painter.fillRect(pixmap.rect(), gradient);
+    return pixmap;
+}
+
+QPixmap mainWindowBackground(QSize size)
+{
+    QPixmap pixmap = zoomWindowBackground(size);
+    QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QColor(150, 165, 190));
     painter.setBrush(QColor(255, 255, 255, 90));

@@ -33,4 +33,8 @@ QPixmap markerPicture();
 // The main window's background at the given size.
 QPixmap mainWindowBackground(QSize size);
 
+// A zoom view's background at the given size: the main window's colours
+// without its panels.
+QPixmap zoomWindowBackground(QSize size);
+
 } // namespace composer

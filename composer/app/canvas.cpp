@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "platform/twips.h"
 
@@ -29,21 +30,23 @@ MouseInput inputOf(const QMouseEvent* event, int button)
 // The surface paints the sample; the items above it paint only frames.
 class Surface : public QWidget {
 public:
-    Surface(std::function<Sample()> sampleShown, QWidget* parent)
-        : QWidget(parent), m_sampleShown(std::move(sampleShown))
+    Surface(std::function<Sample()> sampleShown, double scale, QWidget* parent)
+        : QWidget(parent), m_sampleShown(std::move(sampleShown)), m_scale(scale)
     {
-        setFixedSize(kSampleWidth, kSampleHeight);
+        setFixedSize(static_cast<int>(std::lround(kSampleWidth * scale)),
+                     static_cast<int>(std::lround(kSampleHeight * scale)));
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.drawImage(0, 0, renderSample(m_sampleShown()));
+        painter.drawImage(0, 0, renderSample(m_sampleShown(), m_scale));
     }
 
 private:
     std::function<Sample()> m_sampleShown;
+    double m_scale;
 };
 
 } // namespace
@@ -97,7 +100,20 @@ void CanvasItem::moveEvent(QMoveEvent*)
     parentWidget()->update();
 }
 
-LogoItem::LogoItem(QWidget* surface) : CanvasItem(item::Logo, surface)
+void CanvasItem::resizeEvent(QResizeEvent*)
+{
+    parentWidget()->update();
+}
+
+void CanvasItem::changeEvent(QEvent* event)
+{
+    // A zoom view draws its disabled lines greyed.
+    if (event->type() == QEvent::EnabledChange)
+        parentWidget()->update();
+    QWidget::changeEvent(event);
+}
+
+LogoItem::LogoItem(QWidget* surface, bool stretched) : CanvasItem(item::Logo, surface), m_stretched(stretched)
 {
     resize(0, 0); // no picture yet
 }
@@ -105,7 +121,7 @@ LogoItem::LogoItem(QWidget* surface) : CanvasItem(item::Logo, surface)
 void LogoItem::setPicture(const QImage& picture)
 {
     m_picture = picture;
-    if (!picture.isNull())
+    if (!picture.isNull() && !m_stretched)
         resize(picture.size());
     parentWidget()->update();
 }
@@ -113,6 +129,12 @@ void LogoItem::setPicture(const QImage& picture)
 LineItem::LineItem(int itemNumber, QSize box, QWidget* surface) : CanvasItem(itemNumber, surface)
 {
     resize(box);
+}
+
+void LineItem::setLineFont(const SampleFont& font)
+{
+    m_font = font;
+    parentWidget()->update();
 }
 
 void LineItem::setCaption(const QString& caption)
@@ -123,19 +145,37 @@ void LineItem::setCaption(const QString& caption)
     parentWidget()->update();
 }
 
-Canvas::Canvas(std::function<Sample()> sampleShown, QWidget* parent) : QWidget(parent)
+Canvas::Canvas(std::function<Sample()> sampleShown, QWidget* parent, double scale, int border)
+    : QWidget(parent), m_border(border)
 {
-    // A one-pixel border around the surface.
-    setFixedSize(kSampleWidth + 2, kSampleHeight + 2);
-    m_surface = new Surface(std::move(sampleShown), this);
-    m_surface->move(1, 1);
+    m_surface = new Surface(std::move(sampleShown), scale, this);
+    m_surface->move(border, border);
+    setFixedSize(m_surface->width() + 2 * border, m_surface->height() + 2 * border);
 }
 
 void Canvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(QColor(64, 64, 64));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (m_border < 2) {
+        painter.setPen(QColor(64, 64, 64));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        return;
+    }
+    // Sunken: shadow above and left, light below and right, two lines deep.
+    const QColor outer[] = {QColor(128, 128, 128), QColor(255, 255, 255)};
+    const QColor inner[] = {QColor(64, 64, 64), QColor(212, 208, 200)};
+    const QRect r = rect();
+    for (int depth = 0; depth < 2; ++depth) {
+        const QColor* colours = depth == 0 ? outer : inner;
+        const int left = r.left() + depth, top = r.top() + depth;
+        const int right = r.right() - depth, bottom = r.bottom() - depth;
+        painter.setPen(colours[0]);
+        painter.drawLine(left, top, right, top);
+        painter.drawLine(left, top, left, bottom);
+        painter.setPen(colours[1]);
+        painter.drawLine(left, bottom, right, bottom);
+        painter.drawLine(right, top, right, bottom);
+    }
 }
 
 } // namespace composer

@@ -51,17 +51,21 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     int m_itemNumber;
     bool m_framed = false;
 };
 
-// Image1: the logo, as big as the picture it shows (never stretched).
+// Image1: the logo. In the main window it is as big as the picture it shows
+// (never stretched); in a zoom view its size is set on its own and the
+// picture is stretched to it.
 class LogoItem : public CanvasItem {
     Q_OBJECT
 public:
-    explicit LogoItem(QWidget* surface);
+    explicit LogoItem(QWidget* surface, bool stretched = false);
 
     // A null image leaves the item empty (no logo on the sample).
     void setPicture(const QImage& picture);
@@ -70,9 +74,12 @@ public:
 
 private:
     QImage m_picture;
+    bool m_stretched;
 };
 
-// Label1 to Label3: a text line's caption in a fixed box.
+// Label1 to Label3: a text line's caption in a fixed box. The main window
+// draws its lines with the fonts of the module state; a zoom view's lines
+// carry their own font, which the zoom steps write.
 class LineItem : public CanvasItem {
     Q_OBJECT
 public:
@@ -81,17 +88,28 @@ public:
     void setCaption(const QString& caption);
     const QString& caption() const { return m_caption; }
 
+    void setLineFont(const SampleFont& font);
+    const SampleFont& lineFont() const { return m_font; }
+    // The Windows character-set number of the font (kept, not drawn with).
+    void setCharacterSet(int characterSet) { m_characterSet = characterSet; }
+    int characterSet() const { return m_characterSet; }
+
 private:
     QString m_caption;
+    SampleFont m_font;
+    int m_characterSet = 0;
 };
 
 class Canvas : public QWidget {
     Q_OBJECT
 public:
-    // sampleShown builds the sample as the canvas shows it.
-    explicit Canvas(std::function<Sample()> sampleShown, QWidget* parent = nullptr);
+    // sampleShown builds the sample as the canvas shows it, in the pixels of
+    // a view of the given scale. The main window's canvas has a one-pixel
+    // frame, a zoom view's a sunken two-pixel border.
+    explicit Canvas(std::function<Sample()> sampleShown, QWidget* parent = nullptr, double scale = 1.0,
+                    int border = 1);
 
-    // The parent of the items, in sample coordinates.
+    // The parent of the items, in the view's canvas pixels.
     QWidget* surface() const { return m_surface; }
 
 protected:
@@ -99,6 +117,7 @@ protected:
 
 private:
     QWidget* m_surface;
+    int m_border;
 };
 
 } // namespace composer

@@ -17,6 +17,8 @@ int main(int argc, char** argv)
         return 0;
     QObject::connect(composer->form.get(), &composer::QuorvelMainForm::programEnded, &application,
                      [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QObject::connect(composer->zoom.get(), &composer::ZoomViews::programEnded, &application,
+                     [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     composer->form->show();
     return application.exec();
 }

@@ -14,6 +14,7 @@
 #include "composer/app/canvas.h"
 #include "composer/app/character_set.h"
 #include "composer/app/clickable_label.h"
+#include "composer/app/key_preview.h"
 #include "composer/app/library_pictures.h"
 #include "composer/app/quorvel_main_form.h"
 #include "composer/core/black_rate.h"
@@ -26,24 +27,6 @@ namespace composer {
 namespace {
 
 constexpr int kNarrowestScreen = 800;
-
-// Window key codes of the keys the window reacts to; 0 for the others.
-int keyCodeOf(int qtKey)
-{
-    switch (qtKey) {
-    case Qt::Key_Left: return key::Left;
-    case Qt::Key_Up: return key::Up;
-    case Qt::Key_Right: return key::Right;
-    case Qt::Key_Down: return key::Down;
-    default: return 0;
-    }
-}
-
-int shiftStateOf(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? shift::Shift : 0) | (modifiers & Qt::ControlModifier ? shift::Ctrl : 0) |
-           (modifiers & Qt::AltModifier ? shift::Alt : 0);
-}
 
 bool isLeftClickRelease(const QEvent* event, const QWidget* control)
 {
@@ -61,38 +44,12 @@ bool typesCharacter(const QEvent* event)
 
 } // namespace
 
-// Key preview: sees every key of the application before its receiver and
-// hands those meant for this window's controls to the window. A filter of its
-// own, because the window also filters its controls' events.
-class QuorvelMainForm::KeyPreview : public QObject {
-public:
-    explicit KeyPreview(QuorvelMainForm* form) : QObject(form), m_form(form) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
-        // A key that a control does not take travels on to its parents: it
-        // is seen once, where it first arrives (the control with the focus).
-        auto* receiver = static_cast<QWidget*>(watched);
-        QWidget* focus = QApplication::focusWidget();
-        bool first = focus ? receiver == focus : receiver == m_form;
-        if (first && receiver->window() == m_form) {
-            const auto* key = static_cast<const QKeyEvent*>(event);
-            m_form->Form_KeyDown(keyCodeOf(key->key()), shiftStateOf(key->modifiers()));
-        }
-        return false; // the key goes on to its control
-    }
-
-private:
-    QuorvelMainForm* m_form;
-};
-
 bool QuorvelMainForm::load(int screenWidthPixels)
 {
     if (m_qj.SelItem == item::None)
         m_qj.SelItem = item::Logo;
+    if (m_prepareZoom)
+        m_prepareZoom();
     for (auto* flags : {&m_qj.Bold, &m_qj.Italic, &m_qj.Under})
         for (int& flag : *flags)
             if (flag == 0)
@@ -114,8 +71,7 @@ bool QuorvelMainForm::load(int screenWidthPixels)
         m_file1->setCurrentRow(-1);
     }
     // The window sees keys before its controls (Shift+arrow nudges).
-    m_keyPreview = new KeyPreview(this);
-    qApp->installEventFilter(m_keyPreview);
+    m_keyPreview = new KeyPreview(this, [this](int keyCode, int shiftState) { Form_KeyDown(keyCode, shiftState); });
     m_text13->setText(QString::fromStdString(rateText({m_qj.BlackRate, m_qj.BandRate})));
     m_qj.TwipsPerPixX = platform::kTwipsPerPixel;
     m_qj.TwipsPerPixY = platform::kTwipsPerPixel;

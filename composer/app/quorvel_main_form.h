@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <array>
 #include <filesystem>
+#include <functional>
 
 #include "composer/app/artwork.h"
 #include "composer/core/movement.h"
@@ -32,6 +33,7 @@ namespace composer {
 
 class Canvas;
 class ClickableLabel;
+class KeyPreview;
 class LineItem;
 class LogoItem;
 struct MouseInput;
@@ -61,6 +63,9 @@ public:
     const QImage& logoCompanion() const { return m_picture4; } // Picture4, its companion
     void setPreview(const QImage& picture);                     // Picture1
     void hideMarkerAndFrames();
+    // Run by the start-up once the selection is known, to prepare the first
+    // zoom view while the window loads.
+    void setZoomPreparation(std::function<void()> prepare) { m_prepareZoom = std::move(prepare); }
 
 signals:
     // The program ends: a window was closed or a logo was saved.
@@ -71,8 +76,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class KeyPreview;
-
     // Construction, one group of controls each.
     void createLibraryControls();
     void createCanvas();
@@ -129,6 +132,7 @@ private:
     bool selectedLine(int& line) const;
 
     QjState& m_qj;
+    std::function<void()> m_prepareZoom;
     KeyPreview* m_keyPreview = nullptr; // a child; its end removes it from the application
     const std::filesystem::path m_programFolder;
     const std::filesystem::path m_currentFolder;

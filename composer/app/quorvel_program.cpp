@@ -15,6 +15,7 @@ std::unique_ptr<RunningComposer> startQuorvel(const std::filesystem::path& progr
         return nullptr;
     }
     composer->form = std::make_unique<QuorvelMainForm>(composer->qj, programFolder, currentFolder);
+    composer->zoom = std::make_unique<ZoomViews>(composer->qj, *composer->form, screenWidthPixels);
     if (!composer->form->load(screenWidthPixels))
         return nullptr;
     return composer;

@@ -6,19 +6,21 @@
 #include <memory>
 
 #include "composer/app/quorvel_main_form.h"
+#include "composer/app/zoom_views.h"
 #include "composer/core/qj_state.h"
 #include "platform/qt/single_instance.h"
 
 namespace composer {
 
 // What lives while the composer runs: the lock that keeps a second copy
-// out, the module state, and the main window over it.
+// out, the module state, the main window over it and the zoom views.
 struct RunningComposer {
     RunningComposer();
 
     platform::SingleInstance instance;
     QjState qj;
     std::unique_ptr<QuorvelMainForm> form;
+    std::unique_ptr<ZoomViews> zoom;  // ends before the main window it refers to
 };
 
 // Starts the composer, not yet shown. Nothing, after its message, when

@@ -95,13 +95,14 @@ void paintSample(QPainter& painter, const Sample& sample)
     font.setBold(false);
     font.setItalic(false);
     font.setUnderline(false);
-    painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
     painter.setBackgroundMode(Qt::TransparentMode);
-    for (const SampleLine& line : sample.lines) {
+    for (std::size_t index = 0; index < sample.lines.size(); ++index) {
+        const SampleLine& line = sample.lines[index];
         font = sampleQFont(line.font, font);
         if (line.text.isEmpty())
             continue;
+        painter.setPen(sample.greyed[index] ? QColor(128, 128, 128) : QColor(Qt::black));
         painter.setFont(font);
         const int ascent = painter.fontMetrics().ascent();
         painter.drawText(QPoint(line.left, line.top + ascent), line.text);

@@ -57,6 +57,9 @@ struct Sample {
     int logoHeight = 0;
     std::array<SampleLine, kLineCount> lines{
         SampleLine{{}, 16, 40, {}}, SampleLine{{}, 16, 72, {}}, SampleLine{{}, 16, 96, {}}};
+    // Lines drawn in grey instead of black: the lines a zoom view shows as
+    // not being edited. Never set in a sample that is measured or saved.
+    std::array<bool, kLineCount> greyed{};
 };
 
 // The fonts of the three lines from the module state, for a view of the

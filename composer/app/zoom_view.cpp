@@ -1,0 +1,138 @@
+// A zoom view's handlers: selecting an item, nudging it, dragging it within
+// the view's limits, and closing.
+#include <QCloseEvent>
+#include <QPushButton>
+
+#include "composer/app/back_colour.h"
+#include "composer/app/canvas.h"
+#include "composer/app/clickable_label.h"
+#include "composer/app/zoom_view.h"
+
+namespace composer {
+namespace {
+
+constexpr int kLeftButton = 1;
+
+} // namespace
+
+LineItem* ZoomView::lineItem(int line) const
+{
+    return line >= 0 && line < kLineCount ? m_lines[static_cast<std::size_t>(line)] : nullptr;
+}
+
+void ZoomView::setPictures(const QImage& companion, const QImage& picture)
+{
+    m_picture4 = companion;
+    m_picture5 = picture;
+}
+
+void ZoomView::showSelection(int selectedItem)
+{
+    for (std::size_t i = 0; i < m_selectors.size(); ++i)
+        setBackColour(m_selectors[i], BackColour::ButtonFace);
+    if (selectedItem >= item::Logo && selectedItem <= item::Line3)
+        setBackColour(m_selectors[static_cast<std::size_t>(selectedItem - item::Logo)], BackColour::Highlight);
+    m_image1->setItemEnabled(false);
+    for (LineItem* label : m_lines)
+        label->setItemEnabled(false);
+    if (selectedItem >= item::Logo && selectedItem <= item::Line3)
+        static_cast<CanvasItem*>(itemControl(selectedItem))->setItemEnabled(true);
+    m_canvas->surface()->update();
+}
+
+Sample ZoomView::sampleShown() const
+{
+    Sample sample;
+    // The picture is stretched to the item; an item of no size shows nothing.
+    if (m_image1->width() > 0 && m_image1->height() > 0)
+        sample.picture = m_image1->picture();
+    sample.logoLeft = m_image1->x();
+    sample.logoTop = m_image1->y();
+    sample.logoWidth = m_image1->width();
+    sample.logoHeight = m_image1->height();
+    for (std::size_t line = 0; line < kLineCount; ++line) {
+        const LineItem* label = m_lines[line];
+        sample.lines[line] = {label->caption(), label->x(), label->y(), label->lineFont()};
+        sample.greyed[line] = !label->isEnabled();
+    }
+    return sample;
+}
+
+void ZoomView::closeEvent(QCloseEvent* event)
+{
+    // Closing ends the program at once; nothing is asked or saved, and what
+    // was arranged here and not yet carried down to 1X is lost.
+    event->accept();
+    emit programEnded();
+}
+
+void ZoomView::selectItem(int itemNumber)
+{
+    m_qj.SelItem = itemNumber;
+    for (std::size_t i = 0; i < m_selectors.size(); ++i)
+        setBackColour(m_selectors[i],
+                      int(i) == itemNumber - item::Logo ? BackColour::Highlight : BackColour::ButtonFace);
+    m_image1->setItemEnabled(itemNumber == item::Logo);
+    for (std::size_t line = 0; line < kLineCount; ++line)
+        m_lines[line]->setItemEnabled(itemNumber == item::Line1 + int(line));
+    // While a text line is edited the companion stands in the logo's place;
+    // an empty holder empties the canvas logo.
+    m_image1->setPicture(itemNumber == item::Logo ? m_picture5 : m_picture4);
+    m_canvas->surface()->update();
+}
+
+QWidget* ZoomView::itemControl(int itemNumber) const
+{
+    if (itemNumber == item::Logo)
+        return m_image1;
+    return m_lines[static_cast<std::size_t>(lineOfItem(itemNumber))];
+}
+
+bool ZoomView::isItemMovable(int itemNumber) const
+{
+    const QString caption =
+        itemNumber == item::Logo ? QString() : m_lines[static_cast<std::size_t>(lineOfItem(itemNumber))]->caption();
+    return isMovable(itemNumber, m_qj.SelItem, m_image1->holdsPicture(), caption);
+}
+
+void ZoomView::nudgeItems(Nudge nudge)
+{
+    for (int itemNumber = item::Logo; itemNumber <= item::Line3; ++itemNumber) {
+        if (!isItemMovable(itemNumber))
+            continue;
+        QWidget* control = itemControl(itemNumber);
+        control->move(nudged(control->pos(), nudge));
+    }
+}
+
+void ZoomView::Form_KeyDown(int keyCode, int shiftState)
+{
+    if (auto nudge = nudgeForKey(keyCode, shiftState))
+        nudgeItems(*nudge);
+}
+
+void ZoomView::itemMouseDown(int itemNumber, const MouseInput& input)
+{
+    if (input.button != kLeftButton || !isItemMovable(itemNumber))
+        return;
+    m_qj.DragItem = itemNumber;
+    m_qj.DragX0 = roundHalfEven(input.x);
+    m_qj.DragY0 = roundHalfEven(input.y);
+}
+
+void ZoomView::itemMouseMove(int itemNumber, const MouseInput& input)
+{
+    if (input.button != kLeftButton || !isItemMovable(itemNumber) || m_qj.DragItem != itemNumber)
+        return;
+    QWidget* control = itemControl(itemNumber);
+    control->move(dragStep(control->pos(), input.x, input.y, m_qj.DragX0, m_qj.DragY0,
+                           dragLimits(m_view, itemNumber)));
+}
+
+void ZoomView::itemMouseUp(int itemNumber, const MouseInput& input)
+{
+    if (input.button == kLeftButton && isItemMovable(itemNumber))
+        m_qj.DragItem = item::None;
+}
+
+} // namespace composer
