@@ -1,0 +1,214 @@
+#include <QComboBox>
+#include <QPushButton>
+
+#include "app_fixture.h"
+
+namespace glimmet::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+using JobTest = AppTest;
+
+TEST_F(JobTest, SendConvertsShowsTheDutyAndHandsTheLogoToTheTransferProgram)
+{
+    installTransferProgram();
+    folder.write("DRAVIK.$01", "stale");
+    folder.write("DRAVIK.$02", "stale");
+    folder.write("DRAVIK.$04", "left");
+    auto program = start("");
+    ASSERT_TRUE(program);
+    answers = {Answer::First, Answer::First};
+    fileAnswers = {(folder / "picture.bmp").string()};
+    program->window->okClick();
+
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].kind, "confirm");
+    EXPECT_EQ(shown[0].title, "Send logo");
+    EXPECT_EQ(shown[0].buttons, (std::vector<std::string>{"Continue", "Cancel"}));
+    EXPECT_EQ(shown[1].kind, "preview");
+    EXPECT_EQ(shown[1].title, "LOGO Image");
+    EXPECT_EQ(shown[1].dutyLine, "Duty 12.5%");
+    EXPECT_EQ(shown[1].warningLine, "");
+    EXPECT_EQ(shown[1].buttons, (std::vector<std::string>{"Send", "Cancel"}));
+    ASSERT_EQ(fileDialogs.size(), 1u);
+    EXPECT_EQ(fileDialogs[0].initialFolder, folder.path().string());
+    EXPECT_EQ(FakeSarvix_LastCall()->logoSelector, 1);
+    EXPECT_EQ(std::string(FakeSarvix_LastCall()->picture), (folder / "picture.bmp").string());
+
+    // The transfer program took the hand-over file into its outbox.
+    ASSERT_TRUE(fs::exists(folder / "outbox"));
+    ASSERT_EQ(std::distance(fs::directory_iterator(folder / "outbox"), fs::directory_iterator{}), 1);
+    auto sent = readBytes(fs::directory_iterator(folder / "outbox")->path());
+    EXPECT_EQ(sent, image);
+    for (const char* gone : {"DRAVIK.$$$", "DRAVIK.$01", "DRAVIK.$02", "Image.cnv", "Image.wrk", "xch_work.bmp"})
+        EXPECT_FALSE(fs::exists(folder / gone)) << gone;
+    EXPECT_TRUE(fs::exists(folder / "DRAVIK.$04"));
+    EXPECT_FALSE(program->state.sendBusy);
+    EXPECT_TRUE(program->window->okButton()->isEnabled());
+    EXPECT_EQ(resultKey(), "false");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(JobTest, DecliningTheConfirmShowsTheNoticeAndEndsTheJob)
+{
+    auto program = start("");
+    ASSERT_TRUE(program);
+    answers = {Answer::Second, Answer::First};
+    program->window->operationList()->setCurrentIndex(1);
+    program->window->okClick();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title, "Convert logo");
+    EXPECT_EQ(shown[1].kind, "confirm");
+    EXPECT_EQ(shown[1].buttons, (std::vector<std::string>{"OK"}));
+    EXPECT_TRUE(fileDialogs.empty());
+}
+
+TEST_F(JobTest, ConvertSavesTheMemoryImageAsADataFile)
+{
+    folder.write("old.fd", "old");
+    auto program = start("");
+    ASSERT_TRUE(program);
+    program->window->operationList()->setCurrentIndex(1);
+    answers = {Answer::First, Answer::First};
+    fileAnswers = {(folder / "picture.pcx").string(), (folder / "old.fd").string()};
+    program->window->okClick();
+
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].buttons, (std::vector<std::string>{"Save", "Cancel"}));
+    ASSERT_EQ(fileDialogs.size(), 2u);
+    EXPECT_EQ(fileDialogs[0].title, "Open picture");
+    EXPECT_EQ(fileDialogs[1].title, "Save as");
+    EXPECT_EQ(fileDialogs[1].kind, platform::FileDialogRequest::Kind::Save);
+    EXPECT_EQ(fileDialogs[1].filter, "ECRdata(*.fd)|*.fd|All(*.*)|*.*");
+    EXPECT_EQ(readBytes(folder / "old.fd"), image);
+    EXPECT_FALSE(fs::exists(folder / "Image.cnv"));
+    EXPECT_FALSE(fs::exists(folder / "Image.wrk"));
+}
+
+TEST_F(JobTest, ADutyOverTheLimitWarnsAndRefusesToSend)
+{
+    installTransferProgram();
+    scriptImage(45.25f, 0);
+    auto program = start("");
+    ASSERT_TRUE(program);
+    answers = {Answer::First, Answer::First};
+    fileAnswers = {(folder / "picture.bmp").string()};
+    program->window->okClick();
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, "Duty Warning");
+    EXPECT_EQ(boxes.boxes[0].text, "High [Duty 45.25%]\rLimit 30%\rFewer dots\r");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].warningLine, "Too black");
+    EXPECT_FALSE(shown[1].acceptEnabled);
+    EXPECT_FALSE(fs::exists(folder / "outbox"));
+    EXPECT_TRUE(program->window->okButton()->isEnabled());
+}
+
+TEST_F(JobTest, APeakLineAloneAlsoRefuses)
+{
+    scriptImage(10.0f, 7);
+    auto program = start("");
+    ASSERT_TRUE(program);
+    answers = {Answer::First, Answer::First};
+    fileAnswers = {(folder / "picture.bmp").string()};
+    program->window->okClick();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Peak line\rSpread it\r");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(shown[1].acceptEnabled);
+}
+
+TEST_F(JobTest, ADutyAbove100PercentIsShownAndRefusedAFailureClosesAtOnce)
+{
+    // A complete memory image with a result above 100: a duty, shown with the warning.
+    scriptImage(169.41176f, 0);
+    auto program = start("");
+    ASSERT_TRUE(program);
+    answers = {Answer::First, Answer::First};
+    fileAnswers = {(folder / "black.bmp").string()};
+    program->window->okClick();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].dutyLine, "Duty 169.412%");
+    EXPECT_FALSE(shown[1].acceptEnabled);
+
+    // No image written: a failure code, the preview never appears.
+    shown.clear();
+    FakeSarvix_Script(103.0f, 0, nullptr, 0);
+    answers = {Answer::First};
+    fileAnswers = {(folder / "broken.bmp").string()};
+    program->window->okClick();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "confirm");
+    EXPECT_TRUE(program->window->okButton()->isEnabled());
+}
+
+TEST_F(JobTest, CancelInTheOpenDialogEndsTheJob)
+{
+    auto program = start("");
+    ASSERT_TRUE(program);
+    answers = {Answer::First};
+    fileAnswers = {""};
+    folder.write("PARVANE.$$$", "x");
+    program->window->okClick();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(fs::exists(folder / "PARVANE.$$$"));
+}
+
+TEST_F(JobTest, UnattendedSendRunsTheTransferProgramAndLeavesTheKeyFalse)
+{
+    installTransferProgram();
+    auto program = start("ChildSendUncnd");
+    ASSERT_TRUE(program);
+    answers = {Answer::First, Answer::First};
+    fileAnswers = {(folder / "picture.bmp").string()};
+    EXPECT_TRUE(runOrShow(*program));
+    EXPECT_FALSE(program->window);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(fs::exists(folder / "outbox"));
+    EXPECT_EQ(resultKey(), "false");
+}
+
+TEST_F(JobTest, UnattendedQvRunSendsTheNewestLogoAndReportsThroughTheResultKey)
+{
+    folder.write("logo/0001.bmp", "old");
+    folder.write("logo/0002.bmp", "new");
+    fs::last_write_time(folder / "logo/0001.bmp", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    auto program = start("ChildSendUncndQVbyDF");
+    ASSERT_TRUE(program);
+    answers = {Answer::First};
+    EXPECT_TRUE(runOrShow(*program));
+    ASSERT_EQ(shown.size(), 1u); // no confirm in this mode
+    EXPECT_EQ(shown[0].kind, "preview");
+    EXPECT_TRUE(fileDialogs.empty());
+    EXPECT_EQ(std::string(FakeSarvix_LastCall()->picture), (folder / "logo/0002.bmp").string());
+    EXPECT_EQ(resultKey(), "true");
+    EXPECT_EQ(readBytes(folder / "Image.cnv"), image);
+    EXPECT_TRUE(fs::exists(folder / "Image.wrk"));
+    EXPECT_FALSE(fs::exists(folder / "DRAVIK.$$$"));
+}
+
+TEST_F(JobTest, UnattendedQvRunsThatEndEarlyLeaveTheKeyFalse)
+{
+    // No logo at all, then a rejected preview.
+    auto empty = start("ChildSendUncndQVbyDF");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(runOrShow(*empty));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(resultKey(), "false");
+    empty.reset();
+
+    auto program = start("ChildSendUncndQV");
+    ASSERT_TRUE(program);
+    answers = {Answer::First, Answer::Second};
+    fileAnswers = {(folder / "logo/a.bmp").string()};
+    EXPECT_TRUE(runOrShow(*program));
+    ASSERT_EQ(fileDialogs.size(), 1u);
+    EXPECT_EQ(fileDialogs[0].initialFolder, (folder / "logo").string());
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(resultKey(), "false");
+}
+
+} // namespace
+} // namespace glimmet::testing
