@@ -1,0 +1,196 @@
+// The wizard window walked offscreen over the program folder's own sample
+// screens, as a user would click through them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "command_sender/wizard/command_wizard.h"
+#include "platform/message_box_recorder.h"
+#include "platform/qt/file_dialog.h"
+#include "platform/tests/temp_folder.h"
+
+namespace parvane {
+namespace {
+
+std::string fileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class CmdWizardTest : public ::testing::Test {
+protected:
+    CmdWizardTest()
+    {
+        const std::filesystem::path program = std::getenv("ECR_PROGRAM_FOLDER");
+        for (const char* name : {"Parvane.ini", "msgdat/message.dat", "imagedat/wizard.bmp"})
+            folder.write(name, fileBytes(program / name));
+        std::filesystem::create_directories(folder / "run");
+        sys = makeSysSub(folder.path(), folder / "run" / "cmd.tmp");
+        sys.ShowMessages = true;
+        sys.ExeTitle = "Parvane";
+        sys.CommandFilterText = "cmd|*.cmd";
+        previousSink = platform::setFileDialogSink([this](const platform::FileDialogRequest& request) {
+            dialogs.push_back(request);
+            platform::FileDialogResult result;
+            if (!answers.empty()) {
+                result.accepted = true;
+                result.path = answers.front();
+                answers.erase(answers.begin());
+            }
+            return result;
+        });
+        host.setEditorText = [this](const std::string& text) { calls.push_back("editor:" + text); };
+        host.sendCommandFile = [this] { calls.push_back("send:" + sys.CommandFilePath); };
+        host.setMainCaption = [this](const std::string& caption) { calls.push_back("caption:" + caption); };
+        host.closed = [this] { calls.push_back("closed"); };
+    }
+    ~CmdWizardTest() override
+    {
+        delete wizard.data();
+        platform::setFileDialogSink(std::move(previousSink));
+    }
+
+    void open() { wizard = openCommandWizard(sys, nullptr, host); }
+
+    template <typename T>
+    T* find(const char* name)
+    {
+        auto* widget = wizard->findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+
+    // Screen 000 -> "Switch off" on the list -> the terminal number screen.
+    void toTerminalScreen()
+    {
+        open();
+        click("cmdNext3");
+        auto* list = find<QListWidget>("lstWiz2");
+        ASSERT_TRUE(list->isVisible());
+        ASSERT_EQ(list->count(), 4);
+        list->setCurrentRow(3);
+        click("cmdNext2");
+        ASSERT_TRUE(find<QLineEdit>("txtWiz1_0")->isVisible());
+    }
+
+    platform::testing::TempFolder folder;
+    SysSub sys;
+    platform::MessageBoxRecorder boxes;
+    platform::FileDialogSink previousSink;
+    std::vector<platform::FileDialogRequest> dialogs;
+    std::vector<std::string> answers;
+    std::vector<std::string> calls;
+    WizardHost host;
+    QPointer<QWidget> wizard;
+};
+
+TEST_F(CmdWizardTest, OpensOnTheWelcomePageWithReturnDisabled)
+{
+    open();
+    ASSERT_TRUE(wizard);
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_EQ(wizard->windowTitle(), "Command Wizard");
+    EXPECT_TRUE(find<QWidget>("frmWiz3")->isVisible());
+    EXPECT_FALSE(find<QWidget>("frmWiz1")->isVisible());
+    EXPECT_FALSE(find<QPushButton>("cmdBack3")->isEnabled());
+    EXPECT_EQ(find<QLabel>("lblMsg3_0")->text(), "Welcome to the command wizard.");
+    EXPECT_FALSE(find<QLabel>("imgWiz")->pixmap().isNull());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(CmdWizardTest, WalksTheSampleScreensToACommandLineAndSendsIt)
+{
+    toTerminalScreen();
+    auto* box = find<QLineEdit>("txtWiz1_0");
+    EXPECT_EQ(box->text(), "000001");
+    box->clear();
+    QTest::keyClicks(box, "4x2"); // the letter is refused
+    EXPECT_EQ(box->text(), "42");
+    click("cmdNext1");
+    EXPECT_EQ(find<QLabel>("lblWizard_0")->text(), "Switch off");
+    EXPECT_EQ(find<QLabel>("lblWizard_1")->text(), "Terminal No. [000042] ");
+    ASSERT_TRUE(find<QRadioButton>("optWiz3_0")->isChecked());
+    EXPECT_TRUE(find<QPushButton>("cmdBack3")->isEnabled());
+
+    click("cmdNext3");
+    const std::string built = "000042,1,2,1,PARVANE.LOG\r\n/30-00/\r\n";
+    EXPECT_EQ(fileBytes(folder / "run" / "cmd.tmp"), built);
+    EXPECT_EQ(calls, (std::vector<std::string>{"editor:" + built, "send:" + (folder / "run" / "cmd.tmp").string(),
+                                               "closed"}));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(wizard) << "the window goes when it closes";
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(CmdWizardTest, SavesIntoANewDocumentWithTheChosenFileAppended)
+{
+    open();
+    click("cmdNext3");
+    answers = {(folder / "data" / "PLU.CSV").string()};
+    click("cmdNext2"); // "Send a data file" asks for the file
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].fileName, "PLU");
+    click("cmdNext1");
+    find<QRadioButton>("optWiz3_1")->click();
+    answers = {(folder / "NEW.CMD").string()};
+    click("cmdNext3");
+    const std::string built = "000001,1,2,1,PARVANE.LOG\r\n/10-00/;" + (folder / "data" / "PLU").string() + "\r\n";
+    std::string upper = built;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(fileBytes(folder / "NEW.CMD"), upper);
+    EXPECT_EQ(sys.DocumentPath, (folder / "NEW.CMD").string());
+    EXPECT_EQ(calls, (std::vector<std::string>{"caption:Parvane - NEW.CMD", "closed"}));
+}
+
+TEST_F(CmdWizardTest, ReturnAndInputChecksKeepTheUserOnTheScreen)
+{
+    toTerminalScreen();
+    auto* box = find<QLineEdit>("txtWiz1_0");
+    box->clear();
+    click("cmdNext1");
+    ASSERT_EQ(boxes.boxes.size(), 1u) << "a blank terminal number is refused";
+    EXPECT_TRUE(box->isVisible());
+
+    click("cmdBack1");
+    EXPECT_TRUE(find<QListWidget>("lstWiz2")->isVisible());
+    EXPECT_EQ(find<QListWidget>("lstWiz2")->currentRow(), 3);
+    EXPECT_EQ(find<QLabel>("lblWizard_0")->text(), "Switch off") << "the next Next rewrites it";
+}
+
+TEST_F(CmdWizardTest, CancelDropsTheHeldTextAndHandsBackTheMainWindow)
+{
+    sys.HeldEditorText = "something";
+    open();
+    click("cmdCan3");
+    EXPECT_TRUE(sys.HeldEditorText.empty());
+    EXPECT_EQ(calls, std::vector<std::string>{"closed"});
+}
+
+TEST_F(CmdWizardTest, AWizardWithoutItsPictureSettingStaysOpenAfterTheMessage)
+{
+    folder.write("Parvane.ini", "[Wizard comm Information]\r\nTitle=Command Wizard\r\n");
+    open();
+    EXPECT_TRUE(wizard->isVisible());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    click("cmdNext3"); // nothing to walk
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+} // namespace
+} // namespace parvane
