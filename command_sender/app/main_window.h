@@ -1,0 +1,83 @@
+#pragma once
+// The main window Parvane: a plain-text editor for one command file with the
+// menus that open and save it, start the communication jobs and open the
+// other windows. Its life (load, activation, unload) is the core's
+// MainWindowLife; the document commands are EditorDocument, the jobs
+// CommJobs. The window routes menu events to them and redraws its caption.
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "command_sender/app/app_context.h"
+#include "command_sender/core/comm_jobs.h"
+#include "command_sender/core/editor_document.h"
+#include "command_sender/core/main_window_state.h"
+#include "command_sender/core/startup.h"
+
+namespace parvane::app {
+
+class MainWindow final : public QMainWindow,
+                         private MainWindowView,
+                         private JobWindows,
+                         private FileDialogs {
+public:
+    MainWindow(AppContext& context, std::vector<std::string> arguments);
+
+    // Form_Load: texts and library; EndNow ends the program at once.
+    LoadOutcome load();
+
+    QPlainTextEdit& editor() { return m_editor; }
+    const MainWindowState& state() const { return m_state; }
+    // The menu entries by menu (File, Edit, Dial, Help) in menu order.
+    QAction* menuItem(int menu, int index) const;
+    QMenu* menu(int index) const { return m_menus.at(static_cast<std::size_t>(index)); }
+
+    // The menu commands, as the menu entries run them.
+    void fileCommand(int index);
+    void editCommand(int index);
+    void dialCommand(int index);
+    void showAbout();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // EditorView / MainWindowView
+    std::string text() const override;
+    void setText(std::string text) override;
+    void processEvents() override;
+    void moveOffScreen() override;
+    void closeWindow() override;
+    void showStatusWindow() override;
+    // JobWindows
+    void showDialer() override;
+    // FileDialogs
+    std::string open(std::string_view filter) override;
+    std::string save(std::string_view filter) override;
+
+    void buildMenus();
+    void applyMenuTexts();
+    void scheduleActivate();
+    void openWizard();
+    void redraw();
+    std::string caption() const { return m_state.caption; }
+
+    AppContext& m_context;
+    MainWindowState m_state;
+    QPlainTextEdit m_editor;
+    EditorDocument m_document;
+    CommJobs m_jobs;
+    MainWindowLife m_life;
+    std::array<QMenu*, 4> m_menus{};
+    std::array<std::vector<QAction*>, 4> m_items;
+    std::string m_dialogFileName; // the common dialog keeps its last name
+    bool m_activatePending = false;
+    bool m_inActivate = false;
+    bool m_closing = false;
+};
+
+} // namespace parvane::app

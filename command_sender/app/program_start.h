@@ -1,0 +1,14 @@
+#pragma once
+// The program's start: the shared state for the program folder, the
+// communication library, the main window and its batch run.
+#include <string>
+#include <vector>
+
+class QApplication;
+
+namespace parvane::app {
+
+// Runs the program until its main window has closed; the exit code.
+int runProgram(QApplication& application, int argc, char** argv);
+
+} // namespace parvane::app

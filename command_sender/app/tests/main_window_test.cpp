@@ -1,0 +1,167 @@
+#include "command_sender/app/main_window.h"
+
+#include <QMenu>
+
+#include "command_sender/app/tests/app_fixture.h"
+#include "platform/message_box.h"
+
+namespace parvane::app {
+namespace {
+
+using testing::AppFixture;
+
+class MainWindowTest : public AppFixture {
+protected:
+    // The program starts quiet; the first activation turns messages on.
+    MainWindowTest() { sys.ShowMessages = false; }
+
+    // A started window whose first activation has loaded the tables.
+    std::unique_ptr<MainWindow> started(std::vector<std::string> arguments = {})
+    {
+        library.returnCodes.push_back(0); // the table load
+        auto window = std::make_unique<MainWindow>(context, std::move(arguments));
+        EXPECT_EQ(window->load(), LoadOutcome::Ready);
+        window->show();
+        return window;
+    }
+
+    bool activated(MainWindow& window)
+    {
+        return QTest::qWaitFor([&] { return window.state().Activated; }, 5000);
+    }
+};
+
+TEST_F(MainWindowTest, TextsFromTheSettingsFileAndTheUntitledCaption)
+{
+    auto window = started();
+    ASSERT_TRUE(activated(*window));
+    EXPECT_EQ(window->windowTitle(), "PARVANE - Untitled");
+    EXPECT_EQ(window->menu(0)->title(), "File(&F)");
+    EXPECT_EQ(window->menuItem(0, 5)->text(), "Open&&Comm(&B)");
+    EXPECT_EQ(window->menuItem(3, 0)->text(), "About Parvane(&A)");
+    EXPECT_TRUE(window->menu(2)->isEnabled());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "InitQV(0)"), calls.end());
+}
+
+TEST_F(MainWindowTest, DialMenuFlagDisablesTheMenu)
+{
+    std::string ini = this->ini();
+    ini.replace(ini.find("Title=Dial(&D),1"), 16, "Title=Dial(&D),10");
+    writeIni(ini);
+    auto window = started();
+    EXPECT_EQ(window->menu(2)->title(), "Dial(&D)");
+    EXPECT_FALSE(window->menu(2)->isEnabled());
+}
+
+TEST_F(MainWindowTest, TypingMarksChangedSaveAsWritesAndOpenReads)
+{
+    auto window = started();
+    ASSERT_TRUE(activated(*window));
+    window->editor().setFocus();
+    QTest::keyClicks(&window->editor(), "000001,1,1,0,x");
+    QTest::keyClick(&window->editor(), Qt::Key_Return);
+    QTest::keyClicks(&window->editor(), "/FF/");
+    EXPECT_TRUE(window->state().Dirty);
+
+    const auto saved = (folder / "job.cmd").string();
+    answerDialogs(saved);
+    window->fileCommand(3); // Save As
+    EXPECT_EQ(folder.read("job.cmd"), "000001,1,1,0,x\r\n/FF/");
+    EXPECT_FALSE(window->state().Dirty);
+    EXPECT_EQ(window->windowTitle(), "PARVANE - job.cmd");
+
+    answerDialogs(folder.write("other.cmd", "A\r\nB").string());
+    window->fileCommand(0); // Open
+    EXPECT_EQ(window->editor().toPlainText(), "A\nB");
+    EXPECT_FALSE(window->state().Dirty);
+    EXPECT_EQ(window->windowTitle(), "PARVANE - other.cmd");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainWindowTest, CloseWithChangesAsksAndCancelKeepsTheText)
+{
+    auto window = started();
+    ASSERT_TRUE(activated(*window));
+    QTest::keyClicks(&window->editor(), "text");
+    boxes.answers.push_back(platform::id::Cancel);
+    window->fileCommand(1); // Close
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "message 104");
+    EXPECT_EQ(boxes.boxes[0].title, "PARVANE - Untitled");
+    EXPECT_EQ(window->editor().toPlainText(), "text");
+
+    boxes.answers.push_back(platform::id::No);
+    window->fileCommand(9); // Exit
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(calls.back(), "EndQV");
+}
+
+TEST_F(MainWindowTest, CommunicationSendsTheTextThroughTheStatusWindow)
+{
+    auto window = started();
+    ASSERT_TRUE(activated(*window));
+    window->editor().setPlainText("000123,1,1,0,run.log\n/FF-00/");
+    library.returnCodes = {-1, 0};
+    window->fileCommand(4); // Communication
+    EXPECT_EQ(temp(), "000123,1,1,0,run.log\r\n/FF-00/");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "message 151");
+    EXPECT_EQ(boxes.boxes[0].title, "Communication Status");
+    const std::string handOver = "SetCmdfnmShm(" + sys.commandTempFile.string() + ",0)";
+    EXPECT_NE(std::find(calls.begin(), calls.end(), handOver), calls.end());
+}
+
+TEST_F(MainWindowTest, FailedTransferShowsItsResultAndBlankTextIsNotSent)
+{
+    auto window = started();
+    ASSERT_TRUE(activated(*window));
+    window->editor().setPlainText("   ");
+    window->fileCommand(4);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "message 111");
+
+    window->editor().setPlainText("000123,1,1,0,run.log\n/FF-00/");
+    library.returnCodes = {101};
+    window->fileCommand(4);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, "message 108");
+}
+
+TEST_F(MainWindowTest, QuietBatchRunSendsTheFileAndEnds)
+{
+    const std::string job = commandFile("batch.cmd");
+    library.returnCodes = {0, -1, 0}; // table load, then the run
+    MainWindow window(context, {"/F", job});
+    ASSERT_EQ(window.load(), LoadOutcome::Ready);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
+    EXPECT_EQ(folder.read("error.txt"), "151\r\n");
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(window.editor().toPlainText(), "000123,1,1,0,run.log\n/FF-00/\n");
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetCmdfnmShm(" + job + ",0)"), calls.end());
+    EXPECT_EQ(calls.back(), "EndQV");
+}
+
+TEST_F(MainWindowTest, LibraryThatFailsToStartClosesTheProgram)
+{
+    library.initResult = 5;
+    MainWindow window(context, {});
+    EXPECT_EQ(window.load(), LoadOutcome::Closed);
+    // Before the first activation messages only go to "error.txt".
+    EXPECT_EQ(folder.read("error.txt"), "108\r\n");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainWindowTest, TablesStillLoadingEndTheProgramWithMessage109)
+{
+    library.returnCodes = {-1};
+    MainWindow window(context, {});
+    ASSERT_EQ(window.load(), LoadOutcome::Ready);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
+    EXPECT_EQ(folder.read("error.txt"), "109\r\n");
+}
+
+} // namespace
+} // namespace parvane::app
