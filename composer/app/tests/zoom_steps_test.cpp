@@ -71,3 +71,132 @@ TEST_F(ZoomStepsTest, EachStepScalesAndRoundsDownAndOneWindowIsOnShowWhereTheLas
 
 } // namespace
 } // namespace composer::testing
+
+namespace composer::testing {
+namespace {
+
+TEST_F(ZoomStepsTest, PointSizesComeFromTheOneXSizesWhateverTheWay)
+{
+    startWithViews();
+    qj.FSize = {24, 9, 11};
+    qj.Bold[0] = style::On;
+    qj.Italic[1] = 5;  // neither off nor on: the label keeps its italic
+    qj.FCharset[0] = 128;
+    const double expected[4][3] = {{36, 13, 16}, {48, 18, 22}, {60, 22, 27}, {72, 27, 33}};
+    for (int view = 1; view <= 4; ++view) {
+        zoomIn(view - 1);
+        for (int line = 0; line < 3; ++line)
+            EXPECT_EQ(sub(view).lineItem(line)->lineFont().pointSize, expected[view - 1][line]) << view << line;
+        qj.FCharset[0] = 2;  // later steps in carry the newer set
+    }
+    zoomOut(4);
+    zoomOut(3);
+    zoomOut(2);
+    for (int line = 0; line < 3; ++line)
+        EXPECT_EQ(sub(1).lineItem(line)->lineFont().pointSize, expected[0][line]) << line;
+    const SampleFont& first = sub(1).lineItem(0)->lineFont();
+    EXPECT_EQ(first.name, qj.FName[0]);
+    EXPECT_EQ(first.bold, style::On);
+    EXPECT_EQ(sub(1).lineItem(1)->lineFont().italic, style::Off);
+    // Zooming out leaves the set the step in gave.
+    EXPECT_EQ(sub(1).lineItem(0)->characterSet(), 128);
+    EXPECT_EQ(sub(2).lineItem(0)->characterSet(), 2);
+}
+
+TEST_F(ZoomStepsTest, ALineSelectedAtOneXShowsTheCompanionAndOnlyItsLabelIsOpen)
+{
+    addPicture("logo.bmp", 20, 20);
+    QImage companion = framedPicture(12, 12);
+    ASSERT_TRUE(companion.save(QString::fromStdString((program / "Material" / "logo.bmb").string()), "BMP"));
+    startWithViews();
+    selectPicture("logo.bmp");
+    entryBox(2)->setText("Fresh");
+    click("Label6");
+    zoomIn(0);
+    EXPECT_EQ(sub(1).logoItem()->picture().size(), QSize(12, 12));
+    EXPECT_EQ(sub(1).logoCompanion().size(), QSize(12, 12));
+    EXPECT_EQ(sub(1).logoPicture().size(), QSize(20, 20));
+    EXPECT_EQ(sub(1).lineItem(1)->caption(), "Fresh");
+    EXPECT_EQ(backColourOf(in<QWidget>(sub(1), "Label6")), BackColour::Highlight);
+    EXPECT_EQ(backColourOf(in<QWidget>(sub(1), "Label4")), BackColour::ButtonFace);
+    EXPECT_FALSE(sub(1).logoItem()->isEnabled());
+    EXPECT_TRUE(sub(1).lineItem(1)->isEnabled());
+    EXPECT_FALSE(sub(1).lineItem(0)->isEnabled());
+    // The main window's marker and frames were hidden on the way up.
+    EXPECT_FALSE(control<QWidget>("Image6")->isVisibleTo(form.get()));
+    EXPECT_FALSE(line(2)->framed());
+}
+
+TEST_F(ZoomStepsTest, ZoomingInAgainLightsOnlyTheCurrentSelection)
+{
+    startWithViews();
+    zoomIn(0);
+    zoomIn(1);
+    zoomOut(2);
+    QTest::mouseClick(in<QWidget>(sub(1), "Label7"), Qt::LeftButton);
+    zoomIn(1);
+    for (const char* selector : {"Label4", "Label5", "Label6"})
+        EXPECT_EQ(backColourOf(in<QWidget>(sub(2), selector)), BackColour::ButtonFace) << selector;
+    EXPECT_EQ(backColourOf(in<QWidget>(sub(2), "Label7")), BackColour::Highlight);
+}
+
+TEST_F(ZoomStepsTest, TheStepTo2Point5NeedsAScreen1024Wide)
+{
+    for (int width : {1023, 1024}) {
+        platform::MessageBoxRecorder recorder;
+        zoom.reset();
+        form.reset();
+        qj = QjState();
+        startWithViews(width);
+        zoomIn(0);
+        zoomIn(1);
+        zoomIn(2);
+        if (width == 1023) {
+            ASSERT_EQ(recorder.boxes.size(), 1u);
+            EXPECT_EQ(recorder.boxes[0].text, message::ScreenBeyond1024);
+            EXPECT_EQ(recorder.boxes[0].title, "Quorvel");
+            EXPECT_EQ(visibleViews(), std::vector<int>{2});
+            EXPECT_FALSE(zoom->isCreated(3));
+        } else {
+            EXPECT_TRUE(recorder.boxes.empty());
+            EXPECT_EQ(visibleViews(), std::vector<int>{3});
+            // No check on the way to 3X.
+            zoomIn(3);
+            EXPECT_EQ(visibleViews(), std::vector<int>{4});
+        }
+    }
+}
+
+TEST_F(ZoomStepsTest, BackAtOneXTheControlsOfTheSelectionAreLit)
+{
+    addPicture("logo.bmp", 20, 20);
+    startWithViews();
+    selectPicture("logo.bmp");
+    entryBox(1)->setText("Hello");
+    zoomIn(0);
+    QTest::mouseClick(in<QWidget>(sub(1), "Label4"), Qt::LeftButton);
+    zoomOut(1);
+    EXPECT_EQ(backColourOf(control<QWidget>("File1")), BackColour::Highlight);
+    EXPECT_EQ(backColourOf(control<QWidget>("Combo1")), BackColour::WindowBackground);
+    EXPECT_EQ(backColourOf(control<QWidget>("Label4")), BackColour::Highlight);
+    EXPECT_TRUE(logo()->isEnabled());
+    zoomIn(0);
+    QTest::mouseClick(in<QWidget>(sub(1), "Label6"), Qt::LeftButton);
+    zoomOut(1);
+    EXPECT_EQ(qj.SelItem, item::Line2);
+    EXPECT_EQ(backColourOf(control<QWidget>("Text3")), BackColour::Highlight);
+    EXPECT_EQ(backColourOf(control<QWidget>("Text2")), BackColour::WindowBackground);
+    EXPECT_EQ(backColourOf(control<QWidget>("File1")), BackColour::WindowBackground);
+    EXPECT_EQ(backColourOf(control<QWidget>("Combo1")), BackColour::FontLists);
+    EXPECT_EQ(backColourOf(control<QWidget>("Combo2")), BackColour::FontLists);
+    EXPECT_EQ(backColourOf(control<QWidget>("Label6")), BackColour::Highlight);
+    EXPECT_EQ(backColourOf(control<QWidget>("Label4")), BackColour::ButtonFace);
+    EXPECT_FALSE(logo()->isEnabled());
+    EXPECT_TRUE(line(2)->isEnabled());
+    // The entry boxes got the captions back, and the preview the logo.
+    EXPECT_EQ(entryBox(1)->text(), "Hello");
+    EXPECT_EQ(logo()->picture().size(), QSize(20, 20));
+}
+
+} // namespace
+} // namespace composer::testing
