@@ -68,7 +68,14 @@ void PreviewWindow::layOut(const LogoGeometry& geometry)
     m_warningLabel->move(m_dutyLabel->x() + (m_dutyLabel->width() - m_warningLabel->width()) / 2,
                          m_dutyLabel->y() + m_dutyLabel->height());
 
-    const int buttonTop = (height - boxHeight - ButtonHeight) / 2 + twipsFromPixels(geometry.dataHeight) + 60;
+    int buttonTop = (height - boxHeight - ButtonHeight) / 2 + twipsFromPixels(geometry.dataHeight) + 60;
+    // The designed place puts the buttons over the warning line; they move
+    // below it, and the window grows with them.
+    const int warningBottom = twipsFromPixels(m_warningLabel->y() + m_warningLabel->height()) + 60;
+    if (!m_warningLabel->text().isEmpty() && buttonTop < warningBottom) {
+        setFixedHeight(pixelsFromTwips(height + warningBottom - buttonTop));
+        buttonTop = warningBottom;
+    }
     m_buttons[0]->move(pixelsFromTwips(labelLeft), pixelsFromTwips(buttonTop));
     m_buttons[1]->move(pixelsFromTwips(labelLeft + ButtonWidth + 240), pixelsFromTwips(buttonTop));
 }

@@ -109,7 +109,9 @@ protected:
     // the hand-over file beside itself.
     void installTransferProgram()
     {
-        auto built = std::filesystem::path(std::getenv("ECR_PROGRAM_FOLDER")) / "dravik";
+        const char* programFolder = std::getenv("ECR_PROGRAM_FOLDER");
+        ASSERT_NE(programFolder, nullptr) << "run through ctest";
+        auto built = std::filesystem::path(programFolder) / "dravik";
         std::filesystem::copy_file(built, folder / "dravik");
         transferProgram = folder / "dravik";
     }

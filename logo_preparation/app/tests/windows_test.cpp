@@ -1,0 +1,179 @@
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QTest>
+
+#include "app_fixture.h"
+#include "logo_preparation/app/text_windows.h"
+#include "platform/qt/help_window.h"
+#include "platform/twips.h"
+
+namespace glimmet::testing {
+namespace {
+
+using platform::pixelsFromTwips;
+
+using WindowsTest = AppTest;
+
+TEST(ConfirmCaptionTest, LogoTwoWinsOverTheMachinesNumberOfLogos)
+{
+    struct Case {
+        int mode, logoNumber, imageLogoNum;
+        const char* key;
+    } cases[] = {{dialog_mode::ConfirmSend, 1, 1, "SendImageFile"},
+                 {dialog_mode::ConfirmSend, 1, 2, "SendImageFile1"},
+                 {dialog_mode::NoticeSendCancelled, 2, 1, "SendImageFile2"},
+                 {dialog_mode::ConfirmConvert, 2, 2, "SaveImageFileHard2"},
+                 {dialog_mode::NoticeConvertCancelled, 1, 0, "SaveImageFileHard1"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(confirmCaptionKey(c.mode, c.logoNumber, c.imageLogoNum), c.key) << c.key;
+}
+
+TEST_F(WindowsTest, ConfirmWithoutLinesIsOnlyItsButtonsHigh)
+{
+    folder.write("Mes_Text.ini", "[Command Button]\nContinue=Go\n");
+    LogoPreparationState state = initialState(folder.path(), "");
+    state.logoNumber = 1;
+    state.imageLogoNum = 1;
+    ConfirmDialog dialog(state, dialog_mode::ConfirmSend, MessageTexts::inProgramFolder(folder.path()));
+    EXPECT_EQ(dialog.windowTitle(), "");
+    EXPECT_EQ(dialog.height(), pixelsFromTwips(840 + 375));
+    EXPECT_EQ(dialog.button(0)->y(), pixelsFromTwips((720 - 375) / 2));
+    EXPECT_EQ(dialog.button(0)->text(), "Go");
+    EXPECT_EQ(dialog.button(1)->text(), "Cancel");
+    EXPECT_EQ(dialog.button(1)->x() - dialog.button(0)->x(), pixelsFromTwips(975 + 240));
+}
+
+TEST_F(WindowsTest, NoticeShowsOneCentredButtonAndItsFiveLines)
+{
+    LogoPreparationState state = initialState(folder.path(), "");
+    state.logoNumber = 1;
+    state.imageLogoNum = 1;
+    ConfirmDialog dialog(state, dialog_mode::NoticeConvertCancelled, MessageTexts::inProgramFolder(folder.path()));
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Convert logo");
+    EXPECT_FALSE(dialog.button(1)->isVisible());
+    EXPECT_EQ(dialog.button(0)->text(), "OK");
+    EXPECT_NEAR(dialog.button(0)->x() * 2 + dialog.button(0)->width(), dialog.width(), 2);
+    EXPECT_EQ(dialog.line(0)->text(), "Notice 1");
+    EXPECT_EQ(dialog.line(4)->text(), "Notice 5");
+    EXPECT_GT(dialog.button(0)->y(), dialog.line(4)->y() + dialog.line(4)->height());
+}
+
+TEST_F(WindowsTest, ConfirmWidensForALongCaptionOrLongLines)
+{
+    LogoPreparationState state = initialState(folder.path(), "");
+    state.logoNumber = 1;
+    state.imageLogoNum = 1;
+    const std::string longText(120, 'W');
+    auto text = texts();
+    text.insert(text.find("[Load/Save]\n") + 12, "SendImageFile=" + longText + "\n");
+    folder.write("Mes_Text.ini", text);
+    ConfirmDialog captioned(state, dialog_mode::ConfirmSend, MessageTexts::inProgramFolder(folder.path()));
+    EXPECT_GT(captioned.width(), pixelsFromTwips(4800));
+    // The lines are centred under the widened window.
+    EXPECT_NEAR(captioned.line(0)->x() * 2 + captioned.line(0)->width(), captioned.width(), 10);
+
+    text = texts();
+    text.insert(text.find("[Image Confirm Dialog]\n") + 23, "mes3=" + longText + "\n");
+    folder.write("Mes_Text.ini", text);
+    ConfirmDialog lined(state, dialog_mode::ConfirmSend, MessageTexts::inProgramFolder(folder.path()));
+    EXPECT_EQ(lined.line(0)->x(), pixelsFromTwips(120));
+    EXPECT_EQ(lined.width(), pixelsFromTwips(platform::twipsFromPixels(lined.line(2)->width()) + 340));
+}
+
+TEST_F(WindowsTest, PreviewIsSizedForTheLogoAndKeepsDesignedCaptionsWhenTextsAreMissing)
+{
+    folder.write("Mes_Text.ini", "");
+    auto program = start("");
+    ASSERT_TRUE(program);
+    program->state.sourcePicturePath = folder / "picture.bmp";
+    program->state.logoNumber = 1;
+    PreviewRequest request{folder.path(), folder / "picture.bmp", 1, true};
+    auto outcome = runPreviewConversion(request, program->state.machine, *program->converter, program->texts);
+    ASSERT_TRUE(outcome.converted);
+    PreviewWindow window(program->state, outcome);
+    EXPECT_EQ(window.windowTitle(), "");
+    EXPECT_EQ(window.button(0)->text(), "Home");
+    EXPECT_TRUE(window.button(0)->isEnabled());
+    EXPECT_EQ(window.imageBox()->size(), QSize(288 + 4, 130 + 4));
+    EXPECT_EQ(window.width(), pixelsFromTwips((288 + 4) * 15 + 150));
+    EXPECT_EQ(window.height(), pixelsFromTwips((130 + 4) * 15 + 375 + 960));
+    EXPECT_FALSE(window.imageBox()->pixmap().isNull());
+    EXPECT_EQ(window.imageBox()->pixmap().width(), 288);
+
+    window.button(1)->click();
+    EXPECT_FALSE(window.accepted());
+    EXPECT_FALSE(std::filesystem::exists(folder / "xch_work.bmp"));
+}
+
+TEST_F(WindowsTest, EnterInTheOperationListRunsTheOperation)
+{
+    auto program = start("");
+    ASSERT_TRUE(program);
+    program->window->show();
+    answers = {Answer::Second, Answer::First};
+    QTest::keyClick(program->window->operationList(), Qt::Key_Return);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title, "Send logo");
+}
+
+QAction* action(QMenu* menu, int index) { return menu->actions().at(index); }
+
+TEST_F(WindowsTest, HelpOpensTheSelectedMachinesPageOrSaysItIsMissing)
+{
+    auto program = start("");
+    ASSERT_TRUE(program);
+    action(program->window->helpMenu(), 0)->trigger();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("Glimmet_Alpha.hlp"), std::string::npos);
+
+    folder.write("Glimmet_Alpha.html", "<html><body>Alpha help</body></html>");
+    action(program->window->helpMenu(), 1)->trigger();
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    int helpWindows = 0;
+    for (auto* widget : QApplication::topLevelWidgets())
+        if (auto* help = dynamic_cast<platform::HelpWindow*>(widget)) {
+            ++helpWindows;
+            help->close();
+            delete help;
+        }
+    EXPECT_EQ(helpWindows, 1);
+}
+
+TEST_F(WindowsTest, AboutWindowShowsItsThreeLinesEvenWhenEmpty)
+{
+    AboutWindow empty(MessageTexts::inProgramFolder(folder.path()));
+    EXPECT_EQ(empty.windowTitle(), "Glimmet");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(empty.line(i)->text(), "");
+    EXPECT_EQ(empty.okButton()->text(), "OK");
+
+    folder.write("Mes_Text.ini", texts() + "[About Dialog]\nmes1=One\nmes2=Two\nmes3=Three\n");
+    AboutWindow filled(MessageTexts::inProgramFolder(folder.path()));
+    EXPECT_EQ(filled.line(2)->text(), "Three");
+}
+
+} // namespace
+} // namespace glimmet::testing
+
+namespace glimmet::testing {
+namespace {
+
+TEST_F(WindowsTest, TheWarningLineStaysClearOfTheButtons)
+{
+    scriptImage(45.5f, 3);
+    auto program = start("");
+    ASSERT_TRUE(program);
+    PreviewRequest request{folder.path(), folder / "picture.bmp", 1, true};
+    auto outcome = runPreviewConversion(request, program->state.machine, *program->converter, program->texts);
+    PreviewWindow window(program->state, outcome);
+    EXPECT_EQ(window.warningLabel()->text(), "Too black");
+    EXPECT_GE(window.button(0)->y(), window.warningLabel()->y() + window.warningLabel()->height());
+    EXPECT_LE(window.button(0)->y() + window.button(0)->height(), window.height());
+    EXPECT_FALSE(window.button(0)->isEnabled());
+}
+
+} // namespace
+} // namespace glimmet::testing
