@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 
 #include "command_sender/wizard/command_wizard.h"
 #include "platform/message_box_recorder.h"
+#include "platform/profile.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/tests/temp_folder.h"
 
@@ -190,6 +192,30 @@ TEST_F(CmdWizardTest, AWizardWithoutItsPictureSettingStaysOpenAfterTheMessage)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     click("cmdNext3"); // nothing to walk
     EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(CmdWizardTest, BoxesPadTheirNumberWhenLeftAndTakeTheKeysTheirLimitAllows)
+{
+    toTerminalScreen();
+    auto* box = find<QLineEdit>("txtWiz1_0");
+    EXPECT_EQ(box->maxLength(), 6);
+    box->setText("42");
+    QFocusEvent leave(QEvent::FocusOut);
+    QApplication::sendEvent(box, &leave);
+    EXPECT_EQ(box->text(), "000042");
+
+    box->clear();
+    QTest::keyClicks(box, "1a-2");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), "1") << "digits and Backspace only";
+
+    delete wizard.data();
+    ASSERT_TRUE(platform::writeProfileString(sys.IniFilePath, "Screen 112 Information", "ItemInpLimit01", "1,0,0").ok());
+    toTerminalScreen();
+    box = find<QLineEdit>("txtWiz1_0");
+    box->clear();
+    QTest::keyClicks(box, "1a-2");
+    EXPECT_EQ(box->text(), "1a-2") << "any other kind takes every key";
 }
 
 } // namespace
