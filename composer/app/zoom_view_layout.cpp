@@ -134,7 +134,8 @@ void ZoomView::createInstructions(const ZoomLayout& layout)
     const QFont font = pixelFont(this->font().family(), 12, true);
     auto* label10 = new QLabel(" You can select a graphic logo or a text in the screen.", this);
     label10->setObjectName("Label10");
-    label10->setGeometry(QRect(layout.label10, QSize(433, 17)));
+    // Wider than Label8: its text is the longer one.
+    label10->setGeometry(QRect(layout.label10, QSize(600, 17)));
     auto* label8 = new QLabel(" Select one of the following items.", this);
     label8->setObjectName("Label8");
     label8->setGeometry(QRect(layout.label8, QSize(433, 17)));
