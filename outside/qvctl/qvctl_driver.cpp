@@ -1,5 +1,6 @@
 #include "outside/qvctl/qvctl_driver.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
@@ -112,8 +113,10 @@ platform::Result<Request> parseArguments(const std::vector<std::string>& argumen
 std::vector<int> drive(const QvFunctions& library, const Request& request, const std::atomic<bool>& stop,
                        const Timing& timing)
 {
-    if (library.initQv(0) != 0)
+    if (const std::int32_t started = library.initQv(0); started != 0) {
+        std::fprintf(stderr, "qvctl: the communication library did not start (InitQV %d)\n", started);
         return {shown::LibraryFailed};
+    }
     std::vector<int> results;
     const int tables = loadTables(library, timing);
     std::int16_t mode = 0;

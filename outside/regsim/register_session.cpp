@@ -66,8 +66,10 @@ void RegisterSession::dialogue()
     for (;;) {
         const std::string id = connectAsked ? std::string() : awaitConnect();
         connectAsked = false;
-        if (faultFrom(FaultKind::Silence, m_framesReceived))
+        if (faultFrom(FaultKind::Silence, m_framesReceived)) {
+            m_transcript.write("fault", "silence");
             continue;
+        }
         sendControl(control::Ack);
         m_transcript.write("connect", id.empty() ? "-" : id);
         m_lastSequence = -1;
