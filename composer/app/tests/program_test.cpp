@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QPushButton>
 #include <cstdlib>
 
 #include "composer/app/quorvel_program.h"
+#include "composer/app/zoom_view.h"
 #include "composer/core/messages.h"
 #include "platform/message_box_recorder.h"
 #include "platform/tests/temp_folder.h"
@@ -47,6 +49,20 @@ TEST_F(ProgramTest, ASecondCopyEndsWithItsMessage)
     // Once the first has ended, a new copy starts.
     first.reset();
     EXPECT_NE(startQuorvel(program.path(), program.path(), 1024), nullptr);
+}
+
+TEST_F(ProgramTest, TheStartPreparesTheFirstZoomViewHidden)
+{
+    auto composer = startQuorvel(program.path(), program.path(), 1024);
+    ASSERT_NE(composer, nullptr);
+    ASSERT_TRUE(composer->zoom->isCreated(1));
+    EXPECT_FALSE(composer->zoom->isCreated(2));
+    EXPECT_FALSE(composer->zoom->view(1).isVisible());
+    // The main window's zoom button leads there.
+    composer->form->show();
+    composer->form->findChild<QPushButton*>("Command9")->click();
+    EXPECT_TRUE(composer->zoom->view(1).isVisible());
+    EXPECT_FALSE(composer->form->isVisible());
 }
 
 TEST_F(ProgramTest, ANarrowScreenEndsTheStart)

@@ -204,6 +204,24 @@ TEST(SampleText, EmptyLinesDrawNothing)
     EXPECT_EQ(blackDots(image), 0);
 }
 
+TEST(SampleText, AGreyedLineHasTheSameDotsInGreyAndNoBlack)
+{
+    const Sample black = textSample("Logo Text", 16, 40);
+    Sample grey = black;
+    grey.greyed[0] = true;
+    const QImage blackImage = renderSample(black);
+    const QImage greyImage = renderSample(grey);
+    EXPECT_EQ(blackDots(greyImage), 0);
+    int greyDots = 0;
+    for (int y = 0; y < greyImage.height(); ++y)
+        for (int x = 0; x < greyImage.width(); ++x) {
+            const bool inked = greyImage.pixel(x, y) != kWhiteRgb;
+            ASSERT_EQ(inked, blackImage.pixel(x, y) == kBlackRgb) << "at " << x << "," << y;
+            greyDots += inked;
+        }
+    EXPECT_EQ(greyDots, blackDots(blackImage));
+}
+
 TEST(SampleFonts, ComeFromTheStateScaledAndRoundedDown)
 {
     QjState qj;
