@@ -1,0 +1,77 @@
+// A send from picture to transfer program with the real logo image library
+// and the real transfer program of the program folder.
+#include "app_fixture.h"
+
+namespace glimmet::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+void put(std::string& out, std::uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A white 1-bit BMP of 288 x 130 dots with a black block in its top-left
+// corner: 16 dots wide and 10 rows high.
+std::string pictureWithBlock()
+{
+    constexpr std::uint32_t Width = 288, Height = 130, RowBytes = Width / 8;
+    std::string out = "BM";
+    put(out, 62 + RowBytes * Height, 4);
+    put(out, 0, 4);
+    put(out, 62, 4);
+    put(out, 40, 4);
+    put(out, Width, 4);
+    put(out, Height, 4);
+    put(out, 1, 2);
+    put(out, 1, 2);
+    out.append(24, '\0');
+    put(out, 0x00FFFFFF, 4);
+    put(out, 0, 4);
+    for (std::uint32_t row = Height; row-- > 0;) {
+        std::string line(RowBytes, '\0');
+        if (row < 10)
+            line[0] = line[1] = static_cast<char>(0xFF);
+        out += line;
+    }
+    return out;
+}
+
+using RealSendTest = AppTest;
+
+TEST_F(RealSendTest, APictureReachesTheTransferProgramThroughTheRealLibrary)
+{
+    const char* programs = std::getenv("ECR_PROGRAM_FOLDER");
+    ASSERT_NE(programs, nullptr);
+    const auto library = fs::path(programs) / "libSarvix.so";
+    if (!fs::exists(library))
+        GTEST_SKIP() << "the logo image library is not built";
+    installTransferProgram();
+    folder.write("picture.bmp", pictureWithBlock());
+
+    StartOptions options;
+    options.programFolder = folder.path();
+    options.converter = std::make_unique<SarvixLibrary>(library);
+    options.transferProgram = transferProgram;
+    options.instanceName = "GlimmetTest";
+    auto program = startGlimmet(std::move(options));
+    ASSERT_TRUE(program);
+    answers = {Answer::First, Answer::First};
+    fileAnswers = {(folder / "picture.bmp").string()};
+    program->window->okClick();
+
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].kind, "preview");
+    EXPECT_TRUE(shown[1].acceptEnabled) << shown[1].dutyLine;
+    EXPECT_EQ(shown[1].dutyLine.rfind("Duty ", 0), 0u);
+    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_TRUE(fs::exists(folder / "outbox"));
+    auto sent = readBytes(fs::directory_iterator(folder / "outbox")->path());
+    EXPECT_EQ(sent.size(), memory_image::FileSize);
+    EXPECT_FALSE(fs::exists(folder / "DRAVIK.$$$"));
+}
+
+} // namespace
+} // namespace glimmet::testing
