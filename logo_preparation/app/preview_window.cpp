@@ -100,6 +100,13 @@ bool showPreview(LogoPreparationState& state, int mode, LogoConverter& converter
     QApplication::restoreOverrideCursor();
     if (!outcome.converted)
         return false;
+    if (!outcome.fileProblems.empty()) {
+        // The preview goes on with what there is, but the user learns why it may be incomplete.
+        std::string text;
+        for (const auto& problem : outcome.fileProblems)
+            text += problem + "\r";
+        platform::messageBox(text, outcome.caption, platform::mb::Ok | platform::mb::IconExclamation);
+    }
     PreviewWindow window(state, outcome, parent);
     runModal(window);
     state.dialogResult = window.accepted();

@@ -212,3 +212,23 @@ TEST_F(JobTest, UnattendedQvRunsThatEndEarlyLeaveTheKeyFalse)
 
 } // namespace
 } // namespace glimmet::testing
+
+namespace glimmet::testing {
+namespace {
+
+TEST_F(JobTest, AWorkFileThatCannotBeWrittenIsToldAndThePreviewStillShows)
+{
+    std::filesystem::create_directories(folder / "Image.wrk" / "blocked");
+    auto program = start("");
+    ASSERT_TRUE(program);
+    answers = {Answer::First, Answer::Second};
+    fileAnswers = {(folder / "picture.bmp").string()};
+    program->window->okClick();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].kind, "preview");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("Image.wrk"), std::string::npos);
+}
+
+} // namespace
+} // namespace glimmet::testing
