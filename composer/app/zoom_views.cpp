@@ -1,11 +1,9 @@
 // The zoom steps. A step up or between zoom views writes the target view's
 // controls; the step down to 1X writes the main window's, which treats the
 // captions it gets as typed into its entry boxes.
-#include <QComboBox>
-#include <algorithm>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 #include "composer/app/back_colour.h"
 #include "composer/app/canvas.h"
@@ -22,6 +20,7 @@ constexpr int kMainView = 0;
 constexpr int kFirstZoomView = 1;
 constexpr int kLastZoomView = kViewCount - 1;
 constexpr int kNarrowestScreenFor2Point5 = 1024;
+constexpr int k2Point5View = 3;
 
 int applied(int flag, int current)
 {
@@ -99,7 +98,7 @@ void ZoomViews::zoomIn(int fromView)
     if (fromView < kMainView || fromView >= kLastZoomView)
         return;
     const ZoomStep step = zoomStep(fromView, true);
-    if (step.to == 3) {
+    if (step.to == k2Point5View) {
         const long long screenTwips = static_cast<long long>(m_screenWidthPixels) * m_qj.TwipsPerPixX;
         if (!screenWideEnough(screenTwips, m_qj.TwipsPerPixX, kNarrowestScreenFor2Point5)) {
             showMessage(message::ScreenBeyond1024);
@@ -160,10 +159,6 @@ void ZoomViews::writeScene(int fromView, const ZoomStep& step, ZoomView& target)
     target.showSelection(m_qj.SelItem);
     sourceWindow.hide();
 }
-
-} // namespace composer
-
-namespace composer {
 
 // The step down to 1X writes the main window's items and lights its
 // controls for the selection; its labels keep their own 1X fonts, and its
