@@ -14,7 +14,9 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "command_sender/core/message_numbers.h"
 #include "command_sender/core/numbers.h"
+#include "command_sender/core/show_message.h"
 #include "command_sender/core/wizard_finish.h"
 #include "platform/dos_path.h"
 #include "platform/qt/file_dialog.h"
@@ -134,9 +136,16 @@ bool CmdWizard::StartWizard()
         show();
         return false;
     }
-    const auto picture = platform::dos_path::findExisting(m_sys.programFolder / "imagedat" / info.info->imageFileName);
-    if (picture)
-        imgWiz->setPixmap(QPixmap(qt(picture->string())));
+    const auto path = m_sys.programFolder / "imagedat" / info.info->imageFileName;
+    const auto picture = platform::dos_path::findExisting(path);
+    const QPixmap pixmap = picture ? QPixmap(qt(picture->string())) : QPixmap();
+    if (pixmap.isNull()) {
+        showMessage(m_sys, msg::RuntimeError, windowTitle().toStdString(),
+                    "The picture " + path.string() + " cannot be loaded.");
+        show();
+        return false;
+    }
+    imgWiz->setPixmap(pixmap);
     setWindowTitle(qt(info.info->title));
     m_session = std::make_unique<WizardSession>(m_sys, info.info->title,
                                                 [this](const WizardFileRequest& request) { return chooseFile(request); });

@@ -194,6 +194,16 @@ TEST_F(CmdWizardTest, AWizardWithoutItsPictureSettingStaysOpenAfterTheMessage)
     EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
+TEST_F(CmdWizardTest, AWizardWhosePictureCannotBeLoadedStaysOpenAfterTheMessage)
+{
+    ASSERT_TRUE(platform::writeProfileString(sys.IniFilePath, "Wizard comm Information", "ImageFileName", "none.bmp").ok());
+    open();
+    EXPECT_TRUE(wizard->isVisible());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("none.bmp"), std::string::npos);
+    EXPECT_FALSE(find<QWidget>("frmWiz3")->isVisible());
+}
+
 TEST_F(CmdWizardTest, BoxesPadTheirNumberWhenLeftAndTakeTheKeysTheirLimitAllows)
 {
     toTerminalScreen();
