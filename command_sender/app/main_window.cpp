@@ -258,10 +258,10 @@ void MainWindow::showDialer()
     dialer.exec();
 }
 
-std::string MainWindow::open(std::string_view filter)
+std::string MainWindow::askFile(platform::FileDialogRequest::Kind kind, std::string_view filter)
 {
     platform::FileDialogRequest request;
-    request.kind = platform::FileDialogRequest::Kind::Open;
+    request.kind = kind;
     request.filter = filter.empty() ? m_context.sys.AllFilterText : std::string(filter);
     request.fileName = m_dialogFileName;
     request.parent = this;
@@ -272,18 +272,14 @@ std::string MainWindow::open(std::string_view filter)
     return result.path;
 }
 
+std::string MainWindow::open(std::string_view filter)
+{
+    return askFile(platform::FileDialogRequest::Kind::Open, filter);
+}
+
 std::string MainWindow::save(std::string_view filter)
 {
-    platform::FileDialogRequest request;
-    request.kind = platform::FileDialogRequest::Kind::Save;
-    request.filter = filter.empty() ? m_context.sys.AllFilterText : std::string(filter);
-    request.fileName = m_dialogFileName;
-    request.parent = this;
-    const auto result = platform::showFileDialog(request);
-    if (!result.accepted)
-        return {};
-    m_dialogFileName = result.path;
-    return result.path;
+    return askFile(platform::FileDialogRequest::Kind::Save, filter);
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -310,7 +306,8 @@ void MainWindow::scheduleActivate()
     m_activatePending = true;
     QTimer::singleShot(0, this, [this] {
         m_activatePending = false;
-        if (m_closing || !isVisible())
+        // A disabled window waits for the wizard, whose close activates it again.
+        if (m_closing || !isVisible() || !isEnabled())
             return;
         m_inActivate = true;
         m_life.Form_Activate();

@@ -15,6 +15,7 @@
 #include "command_sender/core/editor_document.h"
 #include "command_sender/core/main_window_state.h"
 #include "command_sender/core/startup.h"
+#include "platform/qt/file_dialog.h"
 
 namespace parvane::app {
 
@@ -59,6 +60,8 @@ private:
     std::string open(std::string_view filter) override;
     std::string save(std::string_view filter) override;
 
+    // The open or save dialog; empty when cancelled.
+    std::string askFile(platform::FileDialogRequest::Kind kind, std::string_view filter);
     void buildMenus();
     void applyMenuTexts();
     void scheduleActivate();
