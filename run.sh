@@ -23,5 +23,24 @@ if [ -z "$program" ] || [ ! -x "$suite/$program" ]; then
     echo "No program ${program:-of the suite} in $suite yet." >&2
     exit 1
 fi
+
+# Without a device named in ECR_COM1, the suite talks to the register
+# simulator: a cash register on COM1 and a Hayes modem with a register behind
+# it on COM2, each on a pseudo-terminal, ending with the program.
+start_simulator() { # VARIABLE [REGSIM OPTIONS...]
+    local variable=$1 printed
+    shift
+    printed=$(mktemp)
+    "$suite/regsim" --exit-with-parent "$@" >"$printed" 2>/dev/null &
+    for _ in $(seq 100); do [ -s "$printed" ] && break; sleep 0.05; done
+    export "$variable=$(head -n 1 "$printed")"
+    rm -f "$printed"
+}
+if [ -z "${ECR_COM1:-}" ] && [ -x "$suite/regsim" ]; then
+    start_simulator ECR_COM1 --transcript "$suite/regsim-com1.log"
+    [ -n "${ECR_COM2:-}" ] || start_simulator ECR_COM2 --modem --transcript "$suite/regsim-com2.log"
+    echo "COM1: register simulator on $ECR_COM1; COM2: modem and register simulator on $ECR_COM2" >&2
+fi
+
 cd "$suite"
 exec "./$program" "$@"
