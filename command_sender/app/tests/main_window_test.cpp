@@ -2,6 +2,8 @@
 
 #include <QMenu>
 
+#include "command_sender/app/dialer_window.h"
+
 #include "command_sender/app/tests/app_fixture.h"
 #include "platform/message_box.h"
 
@@ -126,6 +128,29 @@ TEST_F(MainWindowTest, FailedTransferShowsItsResultAndBlankTextIsNotSent)
     window->fileCommand(4);
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].text, "message 108");
+}
+
+TEST_F(MainWindowTest, SwitchOffJobRunsOutOfSightAndDialOnOpensTheDialPad)
+{
+    auto window = started();
+    ASSERT_TRUE(activated(*window));
+    library.returnCodes = {0};
+    window->fileCommand(8); // ZR Off
+    EXPECT_EQ(temp().substr(0, 7), "000000,");
+    EXPECT_NE(temp().find("\r\n/30-00/\r\n"), std::string::npos);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "message 151");
+
+    window->editor().setPlainText("000123,1,1,0,run.log");
+    bool dialPadShown = false;
+    testing::whenModal<DialerWindow>([&](DialerWindow& dialer) {
+        dialPadShown = true;
+        dialer.reject();
+    });
+    window->dialCommand(0); // Dial ON
+    EXPECT_TRUE(dialPadShown);
+    EXPECT_EQ(sys.CommandFilePath, sys.commandTempFile.string());
+    EXPECT_EQ(temp(), "000123,1,1,0,run.log");
 }
 
 TEST_F(MainWindowTest, QuietBatchRunSendsTheFileAndEnds)
