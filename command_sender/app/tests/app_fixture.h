@@ -25,7 +25,11 @@ inline std::string sourceSettingsFile()
 
 class AppFixture : public parvane::testing::SenderFixture {
 protected:
-    AppFixture() { writeIni(sourceSettingsFile()); }
+    AppFixture()
+    {
+        writeIni(sourceSettingsFile());
+        answerDialogs(""); // no real dialog ever waits for a person
+    }
     ~AppFixture() override { platform::setFileDialogSink({}); }
 
     // The file dialogs answer with path (empty: cancelled).

@@ -153,6 +153,33 @@ TEST_F(MainWindowTest, SwitchOffJobRunsOutOfSightAndDialOnOpensTheDialPad)
     EXPECT_EQ(temp(), "000123,1,1,0,run.log");
 }
 
+#ifdef PARVANE_WITH_WIZARD
+TEST_F(MainWindowTest, WizardClosedFromItsTitleBarGivesTheTextBack)
+{
+    auto window = started();
+    ASSERT_TRUE(activated(*window));
+    window->editor().setPlainText("kept");
+    const auto before = QApplication::topLevelWidgets();
+    boxes.answers.push_back(platform::id::No);
+    window->fileCommand(6); // Command Wizard (the text is changed: answered No)
+    EXPECT_FALSE(window->isEnabled());
+    QWidget* wizard = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (!before.contains(widget) && widget->isVisible())
+            wizard = widget;
+    ASSERT_NE(wizard, nullptr);
+    wizard->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isEnabled() && !window->state().Dirty; }, 5000));
+    EXPECT_EQ(window->editor().toPlainText(), "kept");
+}
+#else
+TEST_F(MainWindowTest, WithoutTheWizardItsMenuEntryIsHidden)
+{
+    auto window = started();
+    EXPECT_FALSE(window->menuItem(0, 6)->isVisible());
+}
+#endif
+
 TEST_F(MainWindowTest, QuietBatchRunSendsTheFileAndEnds)
 {
     const std::string job = commandFile("batch.cmd");
