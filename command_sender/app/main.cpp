@@ -1,9 +1,6 @@
 // Parvane: the command sender. One copy per user; a second copy ends at once.
 #include <QApplication>
-#include <cstdio>
-#include <memory>
 
-#include "command_sender/app/main_window.h"
 #include "command_sender/app/program_start.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/single_instance.h"

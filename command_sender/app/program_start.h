@@ -1,8 +1,6 @@
 #pragma once
 // The program's start: the shared state for the program folder, the
 // communication library, the main window and its batch run.
-#include <string>
-#include <vector>
 
 class QApplication;
 
