@@ -48,7 +48,12 @@ void Pacer::passed()
 {
     if (m_byteTime.count() == 0)
         return;
-    m_due = std::max(m_due, std::chrono::steady_clock::now()) + m_byteTime;
+    // Bytes in a row keep to the schedule, so the wake-up delays of the
+    // waits between them do not add up (a late byte lets the next few pass
+    // sooner); after an idle line the schedule starts anew.
+    constexpr int CatchUpBytes = 8;
+    const auto now = std::chrono::steady_clock::now();
+    m_due = m_due + CatchUpBytes * m_byteTime < now ? now + m_byteTime : m_due + m_byteTime;
 }
 
 RegisterPort::RegisterPort(SimulatorLine& line, Transcript& transcript, const Options& options,

@@ -1,0 +1,222 @@
+// A whole 100 KB send (102,400 characters of register form: 2,560 records
+// of the sample file type 1, command 10) as the command sender makes it:
+// qvctl -> libqv_dll -> QV_RS -> the register simulator regsim, paced at
+// 38,400 baud (3,840 bytes a second), with the shared timers on their real
+// 100 ms tick.
+//
+// Reported:
+//   wall_s           the whole qvctl invocation: worker start, table load,
+//                    the run, worker end
+//   minimum_s        the protocol's own minimum: every byte that crossed
+//                    the line at the line's rate, plus the fixed waits of a
+//                    one-line run (line-up 1000 ms, after line-up 1000 ms,
+//                    around the end of transmission 2 x 500 ms, hang-up
+//                    100 ms, after closing 1000 ms)
+//   time_ratio       wall_s / minimum_s
+//   worker_cpu_pct   CPU time of QV_RS as a share of wall_s
+//   caller_cpu_pct   CPU time of qvctl (the library's caller, with the
+//                    library's threads) as a share of wall_s
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "outside/regsim/register_content.h"
+#include "transfer_worker/core/hex_text.h"
+#include "transfer_worker/link/shared_objects.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double LineBytesPerSecond = 3840.0;
+constexpr double FixedWaitSeconds = 1.0 + 1.0 + 0.5 + 0.5 + 0.1 + 1.0;
+constexpr int Records = 2560; // 40 characters each in register form
+
+const fs::path ProgramFolder = ECR_BENCH_PROGRAM_FOLDER;
+
+pid_t spawn(const std::string& program, std::vector<std::string> arguments, const fs::path& output)
+{
+    arguments.insert(arguments.begin(), (ProgramFolder / program).string());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+// The parent process of pid; 0 when it cannot be told.
+pid_t parentOf(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string state;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    return parent;
+}
+
+// User and system CPU seconds of a running process (its own, not its children's).
+std::optional<double> cpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; fields >> field && index <= 15; ++index) {
+        if (index >= 14)
+            ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+void writeSendFiles(const fs::path& folder)
+{
+    std::ofstream descriptor(folder / "BIG.FDS", std::ios::binary);
+    bool first = true;
+    for (const std::uint8_t byte : regsim::sampleDescriptor(80)) {
+        descriptor << (first ? "" : ",") << transfer_worker::toHexText(std::span(&byte, 1));
+        first = false;
+    }
+    descriptor << "\r\n";
+    std::ofstream data(folder / "BIG.DAT", std::ios::binary);
+    for (int record = 0; record < Records; ++record) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%08d,+%05d,\"ITEM %04d   \",2,1\r\n", record + 1, record % 99999,
+                      record % 10000);
+        data << line;
+    }
+}
+
+// Bytes on the line, from the register's transcript: every frame with its
+// five framing bytes and the register's ACK, the connect and its ACK, the EOT.
+double lineBytes(const fs::path& transcript)
+{
+    std::istringstream lines(readFile(transcript));
+    double bytes = 0;
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* event : {"frame ", "command "}) {
+            if (line.rfind(event, 0) == 0)
+                bytes += static_cast<double>(line.size() - std::string(event).size()) + 5 + 1;
+        }
+        if (line.rfind("connect", 0) == 0)
+            bytes += 10 + 1;
+        if (line == "eot")
+            bytes += 1;
+    }
+    return bytes;
+}
+
+void BM_WholeSendThroughQvctlAt38400Baud(benchmark::State& state)
+{
+    char pattern[] = "/tmp/ecr-worker-program-bench-XXXXXX";
+    const fs::path folder = ::mkdtemp(pattern);
+    fs::create_directory(folder / "runtime");
+    fs::permissions(folder / "runtime", fs::perms::owner_all);
+    writeSendFiles(folder);
+    std::ofstream(folder / "JOB.CMD", std::ios::binary)
+        << "000001,1,0,1,RUN.LOG," << folder.string() << "\r\n/10-00/;" << (folder / "BIG").string() << "\r\n";
+
+    const fs::path transcript = folder / "regsim.log";
+    const pid_t regsim = spawn("regsim", {"--baud", "38400", "--transcript", transcript.string()}, folder / "regsim.out");
+    std::string device;
+    for (int i = 0; i < 500 && device.empty(); ++i) {
+        const std::string printed = readFile(folder / "regsim.out");
+        if (printed.find('\n') != std::string::npos)
+            device = printed.substr(0, printed.find('\n'));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::setenv("ECR_COM1", device.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::unsetenv("ECR_TICK_MS");
+
+    std::string results;
+    double wall = 0;
+    double workerCpu = 0;
+    double callerCpu = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t qvctl = spawn("qvctl", {"run", (folder / "JOB.CMD").string()}, folder / "qvctl.out");
+        pid_t worker = 0;
+        int status = 0;
+        // The last CPU figures seen before each process ended.
+        while (::waitpid(qvctl, &status, WNOHANG) == 0) {
+            if (worker == 0) {
+                // Only qvctl's own worker counts (another session may have
+                // left its objects behind).
+                if (auto objects = transfer_worker::link::SharedObjects::open())
+                    worker = static_cast<pid_t>((*objects)->readManage().workerPid);
+                if (worker != 0 && parentOf(worker) != qvctl)
+                    worker = 0;
+            }
+            if (auto cpu = worker > 0 ? cpuSeconds(worker) : std::nullopt)
+                workerCpu = *cpu;
+            if (auto cpu = cpuSeconds(qvctl))
+                callerCpu = *cpu;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(wall);
+        results = readFile(folder / "qvctl.out");
+    }
+    ::kill(regsim, SIGTERM);
+    ::waitpid(regsim, nullptr, 0);
+
+    const double bytes = lineBytes(transcript);
+    const double minimum = bytes / LineBytesPerSecond + FixedWaitSeconds;
+    state.counters["line_bytes"] = bytes;
+    state.counters["minimum_s"] = minimum;
+    state.counters["wall_s"] = wall;
+    state.counters["time_ratio"] = wall / minimum;
+    state.counters["worker_cpu_pct"] = 100.0 * workerCpu / wall;
+    state.counters["caller_cpu_pct"] = 100.0 * callerCpu / wall;
+    if (results != "0\n")
+        state.SkipWithError(("the run did not succeed: " + results).c_str());
+
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+BENCHMARK(BM_WholeSendThroughQvctlAt38400Baud)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
