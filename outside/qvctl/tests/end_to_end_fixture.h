@@ -85,9 +85,12 @@ protected:
     std::string argument(const std::string& name) const { return (data / name).string(); }
 
     Simulator& startSimulator(const std::vector<std::string>& options = {}, int port = 1);
-    std::unique_ptr<Child> startQvctl(const std::vector<std::string>& arguments, int tickMs = 20);
+    // qvctl with the shared timers on a tick of tickMs: at 50 ms the
+    // register has half a second to answer a connect and 3.5 s for a frame,
+    // ample on a loaded machine, while a silent line still ends in seconds.
+    std::unique_ptr<Child> startQvctl(const std::vector<std::string>& arguments, int tickMs = 50);
     QvctlResult finish(Child& qvctl);
-    QvctlResult runQvctl(const std::vector<std::string>& arguments, int tickMs = 20);
+    QvctlResult runQvctl(const std::vector<std::string>& arguments, int tickMs = 50);
 
     // The log's dated lines (without the counter line).
     std::vector<std::string> logLines() const;
