@@ -95,9 +95,13 @@ void RegisterPort::followUserLines()
     const std::uint32_t user = m_line.userLines();
     const bool dtr = (user & modem::Dtr) != 0;
     const bool rts = (user & modem::Rts) != 0;
+    const bool allowsFullDuplex = !m_options.modem && m_options.calls == 0;
     if (dtr != m_dtr) {
         m_dtr = dtr;
-        m_fullDuplex = false;
+        // A user in half duplex holds RTS only while it sends, never across
+        // a line-up: RTS already on means full duplex (a hang-up drops DTR
+        // and leaves RTS as it was).
+        m_fullDuplex = dtr && rts && allowsFullDuplex;
         if (dtr) {
             m_dtrSince = Clock::now();
         } else {
@@ -113,7 +117,7 @@ void RegisterPort::followUserLines()
     if (rts != m_rts) {
         m_rts = rts;
         const bool soonAfterDtr = Clock::now() - m_dtrSince < FullDuplexWindow;
-        if (rts && m_dtr && !m_options.modem && m_options.calls == 0 && soonAfterDtr)
+        if (rts && m_dtr && allowsFullDuplex && soonAfterDtr)
             m_fullDuplex = true;
     }
     updateCarrier();

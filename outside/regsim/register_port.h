@@ -7,9 +7,9 @@
 //  - DSR follows the user's DTR (the register answers when spoken to);
 //  - CTS follows the user's RTS;
 //  - the carrier: on a dialled line it is the call; on a direct line it is
-//    on while DTR is on for a user in full duplex, who raises RTS right
-//    after DSR comes and holds it, and off for a user in half duplex, who
-//    raises RTS only to send and must find the carrier off to do so;
+//    on while DTR is on for a user in full duplex, who holds RTS on when
+//    DTR comes or raises it right after DSR, and off for a user in half
+//    duplex, who raises RTS only to send and must find the carrier off;
 //    the call records of command F0 switch it themselves.
 // With --modem, the port is a Hayes modem while no call stands: it answers
 // "AT" commands and connects on "ATD"; dropping DTR ends the call.

@@ -85,6 +85,20 @@ TEST_F(RegisterPortTest, AUserWhoRaisesRtsRightAfterDsrIsInFullDuplexAndGetsTheC
     EXPECT_EQ(line.simulator & (modem::Carrier | modem::Dsr), 0u);
 }
 
+TEST_F(RegisterPortTest, AUserWhoKeptRtsOnThroughAHangUpIsStillInFullDuplex)
+{
+    line.user = modem::Dtr;
+    port().waitForLineUp();
+    line.user = modem::Dtr | modem::Rts;
+    port().pause(std::chrono::milliseconds(1));
+    line.user = modem::Rts; // DTR drops for the hang-up, RTS stays
+    EXPECT_THROW(port().pause(std::chrono::milliseconds(5)), LineDropped);
+    line.user = modem::Dtr | modem::Rts;
+    port().waitForLineUp();
+    port().pause(RegisterPort::FullDuplexWindow + std::chrono::milliseconds(50));
+    EXPECT_NE(line.simulator & modem::Carrier, 0u);
+}
+
 TEST_F(RegisterPortTest, AUserWhoRaisesRtsOnlyToSendIsInHalfDuplexAndFindsTheCarrierOff)
 {
     line.user = modem::Dtr;
