@@ -71,8 +71,9 @@ TEST_F(Lines, CallRecordsAreReceivedUntilTheStop)
     auto qvctl = startQvctl({file});
     ASSERT_TRUE(qvctl);
     ASSERT_TRUE(regsim.awaitEvents("call", 8));
-    // The block's last record has gone out; the PC hangs up, then waits again.
-    ASSERT_TRUE(regsim.awaitEvents("line up", 2));
+    // After the last block the PC hangs up and brings the line up again; a
+    // line-up clears a stop request, so the stop comes once that is done.
+    ASSERT_TRUE(regsim.awaitEvents("line up", 3));
 
     qvctl->signal(SIGINT);
     const QvctlResult run = finish(*qvctl);
