@@ -1,6 +1,7 @@
 // The library's C functions with the real worker program. These tests
 // create the transfer's named objects under their real names: they must not
-// run beside another test that does (CTest lock ecr_named_objects).
+// run beside another test that does (CTest lock ecr_named_objects, and
+// named_objects_lock.h across test runs).
 #include "outside/qv_dll/qv_dll.h"
 
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "named_objects_lock.h"
 #include "platform/window_messages.h"
 #include "transfer_worker/link/shared_objects.h"
 
@@ -48,6 +50,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         runtime = pattern;
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        qv_dll::testing::holdNamedObjectsLock();
         ASSERT_EQ(InitQV(0), 0);
         auto opened = link::SharedObjects::open();
         ASSERT_TRUE(opened) << opened.error().message;

@@ -1,5 +1,7 @@
 #include "end_to_end_fixture.h"
 
+#include "outside/qv_dll/tests/named_objects_lock.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -164,6 +166,7 @@ bool Simulator::awaitEvents(const std::string& event, std::size_t count) const
 
 void EndToEnd::SetUp()
 {
+    qv_dll::testing::holdNamedObjectsLock();
     std::string pattern = (fs::temp_directory_path() / "end_to_end_XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root = pattern;

@@ -6,7 +6,8 @@
 //
 // The transfer's named objects have fixed names per user, so these tests
 // never run beside another test that creates them (CTest lock
-// ecr_named_objects). Every wait is bounded; nothing is timed.
+// ecr_named_objects within a test run, named_objects_lock.h across runs).
+// Every wait is bounded; nothing is timed.
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
