@@ -1,5 +1,6 @@
 #include "composer/core/black_rate.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -51,9 +52,8 @@ Rates measureRates(const QImage& sample)
     int black = 0;
     for (int y = 0; y < kSampleHeight; ++y) {
         black += rows[y];
-        // Only the first band of 30 or more counts, even if a later one is darker.
-        if (rates.band < kBandSearchLimit && rows[y] >= kHalfRow)
-            rates.band = bandRate(rows, y);
+        if (rows[y] >= kHalfRow)
+            rates.band = std::max(rates.band, bandRate(rows, y));
     }
     rates.black = roundRate(black / double(kSampleDots) * 100);
     return rates;
@@ -71,7 +71,7 @@ std::string numberText(double value)
 
 std::string rateText(const Rates& rates)
 {
-    if (rates.band < kBandSearchLimit)
+    if (rates.band < kBandShownFrom)
         return numberText(rates.black) + "%";
     return numberText(rates.black) + "%(" + numberText(rates.band) + "%)";
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The two shares of black dots that decide whether a logo may be saved: the
-// black rate of the whole 288 x 130 sample, and the band rate of the first
-// band of ten rows (from a row that is at least half black) whose rate is 30
-// or more. Only dots that are exactly black count.
+// black rate of the whole 288 x 130 sample, and the band rate of the darkest
+// band of ten rows that begins at a row that is at least half black. The
+// band rate protects the register's printer, so one solid band anywhere in
+// the logo decides it, whatever lighter bands lie above. Only dots that are
+// exactly black count.
 #include <string>
 
 #include <QImage>
@@ -13,7 +15,7 @@
 namespace composer {
 
 constexpr int kBandRows = 10;
-constexpr double kBandSearchLimit = 30;  // bands are searched while the band rate is below this
+constexpr double kBandShownFrom = 30;    // the rate box names the band rate from this rate on
 constexpr double kBlackRateLimit = 34;   // a save needs BlackRate <= 34 ...
 constexpr double kBandRateLimit = 50;    // ... and BandRate <= 50
 

@@ -1,5 +1,7 @@
 #include "composer/core/black_rate.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "test_helpers.h"
@@ -73,7 +75,7 @@ void blackenBand(QImage& image, int firstRow, int dots)
         blackenRow(image, firstRow + row, rest / 9 + (row <= rest % 9 ? 1 : 0));
 }
 
-TEST(BandRate, ThirtyPercentIsShownAndStopsTheSearch)
+TEST(BandRate, ThirtyPercentIsShown)
 {
     QImage image = whiteSample();
     blackenBand(image, 20, 864);
@@ -88,12 +90,36 @@ TEST(BandRate, ThirtyPercentIsShownAndStopsTheSearch)
     EXPECT_EQ(rateText(rates), numberText(rates.black) + "%");
 }
 
-TEST(BandRate, FirstBandOfThirtyWinsOverADarkerOneBelow)
+// The band rate is the darkest band's, wherever it lies: a lighter band
+// above, found first, must not hide it.
+TEST(BandRate, IsTheDarkestBandWhereverItLies)
 {
-    QImage image = whiteSample();
-    blacken(image, 1008, 10);           // rows 10..13 and half of 13: 35 %
-    blacken(image, 288 * 10, 100);      // rows 100..109: 100 %
-    EXPECT_DOUBLE_EQ(measureRates(image).band, 35);
+    constexpr int kSolidBand = kSampleWidth * kBandRows;
+    struct Band {
+        int firstRow;
+        int dots;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Band> bands;
+        double rate;
+    };
+    const Case cases[] = {
+        {"lightOverSolid", {{0, 922}, {100, kSolidBand}}, 100},       // 32 % on top
+        {"thirtyFiveOverSolid", {{10, 1008}, {100, kSolidBand}}, 100},
+        {"solidOverLight", {{0, kSolidBand}, {100, 922}}, 100},
+        {"twoBelowThirty", {{0, 720}, {100, 144}}, 25},         // 25 % and 5 %
+    };
+    for (const Case& c : cases) {
+        QImage image = whiteSample();
+        for (const Band& band : c.bands) {
+            if (band.dots == kSolidBand)
+                blacken(image, band.dots, band.firstRow);
+            else
+                blackenBand(image, band.firstRow, band.dots);
+        }
+        EXPECT_DOUBLE_EQ(measureRates(image).band, c.rate) << c.name;
+    }
 }
 
 TEST(BandRate, FiftyPercentLimitEdges)

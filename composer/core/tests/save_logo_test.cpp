@@ -36,6 +36,21 @@ QImage sampleWithBand(int dots)
     return image;
 }
 
+// A band of the given dots from row 0 (a full row, then the rest spread so
+// that no other row of it starts a band) above a solid band from row 100.
+QImage sampleWithBandOverSolidBand(int dots)
+{
+    QImage image = whiteSample();
+    for (int x = 0; x < kSampleWidth; ++x)
+        image.setPixel(x, 0, qRgb(0, 0, 0));
+    for (int i = 0; i < dots - kSampleWidth; ++i)
+        image.setPixel(i / 9, 1 + i % 9, qRgb(0, 0, 0));
+    for (int y = 100; y < 110; ++y)
+        for (int x = 0; x < kSampleWidth; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    return image;
+}
+
 DrawnSample drawn(const QImage& image) { return DrawnSample{image, measureRates(image), {}}; }
 
 // A program folder with "Material" and "logo", and a separate current folder.
@@ -155,7 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Rates, SaveLimits,
                          ::testing::Values(LimitCase{"black34", sampleWithBlackDots, 12729, SaveResult::Saved},
                                            LimitCase{"black34_01", sampleWithBlackDots, 12730, SaveResult::TooDark},
                                            LimitCase{"band50", sampleWithBand, 1440, SaveResult::Saved},
-                                           LimitCase{"band50_04", sampleWithBand, 1441, SaveResult::TooDark}),
+                                           LimitCase{"band50_04", sampleWithBand, 1441, SaveResult::TooDark},
+                                           // 32 % on top must not hide the solid band below
+                                           LimitCase{"band32OverSolid", sampleWithBandOverSolidBand, 922,
+                                                     SaveResult::TooDark}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Save, MissingMaterialFolderCannotSave)
