@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <limits>
 #include <unistd.h>
 
@@ -102,9 +103,16 @@ platform::Result<LoadOutcome> loadBmp(std::span<const std::uint8_t> bytes, Pixel
 
 platform::Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& file, std::size_t limit)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting and only a regular file: a FIFO or a device named like
+    // a picture or the counter must not hold up the window or read without end.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return platform::systemError("cannot open " + file.string());
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return platform::Error{EINVAL, file.string() + " is not a regular file", 0};
+    }
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
     while (bytes.size() < limit) {

@@ -54,7 +54,8 @@ platform::Result<LoadOutcome> loadBmp(std::span<const std::uint8_t> bytes, Pixel
 // LoadBmp: the same from a file; a file that cannot be read is an error.
 platform::Result<LoadOutcome> LoadBmp(QjState& qj, const std::filesystem::path& file);
 
-// The content of a file, up to limit bytes.
+// The content of a regular file, up to limit bytes; anything else (a FIFO,
+// a device, a folder) is an error, found without waiting.
 platform::Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& file,
                                                           std::size_t limit = std::size_t(-1));
 

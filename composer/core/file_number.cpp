@@ -1,5 +1,7 @@
 #include "composer/core/file_number.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +9,7 @@
 
 #include "composer/core/bmp_reader.h"
 #include "platform/atomic_file.h"
+#include "platform/dos_path.h"
 
 namespace composer {
 namespace {
@@ -65,6 +68,39 @@ double leadingNumber(std::string_view text)
     return negative ? -value : value;
 }
 
+constexpr std::string_view kLogoPrefix = "logokestrin";
+constexpr std::string_view kLogoSuffix = ".bmp";
+constexpr std::size_t kLargestLogoDigits = 18;  // fits a 64-bit number with room for one more
+
+std::string withLeadingZeros(std::string text)
+{
+    if (text.size() < 4)
+        text.insert(0, 4 - text.size(), '0');
+    return text;
+}
+
+// The number of a logo bitmap's file name, in any case; nothing for any
+// other name.
+std::optional<std::uint64_t> logoNumberOf(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name.size() <= kLogoPrefix.size() + kLogoSuffix.size() || !name.starts_with(kLogoPrefix) ||
+        !name.ends_with(kLogoSuffix))
+        return std::nullopt;
+    const std::string_view digits =
+        std::string_view(name).substr(kLogoPrefix.size(), name.size() - kLogoPrefix.size() - kLogoSuffix.size());
+    if (digits.size() > kLargestLogoDigits || !std::all_of(digits.begin(), digits.end(), isDigit))
+        return std::nullopt;
+    std::uint64_t number = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return number;
+}
+
+bool logoBitmapExists(const QjState& qj)
+{
+    return platform::dos_path::findExisting(logoBitmapPath(qj)).has_value();
+}
+
 } // namespace
 
 std::optional<std::string> fileNoAfter(std::string_view counterFileContent)
@@ -72,23 +108,32 @@ std::optional<std::string> fileNoAfter(std::string_view counterFileContent)
     const double next = std::nearbyint(leadingNumber(firstItem(counterFileContent)) + 1);
     if (!(next >= std::numeric_limits<std::int32_t>::min() && next <= std::numeric_limits<std::int32_t>::max()))
         return std::nullopt;
-    std::string text = std::to_string(static_cast<std::int32_t>(next));
-    if (text.size() < 4)
-        text.insert(0, 4 - text.size(), '0');
+    std::string text = withLeadingZeros(std::to_string(static_cast<std::int32_t>(next)));
     if (text == "1001")
         text = kFirstFileNo;
     return text;
 }
 
+std::string fileNoAfterHighestLogo(const std::filesystem::path& logoDir)
+{
+    std::optional<std::uint64_t> highest;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(logoDir, error)) {
+        if (auto number = logoNumberOf(entry.path().filename().string()))
+            highest = std::max(highest.value_or(0), *number);
+    }
+    return highest ? withLeadingZeros(std::to_string(*highest + 1)) : std::string(kFirstFileNo);
+}
+
 void NextFileNo(QjState& qj, const std::filesystem::path& currentFolder)
 {
-    qj.FileNo = kFirstFileNo;
-    const auto bytes = readFileBytes(currentFolder / kCounterFileName);
-    if (!bytes || bytes->empty())
-        return;
-    const std::string_view content(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (auto next = fileNoAfter(content))
-        qj.FileNo = *next;
+    std::optional<std::string> next;
+    const auto bytes = readFileBytes(currentFolder / kCounterFileName, kCounterFileLimit);
+    if (bytes && !bytes->empty())
+        next = fileNoAfter(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    qj.FileNo = next.value_or(kFirstFileNo);
+    if (!next || logoBitmapExists(qj))
+        qj.FileNo = fileNoAfterHighestLogo(qj.LogoDir);
 }
 
 platform::Status SaveFileNo(const QjState& qj, const std::filesystem::path& currentFolder)

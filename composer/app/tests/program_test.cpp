@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QPushButton>
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include "composer/app/quorvel_program.h"
 #include "composer/app/zoom_view.h"
@@ -63,6 +64,16 @@ TEST_F(ProgramTest, TheStartPreparesTheFirstZoomViewHidden)
     composer->form->findChild<QPushButton*>("Command9")->click();
     EXPECT_TRUE(composer->zoom->view(1).isVisible());
     EXPECT_FALSE(composer->form->isVisible());
+}
+
+// A FIFO in place of the counter file must not hold up the start.
+TEST_F(ProgramTest, ACounterThatIsAFifoDoesNotHoldUpTheStart)
+{
+    platform::testing::TempFolder current;
+    ASSERT_EQ(::mkfifo((current / "num.dat").c_str(), 0600), 0);
+    auto composer = startQuorvel(program.path(), current.path(), 1024);
+    ASSERT_NE(composer, nullptr);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(ProgramTest, ANarrowScreenEndsTheStart)

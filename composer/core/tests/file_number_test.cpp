@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/tests/temp_folder.h"
 
 namespace composer {
 namespace {
@@ -62,6 +68,70 @@ INSTANTIATE_TEST_SUITE_P(
                       CounterCase{"overflow", "2147483647", "0001"},
                       CounterCase{"hugeOverflow", "1e400", "0001"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ExistingLogoCase {
+    const char* name;
+    const char* counter;  // nullptr: no counter file
+    std::vector<std::string> logos;
+    const char* fileNo;
+};
+
+class NextFileNoBesideLogos : public ::testing::TestWithParam<ExistingLogoCase> {};
+
+// A logo is never written over: a counter that gives no number, or one whose
+// number's bitmap exists, leads past the highest logo bitmap.
+TEST_P(NextFileNoBesideLogos, NeverNamesAnExistingLogo)
+{
+    const ExistingLogoCase& c = GetParam();
+    platform::testing::TempFolder program, current;
+    QjState qj;
+    setProgramFolder(qj, program.path());
+    for (const std::string& logo : c.logos)
+        program.write(std::filesystem::path("logo") / logo, "logo");
+    if (c.counter)
+        current.write(kCounterFileName, c.counter);
+    NextFileNo(qj, current.path());
+    EXPECT_EQ(qj.FileNo, c.fileNo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counters, NextFileNoBesideLogos,
+    ::testing::Values(
+        ExistingLogoCase{"lostCounter", nullptr, {"logokestrin0001.bmp", "logokestrin0002.bmp"}, "0003"},
+        ExistingLogoCase{"damagedCounter", "\r\n", {"logokestrin0001.bmp"}, "0002"},
+        ExistingLogoCase{"numberBeyond32Bits", "1e400", {"logokestrin0009.bmp"}, "0010"},
+        // killed after the bitmap 0005, before its counter
+        ExistingLogoCase{"killedSave", "0004\r\n", {"logokestrin0004.bmp", "logokestrin0005.bmp"}, "0006"},
+        ExistingLogoCase{"wrapOntoALogo", "1000\r\n", {"logokestrin0001.bmp", "logokestrin1000.bmp"}, "1001"},
+        ExistingLogoCase{"wrapOntoAFreeNumber", "1000\r\n", {"logokestrin1000.bmp"}, "0001"},
+        ExistingLogoCase{"freeNumberBelowOthers", "0012\r\n", {"logokestrin0020.bmp"}, "0013"},
+        ExistingLogoCase{"nameInOtherCase", "0006\r\n", {"LOGOKESTRIN0007.BMP"}, "0008"},
+        ExistingLogoCase{"otherNamesIgnored",
+                         nullptr,
+                         {"logokestrin.bmp", "logokestrin12a.bmp", "other0099.bmp", "logokestrin0050.bmp.tmp",
+                          "logokestrin0003.bmp"},
+                         "0004"},
+        ExistingLogoCase{"noLogos", nullptr, {}, "0001"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A FIFO named "num.dat" must neither block the start nor be read; a
+// folder of that name is no counter either.
+TEST(NextFileNo, ACounterThatIsNoRegularFileGivesNoNumber)
+{
+    platform::testing::TempFolder program, current;
+    QjState qj;
+    setProgramFolder(qj, program.path());
+    program.write("logo/logokestrin0041.bmp", "logo");
+    ASSERT_EQ(::mkfifo((current / kCounterFileName).c_str(), 0600), 0);
+    NextFileNo(qj, current.path());
+    EXPECT_EQ(qj.FileNo, "0042");
+
+    std::filesystem::remove(current / kCounterFileName);
+    std::filesystem::create_directory(current / kCounterFileName);
+    qj.FileNo = "stale";
+    NextFileNo(qj, current.path());
+    EXPECT_EQ(qj.FileNo, "0042");
+}
 
 TEST(SaveFileNo, WritesTheNumberAndALineEndReplacingTheFile)
 {

@@ -205,12 +205,15 @@ TEST_F(Save, CounterThatCannotBeWrittenKeepsTheCompleteBitmap)
     EXPECT_FALSE(scratchLeft());
 }
 
-TEST_F(Save, ReplacesAnOlderLongerBitmapOfTheSameNumber)
+TEST_F(Save, ADamagedCounterNeverCostsAnExistingLogo)
 {
     std::ofstream(program / "logo" / "logokestrin0001.bmp", std::ios::binary) << std::string(9000, 'x');
+    std::ofstream(current / "num.dat", std::ios::binary) << "\r\n";
     ASSERT_EQ(saveDrawnSample(qj, drawn(whiteSample()), current), SaveResult::Saved);
-    EXPECT_EQ(fileBytes(program / "logo" / "logokestrin0001.bmp").size(), std::size_t(kLogoBitmapSize));
-    EXPECT_EQ(logoFiles().size(), 1u);  // no temporary file left beside it
+    EXPECT_EQ(fileBytes(program / "logo" / "logokestrin0001.bmp"), std::string(9000, 'x'));
+    EXPECT_EQ(fileBytes(program / "logo" / "logokestrin0002.bmp").size(), std::size_t(kLogoBitmapSize));
+    EXPECT_EQ(fileBytes(current / "num.dat"), "0002\r\n");
+    EXPECT_EQ(logoFiles().size(), 2u);  // no temporary file left beside them
 }
 
 } // namespace
