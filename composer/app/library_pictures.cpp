@@ -4,19 +4,26 @@
 #include <QDir>
 #include <QImageReader>
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/dos_path.h"
 
 namespace composer {
 namespace {
 
+bool isBmp(const std::vector<std::uint8_t>& bytes) { return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M'; }
+
 // Reads any picture format the loader knows, judged by content: a companion
-// ends in "b" whatever its format.
+// ends in "b" whatever its format. A BMP must hold all its rows before the
+// loader sees it: the loader fills a short one only in part, and the rest,
+// whatever memory held, would reach the preview, the rates and the logo.
 platform::Result<QImage> readPicture(const std::filesystem::path& path)
 {
     auto bytes = readFileBytes(path);
     if (!bytes)
         return bytes.error();
+    if (isBmp(*bytes) && !bmpHoldsAllRows(*bytes))
+        return platform::Error{EINVAL, path.string() + ": picture shorter than its header says", 0};
     QByteArray data(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
     QBuffer buffer(&data);
     QImageReader reader(&buffer);

@@ -54,6 +54,44 @@ std::optional<std::int64_t> bmpRowStride(std::int64_t width, int bitsPerPixel)
     return stride;
 }
 
+bool bmpHoldsAllRows(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::int64_t kCoreHeaderSize = 12;  // the old header: 16-bit sizes, 3-byte palette entries
+    constexpr std::uint32_t kUncompressed = 0;
+    constexpr std::uint32_t kBitFields = 3;
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    if (size < kBmpFileHeaderSize + 4 || bytes[0] != 'B' || bytes[1] != 'M')
+        return false;
+    const std::int64_t dataOffset = le32(bytes.data() + 10);
+    const std::int64_t infoSize = le32(bytes.data() + kBmpFileHeaderSize);
+    const bool core = infoSize == kCoreHeaderSize;
+    if ((!core && infoSize < kBmpInfoHeaderSize) || size < kBmpFileHeaderSize + infoSize)
+        return false;
+    const std::uint8_t* info = bytes.data() + kBmpFileHeaderSize;
+    const std::int64_t width = core ? le16(info + 4) : static_cast<std::int32_t>(le32(info + 4));
+    const std::int64_t height = core ? le16(info + 6) : static_cast<std::int32_t>(le32(info + 8));
+    const int bits = le16(info + (core ? 10 : 14));
+    const std::uint32_t compression = core ? kUncompressed : le32(info + 16);
+    const std::uint32_t coloursUsed = core ? 0 : le32(info + 32);
+    if (compression != kUncompressed && compression != kBitFields)
+        return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return false;
+    const auto stride = bmpRowStride(width, bits);
+    if (!stride || width == 0 || height == 0)
+        return false;
+
+    std::int64_t tables = 0;  // palette, or the colour masks after a 40-byte header
+    if (bits <= 8) {
+        const std::uint32_t entries = 1u << bits;
+        tables = (coloursUsed > 0 && coloursUsed < entries ? coloursUsed : entries) * (core ? 3 : 4);
+    } else if (compression == kBitFields && infoSize == kBmpInfoHeaderSize) {
+        tables = 12;
+    }
+    const std::int64_t rowsStart = std::max(dataOffset, kBmpFileHeaderSize + infoSize + tables);
+    return rowsStart + *stride * (height < 0 ? -height : height) <= size;
+}
+
 BmpHeader readBmpHeader(std::span<const std::uint8_t> bytes)
 {
     std::array<std::uint8_t, kBmpHeadersSize> headers{};

@@ -44,6 +44,13 @@ BmpHeader readBmpHeader(std::span<const std::uint8_t> bytes);
 // and BmpBitCount. A file that cannot be read is an error and leaves them.
 platform::Result<BmpHeader> ReadBmpHeader(QjState& qj, const std::filesystem::path& file);
 
+// Whether BMP data holds its information header, palette and every row its
+// header announces, at the data offset its file header gives (top-down
+// pictures too). A picture decoder that meets short data may hand back a
+// picture with rows it never filled, so this is asked before one sees the
+// data. Run-length rows cannot be sized before decoding and are refused.
+bool bmpHoldsAllRows(std::span<const std::uint8_t> bytes);
+
 enum class LoadOutcome { Loaded, OtherDepth };
 
 // Loads bytes into the colour buffer and, for 1, 4 and 8 bits, the palette.

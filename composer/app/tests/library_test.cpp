@@ -40,6 +40,29 @@ TEST_F(LibraryTest, ChecksSizeAndDepthOfAClickedFile)
     EXPECT_EQ(control<QLineEdit>("Text1")->text().toStdString(), (qj.MaterialDir / "text.bmp").string());
 }
 
+// A picture cut short passes the header check, but its missing rows would
+// be invented dots in the preview, the rates and the saved logo.
+TEST_F(LibraryTest, APictureOrCompanionCutShortIsRefused)
+{
+    addPicture("good.bmp", 40, 30);
+    const auto shortPicture = addPicture("short.bmp", 100, 100);
+    std::filesystem::resize_file(shortPicture, std::filesystem::file_size(shortPicture) - 700);
+    addPicture("pair.bmp", 20, 20);
+    const auto shortCompanion = addPicture("pair.bmb", 20, 20);
+    std::filesystem::resize_file(shortCompanion, std::filesystem::file_size(shortCompanion) - 4);
+    start();
+    clickFile("good.bmp");
+    for (const char* file : {"short.bmp", "pair.bmp"}) {
+        boxes.boxes.clear();
+        clickFile(file);
+        EXPECT_EQ(messages(), std::vector<std::string>{std::string(message::FileCheck)}) << file;
+        EXPECT_EQ(qj.LogoOk, 0) << file;
+        EXPECT_EQ(control<QLabel>("Picture1")->pixmap().size(), QSize(40, 30)) << file;
+    }
+    click("Command1");
+    EXPECT_FALSE(logo()->holdsPicture());
+}
+
 TEST_F(LibraryTest, SelectAfterARefusedFileDoesNothing)
 {
     addPicture("good.bmp", 40, 30);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
 #include <fstream>
 
 #include "bmp_fixture.h"
@@ -172,6 +175,66 @@ TEST(LoadBmp, ShortDataIsAnErrorThatChangesNothing)
     EXPECT_EQ(pixels.Palette[0], (Rgb{0, 0, 0}));
     // A huge width the data does not hold is refused before any row is read.
     EXPECT_FALSE(loadBmp(asBytes(bmpBytes(BmpFixture{0x7FFFFFF, 0x7FFFFFF, 1, {0, 0}, {}})), pixels));
+}
+
+// A BMP as the platform's picture writer stores it.
+std::vector<std::uint8_t> savedBmp(int width, int height, QImage::Format format)
+{
+    QImage picture(width, height, format);
+    if (format == QImage::Format_Mono)
+        picture.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    picture.fill(0);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, "BMP"));
+    return {data.begin(), data.end()};
+}
+
+std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes, std::size_t count)
+{
+    bytes.resize(bytes.size() - count);
+    return bytes;
+}
+
+std::vector<std::uint8_t> withField32(std::vector<std::uint8_t> bytes, std::size_t offset, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = std::uint8_t(value >> (8 * i));
+    return bytes;
+}
+
+// Two rows of 8 dots, top row first (negative height), rows from byte 62.
+std::vector<std::uint8_t> topDownBmp()
+{
+    auto bytes = asBytes(bmpBytes(BmpFixture{8, -2, 1, {0xFFFFFF, 0}, {{0x81}, {0x18}}}));
+    return withField32(bytes, 10, 62);
+}
+
+TEST(BmpHoldsAllRows, AsksForEveryRowTheHeaderAnnounces)
+{
+    const auto mono = savedBmp(100, 100, QImage::Format_Mono);
+    const auto colour = savedBmp(30, 20, QImage::Format_RGB888);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"mono", mono, true},
+        {"monoOneByteShort", cut(mono, 1), false},
+        {"monoHeadersOnly", cut(mono, mono.size() - 62), false},
+        {"colour", colour, true},
+        {"colourOneRowShort", cut(colour, 92), false},
+        {"topDown", topDownBmp(), true},
+        {"topDownOneRowShort", cut(topDownBmp(), 4), false},
+        {"rowsBeyondTheEnd", withField32(mono, 10, std::uint32_t(mono.size())), false},
+        {"runLength", withField32(savedBmp(8, 8, QImage::Format_Indexed8), 30, 1), false},
+        {"headerCutShort", cut(mono, mono.size() - 20), false},
+        {"noBmp", asBytes("GIF89a and more bytes than a header"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bmpHoldsAllRows(c.bytes), c.complete) << c.name;
 }
 
 TEST(ScratchFile, ReadsBackToTheSameColours)
