@@ -151,6 +151,18 @@ void QuorvelMainForm::entryBoxChanged(int line)
     markLine(line);
 }
 
+// The box reports a change only when its text differs, but a write from
+// the step down to 1X is handled as a change whatever the text, so the
+// marker and frame come back to the last line written.
+void QuorvelMainForm::writeEntryBox(int line, const QString& text)
+{
+    QLineEdit* box = m_entryBoxes[static_cast<std::size_t>(line)];
+    if (box->text() == text)
+        entryBoxChanged(line);
+    else
+        box->setText(text);
+}
+
 // Step H.
 void QuorvelMainForm::entryBoxKeyUp(int line)
 {

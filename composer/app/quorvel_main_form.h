@@ -62,6 +62,9 @@ public:
     const QImage& logoPicture() const { return m_picture5; }   // Picture5, the selected logo
     const QImage& logoCompanion() const { return m_picture4; } // Picture4, its companion
     void setPreview(const QImage& picture);                     // Picture1
+    // Writes a line's entry box (line 0 to 2) and handles it as a change,
+    // also when the text stays the same.
+    void writeEntryBox(int line, const QString& text);
     void hideMarkerAndFrames();
     // Run by the start-up once the selection is known, to prepare the first
     // zoom view while the window loads.

@@ -1,7 +1,6 @@
 // The zoom steps. A step up or between zoom views writes the target view's
 // controls; the step down to 1X writes the main window's, which treats the
 // captions it gets as typed into its entry boxes.
-#include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 
@@ -182,8 +181,7 @@ void ZoomViews::zoomOutToMainWindow()
         placeScaled(*main.lines[index], *sourceItems.lines[index], ratio);
         main.lines[index]->setCaption(sourceItems.lines[index]->caption());
         // As if typed: the main window's entry box handles the change.
-        if (auto* box = m_form.findChild<QLineEdit*>(QString("Text%1").arg(line + 2)))
-            box->setText(sourceItems.lines[index]->caption());
+        m_form.writeEntryBox(line, sourceItems.lines[index]->caption());
     }
 
     auto control = [this](const QString& name) { return m_form.findChild<QWidget*>(name); };

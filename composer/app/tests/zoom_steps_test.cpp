@@ -127,6 +127,23 @@ TEST_F(ZoomStepsTest, ALineSelectedAtOneXShowsTheCompanionAndOnlyItsLabelIsOpen)
     EXPECT_FALSE(line(2)->framed());
 }
 
+// Every line written back counts as a change, unchanged texts too, so
+// before the first save the marker ends beside line 3.
+TEST_F(ZoomStepsTest, BackAtOneXTheMarkerComesBackToLineThree)
+{
+    startWithViews();
+    entryBox(1)->setText("Hello");
+    zoomIn(0);
+    sub(1).lineItem(2)->move(30, 150);
+    zoomOut(1);
+    ASSERT_EQ(line(3)->pos(), QPoint(20, 100));
+    EXPECT_TRUE(control<QWidget>("Image6")->isVisibleTo(form.get()));
+    EXPECT_EQ(control<QWidget>("Image6")->pos(), QPoint(5, 85));
+    EXPECT_TRUE(line(3)->framed());
+    EXPECT_FALSE(line(1)->framed());
+    EXPECT_EQ(line(1)->caption(), "Hello");
+}
+
 TEST_F(ZoomStepsTest, ZoomingInAgainLightsOnlyTheCurrentSelection)
 {
     startWithViews();
