@@ -40,11 +40,16 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     // A key that a control does not take travels on to its parents: it is
-    // seen once, where it first arrives (the control with the focus).
+    // seen once, where it first arrives (the control with the focus). The
+    // window's own focus control counts, not the application's: a window
+    // left inactive (after a message box without a window manager) still
+    // gets keys, and the application then has no focus or another's.
     auto* receiver = static_cast<QWidget*>(watched);
-    QWidget* focus = QApplication::focusWidget();
-    bool first = focus ? receiver == focus : receiver == m_window;
-    if (first && receiver->window() == m_window) {
+    if (receiver->window() != m_window)
+        return false;
+    QWidget* focus = m_window->focusWidget();
+    const bool first = focus ? receiver == focus : receiver == m_window;
+    if (first) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         m_keyDown(keyCodeOf(key->key()), shiftStateOf(key->modifiers()));
     }

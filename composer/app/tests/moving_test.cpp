@@ -18,6 +18,26 @@ TEST_F(MovingTest, ShiftRightInATextBoxMovesTheItemAndTheBoxGetsTheKey)
     EXPECT_EQ(box->selectedText(), "W");
 }
 
+// Without a window manager a message box can leave the window inactive
+// while its entry box still gets the keys.
+TEST_F(MovingTest, ShiftRightNudgesWhileTheWindowIsInactive)
+{
+    start();
+    showActive();
+    QLineEdit* box = entryBox(1);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClicks(box, "Welcome");
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(form->isActiveWindow());
+    box->setCursorPosition(0);
+    QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(line(1)->pos(), QPoint(17, 40));
+    EXPECT_EQ(box->selectedText(), "W");
+}
+
 TEST_F(MovingTest, OnlyShiftWithAnArrowNudgesAndOnlyAnItemWithContent)
 {
     addPicture("logo.bmp", 20, 20);
