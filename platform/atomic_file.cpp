@@ -1,10 +1,13 @@
 #include "platform/atomic_file.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace platform {
@@ -24,9 +27,20 @@ bool writeAll(int fd, std::string_view content)
     return true;
 }
 
-} // namespace
+// Renaming over a symbolic link would replace the link itself; the file it
+// names is the one the user means.
+std::filesystem::path replacedFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, error)))
+        return file;
+    auto resolved = std::filesystem::weakly_canonical(file, error);
+    return error ? file : resolved;
+}
 
-Status writeFileAtomically(const std::filesystem::path& file, std::string_view content)
+// Creates the temporary file beside target, lets fill write it, flushes it
+// and renames it over target. fill returns false with errno set.
+Status replaceWith(const std::filesystem::path& file, const std::function<bool(int)>& fill)
 {
     std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
     std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
@@ -38,7 +52,7 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view c
     mode_t mode = 0644;
     if (::stat(file.c_str(), &existing) == 0)
         mode = existing.st_mode & 07777;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && fill(fd) && ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -53,6 +67,43 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view c
         return systemError("cannot write " + file.string(), error);
     }
     return success();
+}
+
+} // namespace
+
+Status writeFileAtomically(const std::filesystem::path& file, std::string_view content)
+{
+    return replaceWith(file, [content](int fd) { return writeAll(fd, content); });
+}
+
+Status copyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0)
+        return systemError("cannot read " + source.string());
+    // A FIFO or a device would have the copy wait or never end.
+    struct stat status {};
+    if (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
+        int error = S_ISREG(status.st_mode) ? errno : EINVAL;
+        ::close(in);
+        return systemError("cannot read " + source.string(), error);
+    }
+    auto copied = replaceWith(replacedFile(target), [in](int out) {
+        std::array<char, 65536> buffer;
+        for (;;) {
+            ssize_t got = ::read(in, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return false;
+            if (got == 0)
+                return true;
+            if (!writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+                return false;
+        }
+    });
+    ::close(in);
+    return copied;
 }
 
 } // namespace platform

@@ -12,4 +12,10 @@ namespace platform {
 
 Status writeFileAtomically(const std::filesystem::path& file, std::string_view content);
 
+// The same for a copy of source, read in pieces (a source of any size). A
+// target that is a symbolic link keeps the link, the file it names being
+// replaced, as a copy through the link would. A source that is not a
+// regular file (a FIFO, a device) is refused, never waited on.
+Status copyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target);
+
 } // namespace platform

@@ -103,16 +103,16 @@ int bringBackReceivedFiles(const PassContext& context, RunPartState& state, cons
     return result::Success;
 }
 
-// Converts a received block to the text form and copies it out; the copy
-// is made even when the conversion failed, whose result then counts.
+// Converts a received block to the text form and copies it out. A failed
+// conversion leaves a half-converted text: the user's file stays as it was.
 int bringBackBlock(const PassContext& context, RunPartState& state, const WorkNames& names, std::uint16_t fileType)
 {
     int converted = convert(context, state, Direction::ToText, fileType, names.textWith(".DAT"),
                             names.registerWith(".DAT"));
-    bool copied = copyWorkFile(names.textWith(".DAT"), names.argumentWith(".DAT"));
     if (converted != result::Success)
         return converted;
-    return copied ? result::Success : result::TextSideFile;
+    return copyWorkFile(names.textWith(".DAT"), names.argumentWith(".DAT")) ? result::Success
+                                                                           : result::TextSideFile;
 }
 
 int bringBackLine(const PassContext& context, RunPartState& state, const CommandLine& line)

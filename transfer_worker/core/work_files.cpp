@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/dos_path.h"
 
 namespace transfer_worker {
@@ -60,8 +61,9 @@ bool copyWorkFile(const std::filesystem::path& source, const std::filesystem::pa
     // empty it.
     if (std::filesystem::equivalent(source, target, error))
         return true;
-    return std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error) &&
-           !error;
+    // The target is often the user's own file: after a full disk or a kill it
+    // must be the old file or the new one, never a cut one.
+    return platform::copyFileAtomically(source, target).ok();
 }
 
 void cleanUpWorkFiles(const std::filesystem::path& folder)

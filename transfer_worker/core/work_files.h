@@ -36,8 +36,9 @@ WorkNames makeWorkNames(std::string_view argument, const std::filesystem::path& 
 // existing file found case-insensitively where the exact name is missing.
 std::filesystem::path resolveInFolder(std::string_view dosPath, const std::filesystem::path& folder);
 
-// Copies source over target; skipped (true) when both are the same path.
-// False when the copy failed.
+// Copies source over target all at once (the target is the old file or the
+// new one, whatever happens); skipped (true) when both are the same path.
+// False when the copy failed, the target then unchanged.
 bool copyWorkFile(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // Deletes the regular files of folder whose names begin with "$", then those

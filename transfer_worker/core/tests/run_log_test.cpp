@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
-
+#include "platform/tests/full_disk.h"
 #include "platform/tests/temp_folder.h"
 #include "transfer_worker/core/result_codes.h"
 
@@ -69,15 +67,12 @@ TEST(RunLog, FailedAppendGivesSix)
     // size lets that through and makes the append of the dated line fail.
     platform::testing::TempFolder folder;
     auto file = folder.write("RUN.LOG", "00001\nline\n");
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit oldLimit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    rlimit limit = oldLimit;
-    limit.rlim_cur = 11;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    int logged = appendLogLine(file, Noon, 0, "000001", "/93-00/");
-    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-    std::signal(SIGXFSZ, oldHandler);
+    int logged = 0;
+    {
+        platform::testing::FullDisk full(11);
+        ASSERT_TRUE(full.active());
+        logged = appendLogLine(file, Noon, 0, "000001", "/93-00/");
+    }
     EXPECT_EQ(logged, result::LogFile);
     EXPECT_EQ(folder.read("RUN.LOG"), "00002\nline\n");
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "platform/tests/full_disk.h"
 #include "platform/tests/temp_folder.h"
 #include "transfer_worker/core/result_codes.h"
 #include "transfer_worker/core/tests/table_fixtures.h"
@@ -170,12 +173,51 @@ TEST_F(Passes, BlocksModelAndCallsComeBack)
     EXPECT_EQ(work("TXT.DAT"), "line\r\n");
 }
 
-TEST_F(Passes, FailedBlockConversionIsStillCopied)
+TEST_F(Passes, FailedConversionLeavesTheUsersFile)
 {
-    // One character short of the descriptor record's first field.
-    folder.write("work/$#BLK.DAT", "0");
-    EXPECT_EQ(runPassC(context, lines({"/90-00/;BLK"}), state), result::InputTooShort);
-    EXPECT_TRUE(std::filesystem::exists(folder / "work/BLK.DAT"));
+    // Each received file is one character short of its record's first field.
+    struct Case {
+        std::string line;
+        std::string received;
+        std::string target;
+        int result;
+    };
+    std::string descriptor = descriptorText(1, 0, {2, 2, 3});
+    std::vector<Case> cases = {
+        {"/90-00/;BLK", "$#BLK.DAT", "BLK.DAT", result::InputTooShort},
+        {"/99-00/;MOD", "$#MOD.DAT", "MOD.DAT", result::InputTooShort},
+        {"/F0-00/;CALL", "$#CALL.DAT", "CALL.$$$", result::InputTooShort},
+        {"/20-00/;PLU", "$#PLU.DAT", "PLU.DAT", result::InputTooShort},
+    };
+    for (const auto& c : cases) {
+        folder.write("work/" + c.received, "0");
+        folder.write("work/#PLU.FDS", descriptor);
+        folder.write("work/" + c.target, "the user's data\r\n");
+        EXPECT_EQ(runPassC(context, lines({c.line}), state), c.result) << c.line;
+        EXPECT_EQ(work(c.target), "the user's data\r\n") << c.line;
+    }
+}
+
+TEST_F(Passes, FullDiskLeavesTheUsersFileWhole)
+{
+    std::string block;
+    for (int i = 0; i < 89; ++i)
+        block += "0A";
+    folder.write("work/$#BLK.DAT", block);
+    std::string old(40, 'o');
+    folder.write("work/BLK.DAT", old);
+    int outcome = 0;
+    {
+        // Room for the old file, not for the new one (89 x 3 characters):
+        // the conversion fails, and a copy would.
+        platform::testing::FullDisk full(100);
+        ASSERT_TRUE(full.active());
+        outcome = runPassC(context, lines({"/90-00/;BLK"}), state);
+    }
+    EXPECT_NE(outcome, result::Success);
+    EXPECT_EQ(work("BLK.DAT"), old);
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "work"))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary file stayed: " << entry.path();
 }
 
 TEST_F(Passes, LongArgumentIsMalformed)
@@ -228,6 +270,36 @@ TEST(WorkFiles, CopyToItselfIsSkipped)
     EXPECT_TRUE(copyWorkFile(file, folder / "B.DAT"));
     EXPECT_EQ(folder.read("B.DAT"), "data");
     EXPECT_FALSE(copyWorkFile(folder / "NONE", folder / "C.DAT"));
+}
+
+TEST(WorkFiles, CopyReplacesAtOnceOrNotAtAll)
+{
+    platform::testing::TempFolder folder;
+    auto source = folder.write("NEW.DAT", std::string(5000, 'n'));
+    auto target = folder.write("A.DAT", "old");
+    ::chmod(target.c_str(), 0600);
+    {
+        platform::testing::FullDisk full(1000);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(copyWorkFile(source, target));
+    }
+    EXPECT_EQ(folder.read("A.DAT"), "old");
+    EXPECT_TRUE(copyWorkFile(source, target));
+    EXPECT_EQ(folder.read("A.DAT"), std::string(5000, 'n'));
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // Through a link the file it names is replaced, the link stays.
+    std::filesystem::create_symlink(target, folder / "LINK.DAT");
+    folder.write("NEW.DAT", "new");
+    EXPECT_TRUE(copyWorkFile(source, folder / "LINK.DAT"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "LINK.DAT"));
+    EXPECT_EQ(folder.read("A.DAT"), "new");
+
+    // A FIFO is refused at once, never waited on.
+    ASSERT_EQ(::mkfifo((folder / "PIPE").c_str(), 0600), 0);
+    EXPECT_FALSE(copyWorkFile(folder / "PIPE", target));
+    EXPECT_EQ(folder.read("A.DAT"), "new");
 }
 
 } // namespace
