@@ -198,6 +198,10 @@ std::int32_t QvLibrary::setCmdfnmShm(const char* pathField, std::int16_t mode)
         if (mode == 1 && m_dialLine.isOpen())
             (void)platform::postDescriptor(m_workerWindow, m_dialLine.descriptor());
     }
+    // The stop of an earlier run is cleared here, before the request is
+    // busy, and never by the worker: a stop given right after this call
+    // then ends this run.
+    m_objects->writeAbortRequest(0);
     return postRequest(link::message::RunCommands, Running);
 }
 

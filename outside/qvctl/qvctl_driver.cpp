@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::size_t PathFieldSize = 512;
 constexpr std::int32_t Waiting = -1;
+// The run result of a stop request.
+constexpr int StopResult = 36;
 
 platform::Error usage()
 {
@@ -129,8 +131,10 @@ std::vector<int> drive(const QvFunctions& library, const Request& request, const
         mode = 1;
     }
     if (results.empty()) {
+        // After a stop the files left are not started: each is reported
+        // as stopped.
         for (const std::string& file : request.files)
-            results.push_back(runFile(library, file, mode, stop, timing));
+            results.push_back(stop.load() ? StopResult : runFile(library, file, mode, stop, timing));
         if (mode == 1)
             library.closeComm();
     }

@@ -65,7 +65,8 @@ struct Timing {
 };
 
 // Runs the request. stop is looked at while a run goes on; once set, the
-// run is asked to stop (once) and its result still awaited. Returns one
+// run is asked to stop (once) and its result still awaited, and the files
+// after it are not started (each reported as 36, stopped). Returns one
 // result per file (fewer when a step before a run failed: then the last
 // entry is that step's message number).
 std::vector<int> drive(const QvFunctions& library, const Request& request, const std::atomic<bool>& stop,

@@ -23,7 +23,8 @@ CommandFileRun::CommandFileRun(RunEnvironment environment)
 
 int CommandFileRun::run(std::string_view commandFileName)
 {
-    m_environment.state.writeAbortRequest(0);
+    // AbortRequest is not cleared here: the library clears it when it posts
+    // the request, so a stop given right after the request counts.
     WorkingFolderScope folder;
     Cycle cycle;
     cycle.parts.descriptor = Descriptor(m_environment.tables.fieldCount());

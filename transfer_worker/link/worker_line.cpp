@@ -25,8 +25,8 @@ WorkerLine::WorkerLine(SharedState& state, Clock& clock, PortHost& host)
 
 LinkStatus WorkerLine::openLine(const LineSettings& settings, int alreadyOpen)
 {
-    // AbortRequest is not cleared here: the run clears it once when it
-    // starts, so a stop that arrives between two lines still counts.
+    // AbortRequest is not cleared here: the library clears it when it posts
+    // the run, so a stop that arrives before or between two lines counts.
     if (m_state.lineStatus() == 0) {
         const bool same = settings.mode == m_settings.mode && settings.baudIndex == m_settings.baudIndex &&
                           settings.port == m_settings.port;

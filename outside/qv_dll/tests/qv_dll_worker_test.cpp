@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -138,6 +139,22 @@ TEST_F(QvDllWorker, APathTheFieldCannotHoldIsRefused)
     SetCmdfnmShm(fits.c_str(), 0);
     EXPECT_EQ(objects->readManage().commandFileName, fits);
     EXPECT_EQ(awaitReturnCode(), 2);
+}
+
+TEST_F(QvDllWorker, AStopRightAfterTheRunRequestEndsThatRunWith36)
+{
+    // A line the worker would try to open were the stop lost (no such
+    // port: then the run ends with a port result, not 36).
+    const fs::path file = runtime / "STOP.CMD";
+    std::ofstream(file) << "1,1,0,1,RUN\r\n/93-00/\r\n";
+    const std::string field = file.string() + '\0' + std::string(511 - file.string().size(), ' ');
+    SetCtrlBreak(); // an earlier run's stop: this request clears it
+    ASSERT_EQ(SetCmdfnmShm(field.c_str(), 0), 0);
+    ASSERT_EQ(SetCtrlBreak(), 0);
+    EXPECT_EQ(awaitReturnCode(), 36);
+
+    ASSERT_EQ(SetCmdfnmShm(field.c_str(), 0), 0);
+    EXPECT_NE(awaitReturnCode(), 36) << "the next request is not stopped by the last one's stop";
 }
 
 TEST_F(QvDllWorker, TheSettersWriteTheirFields)

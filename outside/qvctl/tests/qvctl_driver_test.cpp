@@ -113,13 +113,27 @@ TEST(QvctlDriver, AFailedCallHangsUpAndRunsNothing)
     EXPECT_EQ(drive(noLine.functions(), {{"/a/A.CMD"}, "1"}, stop, Fast), std::vector<int>{112});
 }
 
-TEST(QvctlDriver, AStopAsksOnceAndAwaitsTheRunsResult)
+TEST(QvctlDriver, AStopAsksOnceAwaitsTheRunsResultAndStartsNoFurtherFile)
 {
     FakeLibrary library;
-    library.returnCodes = {0, -1, -1, -1, 36};
-    std::atomic<bool> stop {true};
-    EXPECT_EQ(drive(library.functions(), {{"/a/A.CMD"}, std::nullopt}, stop, Fast), std::vector<int>{36});
+    library.returnCodes = {0, -1, -1, -1, 36, 0};
+    std::atomic<bool> stop {false};
+    QvFunctions functions = library.functions();
+    int polls = 0;
+    functions.getReturnCode = [&, poll = functions.getReturnCode] {
+        if (++polls == 3) // during the first file's run
+            stop.store(true);
+        return poll();
+    };
+    EXPECT_EQ(drive(functions, {{"/a/A.CMD", "/a/B.CMD", "/a/C.CMD"}, std::nullopt}, stop, Fast),
+              (std::vector<int>{36, 36, 36}));
     EXPECT_EQ(std::count(library.calls.begin(), library.calls.end(), "SetCtrlBreak"), 1);
+    EXPECT_EQ(std::count(library.calls.begin(), library.calls.end(), "SetCmdfnmShm(/a/A.CMD,0)"), 1);
+    EXPECT_EQ(std::count_if(library.calls.begin(), library.calls.end(),
+                            [](const std::string& call) { return call.starts_with("SetCmdfnmShm"); }),
+              1)
+        << "the files after the stop are not started";
+    EXPECT_EQ(library.calls.back(), "EndQV");
 }
 
 TEST(QvctlArguments, TakesFilesAndOneDialNumber)

@@ -39,12 +39,22 @@ TEST_F(Run, AStopBetweenTwoLinesEndsTheRunWith36)
         if (byte == control::Eot && !world.peer.frames.empty())
             world.at(world.now() + 100, [this] { world.state.manage.abortRequest = StopRequest; });
     };
-    world.state.manage.abortRequest = StopRequest; // from before the run: cleared at its start
     EXPECT_EQ(runCommands("/30-00/\r\n/93-01/\r\n"), result::StopRequest);
     EXPECT_EQ(world.peer.frames, std::vector<std::string> {"/30-00/"});
     EXPECT_EQ(logLines(), std::vector<std::string> {"00,000001,/30-00/"});
-    EXPECT_EQ(world.state.abortClears, 1) << "cleared once, when the run started";
+    EXPECT_EQ(world.state.abortClears, 0) << "the library clears the stop when it posts the run, never the worker";
     EXPECT_FALSE(run.line().portOpen());
+}
+
+TEST_F(Run, AStopGivenBeforeTheRunStartsEndsItWith36BeforeAnyLine)
+{
+    // The library cleared the stop when it posted the request; this one came
+    // after that, before the worker took the request up.
+    world.state.manage.abortRequest = StopRequest;
+    EXPECT_EQ(runCommands("/30-00/\r\n/93-01/\r\n"), result::StopRequest);
+    EXPECT_TRUE(world.peer.frames.empty());
+    EXPECT_EQ(world.host.opens, 0);
+    EXPECT_EQ(world.state.manage.abortRequest, StopRequest);
 }
 
 TEST_F(Run, AFullLogStillLetsTheCommandRunThenEndsWith49)
