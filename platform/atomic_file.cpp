@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/regular_file.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -78,17 +80,12 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view c
 
 Status copyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target)
 {
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0)
-        return systemError("cannot read " + source.string());
     // A FIFO or a device would have the copy wait or never end.
-    struct stat status {};
-    if (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
-        int error = S_ISREG(status.st_mode) ? errno : EINVAL;
-        ::close(in);
-        return systemError("cannot read " + source.string(), error);
-    }
-    auto copied = replaceWith(replacedFile(target), [in](int out) {
+    auto opened = RegularFile::open(source);
+    if (!opened)
+        return opened.error();
+    const int in = opened->descriptor();
+    return replaceWith(replacedFile(target), [in](int out) {
         std::array<char, 65536> buffer;
         for (;;) {
             ssize_t got = ::read(in, buffer.data(), buffer.size());
@@ -102,8 +99,6 @@ Status copyFileAtomically(const std::filesystem::path& source, const std::filesy
                 return false;
         }
     });
-    ::close(in);
-    return copied;
 }
 
 } // namespace platform

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 
 #include "platform/dos_path.h"
+#include "platform/regular_file.h"
 #include "transfer_worker/core/result_codes.h"
 
 namespace transfer_worker {
@@ -49,19 +50,17 @@ std::vector<std::string_view> splitAt(std::string_view text, char separator)
 // larger file is not one, and reading it whole could exhaust memory.
 constexpr std::size_t MaxCommandFileSize = 1u << 20;
 
+// A FIFO or a device is refused at once, as a missing file: waiting on it
+// would keep the worker from every later request.
 platform::Result<std::string> readWholeFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return failure(result::CommandFileMissing, "cannot open the command file " + file.string());
-    std::string content;
-    char chunk[16384];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        content.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (content.size() > MaxCommandFileSize)
-            return failure(result::Malformed, "the command file is too large: " + file.string());
-    }
-    if (in.bad())
+    auto opened = platform::RegularFile::open(file);
+    if (!opened)
+        return failure(result::CommandFileMissing, "cannot open the command file: " + opened.error().message);
+    auto content = opened->readAll(MaxCommandFileSize);
+    if (!content && content.error().systemError == EFBIG)
+        return failure(result::Malformed, "the command file is too large: " + file.string());
+    if (!content)
         return failure(result::CommandFileMissing, "cannot read the command file " + file.string());
     return content;
 }
@@ -82,7 +81,10 @@ std::string_view asJoined(std::string_view name)
 
 bool CommandLine::malformed() const
 {
-    return tooLong || text.empty() || text.front() == '\t' || fieldCount > 2;
+    // A NUL would cut the command frame and the argument short of what the
+    // line says.
+    return tooLong || text.empty() || text.front() == '\t' || fieldCount > 2 ||
+           text.find('\0') != std::string::npos;
 }
 
 int commandCode(std::string_view line)

@@ -1,9 +1,9 @@
 #include "transfer_worker/core/conversion_tables.h"
 
-#include <fstream>
 #include <iterator>
 #include <optional>
 
+#include "platform/regular_file.h"
 #include "transfer_worker/core/result_codes.h"
 #include "transfer_worker/core/table_text.h"
 
@@ -46,27 +46,20 @@ std::optional<std::array<std::uint8_t, 4>> parseRow(std::string_view line)
     return row;
 }
 
+// A FIFO or a device is refused at once, as a missing table.
 std::optional<std::string> readTableFile(const std::filesystem::path& file, int& failure)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto opened = platform::RegularFile::open(file);
+    if (!opened) {
         failure = result::TableMissing;
         return std::nullopt;
     }
-    std::string content;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        content.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (content.size() > MaxTableFileSize) {
-            failure = result::TableDefect;
-            return std::nullopt;
-        }
-    }
-    if (in.bad()) {
+    auto content = opened->readAll(MaxTableFileSize);
+    if (!content) {
         failure = result::TableDefect;
         return std::nullopt;
     }
-    return content;
+    return std::move(*content);
 }
 
 // Reads the lines of one record after its "BEGIN:" into record. Result 0,

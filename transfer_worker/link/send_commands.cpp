@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/regular_file.h"
 #include "transfer_worker/core/hex_text.h"
 #include "transfer_worker/core/logo_picture.h"
 #include "transfer_worker/core/result_codes.h"
@@ -158,14 +159,14 @@ int TransferCommands::sendBlocks60(const DispatchContext& context)
 int TransferCommands::sendLogo(const DispatchContext& context)
 {
     const auto path = resolveInFolder(logoPicturePath(context.names->argument), context.names->folder);
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A FIFO or a device is refused at once, never waited on.
+    auto opened = platform::RegularFile::open(path);
+    if (!opened)
         return result::LogoPicture;
-    std::vector<std::uint8_t> file(LogoFileLimit);
-    in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    if (in.bad())
+    auto bytes = opened->readFirst(LogoFileLimit);
+    if (!bytes)
         return result::LogoPicture;
-    file.resize(static_cast<std::size_t>(in.gcount()));
+    const std::vector<std::uint8_t> file(bytes->begin(), bytes->end());
 
     auto buffer = std::make_unique<LogoBuffer>();
     if (readLogoPicture(file, *buffer) != LogoRead)

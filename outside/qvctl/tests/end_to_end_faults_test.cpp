@@ -3,6 +3,7 @@
 // on COM1, then one against a sound register on COM2, in one session of the
 // library.
 #include <fstream>
+#include <sys/stat.h>
 
 #include "end_to_end_fixture.h"
 
@@ -67,6 +68,16 @@ TEST_F(Recovery, AGarbledOrRepeatedFrameOfTheRegisterIsTakenOnce)
     EXPECT_EQ(runQvctl({file}).results, std::vector<int>{0});
     EXPECT_EQ(readFile(data / "LINES.DAT"),
               "REGISTER LINE 1\r\nREGISTER LINE 2\r\nREGISTER LINE 3\r\nREGISTER LINE 4\r\n");
+}
+
+TEST_F(Recovery, ACommandFileThatIsAFifoIsRefusedAndTheNextFileRuns)
+{
+    Simulator& regsim = startSimulator();
+    ASSERT_EQ(::mkfifo((data / "PIPE.CMD").c_str(), 0600), 0);
+    const auto file = commandFile("AFTER.CMD", {header(), "/30-00/"});
+
+    EXPECT_EQ(runQvctl({(data / "PIPE.CMD").string(), file}).results, (std::vector<int>{2, 0}));
+    EXPECT_EQ(regsim.events("command"), std::vector<std::string>{"command /30-00/"});
 }
 
 TEST_F(Recovery, ACarrierThatDropsUnderADialledRunEndsItAsALineDown)

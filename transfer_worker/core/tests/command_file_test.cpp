@@ -1,6 +1,7 @@
 #include "transfer_worker/core/command_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -69,6 +70,8 @@ TEST(CommandLines, CodesArgumentsAndMalformedLines)
         {"/10-00/;A;B", 0x10, true, "/10-00/", true},
         {"", 0, false, "", true},
         {"\t/30-00/", 0, false, "\t/30-00/", true},
+        {std::string_view("/30-00/;A\0B", 11), 0x30, true, "/30-00/", true},
+        {std::string_view("/93\0-00/", 8), 0x93, false, std::string_view("/93\0-00/", 8), true},
     };
     for (const auto& c : cases) {
         auto line = parseCommandLine(c.line);
@@ -121,6 +124,16 @@ TEST(CommandFileRead, MissingEmptyAndMalformed)
     auto good = readCommandFileHeader(folder.write("GOOD.CMD", "1,1,2,0,RUN\r\n/93-00/\r\n"));
     ASSERT_TRUE(good.ok());
     EXPECT_EQ(good->logFile, "RUN.LOG");
+}
+
+TEST(CommandFileRead, AFifoOrADeviceIsRefusedAtOnce)
+{
+    platform::testing::TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "PIPE.CMD").c_str(), 0600), 0);
+    // Nobody writes into the FIFO: a reader that opened it would wait for ever.
+    EXPECT_EQ(readCommandFileHeader(folder / "PIPE.CMD").error().code, result::CommandFileMissing);
+    EXPECT_EQ(readCommandLines(folder / "PIPE.CMD").error().code, result::CommandFileMissing);
+    EXPECT_EQ(readCommandFileHeader("/dev/zero").error().code, result::CommandFileMissing);
 }
 
 // The worker's current folder is C:\WORK with drive C mapped to a temporary folder.

@@ -1,6 +1,7 @@
 #include "transfer_worker/core/conversion_tables.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/tests/temp_folder.h"
 #include "transfer_worker/core/result_codes.h"
@@ -169,6 +170,16 @@ TEST_F(TableLoad, MissingSecondCharacterTable)
     std::filesystem::remove(folder / "charcnv2.dat");
     auto report = loadConversionTables(folder.path(), tables);
     EXPECT_EQ(report.stage, TableStage::CharacterTable2);
+    EXPECT_EQ(report.result, result::TableMissing);
+}
+
+TEST_F(TableLoad, ATableThatIsAFifoIsRefusedAtOnce)
+{
+    writeAll();
+    std::filesystem::remove(folder / "cnvfiltb.dat");
+    ASSERT_EQ(::mkfifo((folder / "cnvfiltb.dat").c_str(), 0600), 0);
+    auto report = loadConversionTables(folder.path(), tables);
+    EXPECT_EQ(report.stage, TableStage::FileTypeTable);
     EXPECT_EQ(report.result, result::TableMissing);
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "run_fixture.h"
 #include "transfer_worker/core/result_codes.h"
@@ -258,6 +259,9 @@ TEST_F(SendOthers, AnUnusableLogoGives7BeforeAnythingIsSent)
     EXPECT_EQ(runCommands("/60-00/;WIDE\r\n"), result::LogoPicture);
     EXPECT_EQ(world.peer.frames, std::vector<std::string> {"/60-00/"});
     EXPECT_EQ(runCommands("/60-00/;MISSING\r\n"), result::LogoPicture);
+    // A FIFO is refused at once; opening it would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo((folder / "PIPE.BMP").c_str(), 0600), 0);
+    EXPECT_EQ(runCommands("/60-00/;PIPE\r\n"), result::LogoPicture);
 }
 
 } // namespace

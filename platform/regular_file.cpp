@@ -1,0 +1,79 @@
+#include "platform/regular_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+Result<RegularFile> RegularFile::open(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return systemError("cannot open " + file.string());
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int error = S_ISREG(status.st_mode) ? errno : EINVAL;
+        ::close(fd);
+        return systemError(file.string() + " is not a regular file", error);
+    }
+    // A regular file never blocks; clearing the flag keeps reads ordinary.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return RegularFile(fd);
+}
+
+RegularFile::RegularFile(RegularFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+RegularFile& RegularFile::operator=(RegularFile&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+RegularFile::~RegularFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+Result<std::string> RegularFile::readFirst(std::size_t count)
+{
+    std::string content;
+    char chunk[65536];
+    while (content.size() < count) {
+        const ssize_t got = ::read(m_fd, chunk, std::min(sizeof chunk, count - content.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return systemError("cannot read");
+        if (got == 0)
+            break;
+        content.append(chunk, static_cast<std::size_t>(got));
+    }
+    return content;
+}
+
+Result<std::string> RegularFile::readAll(std::size_t limit)
+{
+    auto content = readFirst(limit + 1);
+    if (content && content->size() > limit)
+        return systemError("the file is too large", EFBIG);
+    return content;
+}
+
+Result<std::string> readRegularFile(const std::filesystem::path& file, std::size_t limit)
+{
+    auto opened = RegularFile::open(file);
+    if (!opened)
+        return opened.error();
+    return opened->readAll(limit);
+}
+
+} // namespace platform

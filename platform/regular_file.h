@@ -1,0 +1,38 @@
+#pragma once
+// Reading a file that must be a regular file. A FIFO or a device named where
+// a file is expected would have the reader wait for ever or read without
+// end: such a file is refused at once. The file is opened without blocking
+// and what was opened is looked at, so even the open never waits.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "platform/result.h"
+
+namespace platform {
+
+// An open descriptor of a regular file (reads block as usual), closed by
+// the destructor.
+class RegularFile {
+public:
+    // Fails with the system's error, or EINVAL for a file that is not regular.
+    static Result<RegularFile> open(const std::filesystem::path& file);
+    RegularFile(RegularFile&& other) noexcept;
+    RegularFile& operator=(RegularFile&& other) noexcept;
+    ~RegularFile();
+
+    int descriptor() const { return m_fd; }
+    // The rest of the file, at most limit bytes (EFBIG beyond).
+    Result<std::string> readAll(std::size_t limit);
+    // Up to count bytes of the rest of the file (fewer at its end).
+    Result<std::string> readFirst(std::size_t count);
+
+private:
+    explicit RegularFile(int fd) : m_fd(fd) {}
+    int m_fd = -1;
+};
+
+// The whole content of a regular file of at most limit bytes.
+Result<std::string> readRegularFile(const std::filesystem::path& file, std::size_t limit);
+
+} // namespace platform
