@@ -9,6 +9,11 @@ constexpr std::uint32_t DsrTicks = 300;
 constexpr std::uint32_t Timer2Ticks = 300;
 constexpr int SettleMilliseconds = 1000;
 constexpr int HangUpMilliseconds = 100;
+// A modem hangs up only when DTR stays off long enough for it to notice:
+// many need 50 ms (their S25 default), some up to a few hundred. Half a
+// second serves all of them and costs little; a line-up that already
+// waits its 1000 ms settling time needs no more.
+constexpr int DtrOffMilliseconds = 500;
 
 } // namespace
 
@@ -39,6 +44,8 @@ LinkStatus WorkerLine::openLine(const LineSettings& settings, int alreadyOpen)
     m_state.armTimer(3, DsrTicks);
     if (alreadyOpen == 0)
         m_clock.sleep(SettleMilliseconds);
+    else if (m_hungUp)
+        m_clock.sleep(DtrOffMilliseconds);
     raiseDtr();
     if (LinkStatus status = waitForDsr(); status != 0)
         return status;
@@ -135,6 +142,7 @@ void WorkerLine::hangUp()
 {
     m_clock.sleep(HangUpMilliseconds);
     dropDtr();
+    m_hungUp = true;
     m_state.writeLineStatus(LineDownStatus);
 }
 
@@ -145,6 +153,7 @@ void WorkerLine::closePort()
 
 void WorkerLine::raiseDtr()
 {
+    m_hungUp = false;
     if (m_port)
         m_port->setDtr(true);
 }

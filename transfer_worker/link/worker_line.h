@@ -84,6 +84,7 @@ private:
     std::unique_ptr<SerialLine> m_port;
     LineSettings m_settings;
     bool m_halfDuplex = false;
+    bool m_hungUp = false; // DTR dropped by a hang-up and not raised since
 };
 
 } // namespace transfer_worker::link

@@ -57,6 +57,14 @@ TEST_F(Run, AStopGivenBeforeTheRunStartsEndsItWith36BeforeAnyLine)
     EXPECT_EQ(world.state.manage.abortRequest, StopRequest);
 }
 
+TEST_F(Run, AfterAHangUpDtrStaysOffLongEnoughForAModemToHangUp)
+{
+    ASSERT_EQ(runCommands("/93-00/\r\n/FF-00/\r\n/93-01/\r\n"), 0);
+    EXPECT_EQ(world.peer.dtrRaises, 2);
+    EXPECT_GE(world.peer.shortestDtrOff, 500);
+    EXPECT_EQ(world.peer.frames, (std::vector<std::string> {"/93-00/", "/93-01/"}));
+}
+
 TEST_F(Run, AFullLogStillLetsTheCommandRunThenEndsWith49)
 {
     std::string log = "00999\n";

@@ -1,5 +1,6 @@
 #include "fake_world.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -119,8 +120,15 @@ std::uint32_t FakeRegister::modemStatus() const
 
 void FakeRegister::setDtr(bool on)
 {
-    if (on && !m_dtr)
+    if (on && !m_dtr) {
         ++dtrRaises;
+        if (m_dtrOffAt >= 0) {
+            const long off = m_world.now() - m_dtrOffAt;
+            shortestDtrOff = shortestDtrOff < 0 ? off : std::min(shortestDtrOff, off);
+        }
+    }
+    if (!on && m_dtr)
+        m_dtrOffAt = m_world.now();
     m_dtr = on;
 }
 

@@ -102,6 +102,7 @@ public:
     int endOfTransmissions() const;
     int halfDuplexViolations = 0;
     int dtrRaises = 0;
+    long shortestDtrOff = -1; // ms from a drop of DTR to its next raise; -1 before any
     int rtsRaises = 0;
 
     // Queues bytes to the worker (after the turnaround in half duplex).
@@ -138,6 +139,7 @@ private:
     bool m_carrier = false;
     long m_carrierOffAt = -1;
     bool m_dtr = false;
+    long m_dtrOffAt = -1;
     bool m_rts = false;
     bool m_callActive = false;
     bool m_callDelivered = false;

@@ -144,7 +144,8 @@ TEST_F(LineUp, LaterLinesAfterAHangUpRaiseDtrOnTheHeldPortWithoutTheSettlingWait
     world.clock.longSleeps.clear();
     ASSERT_EQ(line.openLineForRun({0, 0, 1}, 1), 0);
     EXPECT_EQ(world.host.opens, 1);
-    EXPECT_TRUE(world.clock.longSleeps.empty());
+    // No settling wait; only DTR held off long enough for a modem to hang up.
+    EXPECT_EQ(world.clock.longSleeps, std::vector<int> {500});
     EXPECT_EQ(world.peer.dtrRaises, 2);
 }
 
