@@ -2,10 +2,10 @@
 
 namespace qv_dll {
 
-void LineWatch::lineUp(LineSource lines, std::uint32_t bit)
+void LineWatch::lineUp(LineSource lines, std::uint32_t bits)
 {
     m_lines = std::move(lines);
-    m_bit = bit;
+    m_bits = bits;
     m_armed = static_cast<bool>(m_lines);
     m_offTicks = 0;
 }
@@ -24,7 +24,7 @@ void LineWatch::tick(transfer_worker::link::SharedState& state)
         m_armed = false; // hung up by the worker, or stopped by someone else
         return;
     }
-    if ((m_lines() & m_bit) != 0) {
+    if ((m_lines() & m_bits) == m_bits) {
         m_offTicks = 0;
         return;
     }

@@ -5,10 +5,11 @@
 // The worker waits without time limit while the carrier or DSR is off in
 // the middle of a write; only a nonzero LineStatus ends such a wait. So once
 // the worker has reported the line up, each tick looks at the watched
-// modem line (the carrier on a dialled line, DSR on a direct one) of the
-// port copy the worker handed over; when it has been off for two ticks in a
-// row while LineStatus still says "up", LineStatus becomes 256: the line is
-// down, and the run ends with its "line down" result.
+// modem lines (the carrier on a dialled line, DSR on a direct one, and the
+// carrier too on a direct one in full duplex) of the port copy the worker
+// handed over; when one has been off for two ticks in a row while
+// LineStatus still says "up", LineStatus becomes 256: the line is down, and
+// the run ends with its "line down" result.
 //
 // The watch rests while LineStatus is nonzero (the worker hung up itself)
 // until the next line-up.
@@ -24,8 +25,9 @@ public:
     // lines gives the port's modem lines (platform::modem bits).
     using LineSource = std::function<std::uint32_t()>;
 
-    // The worker reported the line up; watch bit (platform::modem::Carrier or Dsr).
-    void lineUp(LineSource lines, std::uint32_t bit);
+    // The worker reported the line up; watch bits (platform::modem::Carrier,
+    // Dsr or both), each of which must stay on.
+    void lineUp(LineSource lines, std::uint32_t bits);
     // The run ended: nothing more to watch.
     void stop();
     // One tick.
@@ -36,7 +38,7 @@ public:
 private:
     static constexpr int OffTicks = 2;
     LineSource m_lines;
-    std::uint32_t m_bit = 0;
+    std::uint32_t m_bits = 0;
     bool m_armed = false;
     int m_offTicks = 0;
 };

@@ -299,9 +299,15 @@ void QvLibrary::takePortCopy()
     }
     if (!m_portCopy)
         return;
-    // Called with m_lineMutex held (from onTick).
-    m_watch.lineUp([this] { return m_portCopy ? m_portCopy->modemLines() : 0u; },
-                   m_runMode == 1 ? platform::modem::Carrier : platform::modem::Dsr);
+    // A dialled line is its call; a direct line in full duplex has the
+    // register's carrier on for the whole line, so its drop is the line's
+    // end as much as DSR's.
+    std::uint32_t watched = platform::modem::Dsr;
+    if (m_runMode == 1)
+        watched = platform::modem::Carrier;
+    else if (fields.duplexMode != 0)
+        watched = platform::modem::Dsr | platform::modem::Carrier;
+    m_watch.lineUp([this] { return m_portCopy ? m_portCopy->modemLines() : 0u; }, watched);
 }
 
 void QvLibrary::onTick()

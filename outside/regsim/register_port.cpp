@@ -107,6 +107,7 @@ void RegisterPort::followUserLines()
         } else {
             m_up = false;
             m_dropped = false;
+            m_carrierDropped = false;
             m_holdCarrier = false;
             if (m_online)
                 m_transcript.write("modem", "hangup");
@@ -126,7 +127,8 @@ void RegisterPort::followUserLines()
 void RegisterPort::updateCarrier()
 {
     const bool dsr = m_dtr && (m_options.modem || !m_dropped);
-    const bool carrier = m_options.modem ? m_online : m_holdCarrier || (m_dtr && m_fullDuplex && !m_dropped);
+    const bool carrier = m_options.modem ? m_online
+                                         : m_holdCarrier || (m_dtr && m_fullDuplex && !m_dropped && !m_carrierDropped);
     m_line.setLines(modem::Dsr, dsr);
     m_line.setLines(modem::Cts, m_rts);
     m_line.setLines(modem::Carrier, carrier);
@@ -179,7 +181,7 @@ void RegisterPort::waitForLineUp()
 {
     for (;;) {
         service(2);
-        if (m_dtr && !m_dropped && (!m_options.modem || m_online))
+        if (m_dtr && !m_dropped && !m_carrierDropped && (!m_options.modem || m_online))
             break;
     }
     m_up = true;
@@ -271,6 +273,14 @@ void RegisterPort::dropLine()
         m_dropped = true;
     }
     m_transcript.write("line", "dropped");
+    updateCarrier();
+}
+
+void RegisterPort::dropCarrier()
+{
+    m_up = false;
+    m_carrierDropped = true;
+    m_transcript.write("carrier", "dropped");
     updateCarrier();
 }
 

@@ -69,6 +69,9 @@ public:
     // A fault: the line drops (DSR and carrier, or the modem's call) until
     // the user drops DTR.
     void dropLine();
+    // A fault of a direct line: the carrier drops until the user drops DTR,
+    // DSR staying on.
+    void dropCarrier();
 
 private:
     void service(int milliseconds);
@@ -94,6 +97,7 @@ private:
     bool m_fullDuplex = false;
     bool m_online = false;  // a modem call stands
     bool m_dropped = false; // a fault dropped the line until DTR cycles
+    bool m_carrierDropped = false; // a fault dropped the carrier until DTR cycles
     bool m_holdCarrier = false;
     bool m_up = false;      // the line is up for the dialogue
 };

@@ -229,6 +229,11 @@ void RegisterSession::callDialogue()
             m_port.pause(CallGap);
             m_port.waitForRts(false);
             m_port.holdCarrier(true);
+            if (faultAt(FaultKind::Hold, ++m_callsStarted)) {
+                m_transcript.write("fault", "hold");
+                for (;;)
+                    m_port.pause(std::chrono::seconds(1));
+            }
             m_port.waitForRts(true);
             m_port.write(transfer_worker::link::buildFrame(0, data));
             m_transcript.write("call", data);
@@ -312,6 +317,11 @@ RegisterSession::Answer RegisterSession::answerFrame(bool valid)
     if (faultAt(FaultKind::Drop, count)) {
         m_transcript.write("fault", "drop");
         m_port.dropLine();
+        throw LineDropped {};
+    }
+    if (faultAt(FaultKind::Carrier, count)) {
+        m_transcript.write("fault", "carrier");
+        m_port.dropCarrier();
         throw LineDropped {};
     }
     if (!valid || faultFrom(FaultKind::Nak, count)) {

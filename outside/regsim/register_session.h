@@ -70,6 +70,7 @@ private:
     int m_framesSent = 0;
     bool m_silent = false;
     int m_callBlock = 0;
+    int m_callsStarted = 0; // call records begun, over every block
 };
 
 } // namespace regsim

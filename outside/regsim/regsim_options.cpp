@@ -25,7 +25,7 @@ platform::Error usage(const std::string& message)
 
 std::optional<Fault> parseFault(const std::string& text)
 {
-    static constexpr std::array<std::pair<const char*, FaultKind>, 7> Kinds {{
+    static constexpr std::array<std::pair<const char*, FaultKind>, 9> Kinds {{
         {"silence", FaultKind::Silence},
         {"nak", FaultKind::Nak},
         {"badsum", FaultKind::BadSum},
@@ -33,6 +33,8 @@ std::optional<Fault> parseFault(const std::string& text)
         {"repeat", FaultKind::Repeat},
         {"eot", FaultKind::Eot},
         {"drop", FaultKind::Drop},
+        {"carrier", FaultKind::Carrier},
+        {"hold", FaultKind::Hold},
     }};
     const auto at = text.find('@');
     const std::string name = text.substr(0, at);

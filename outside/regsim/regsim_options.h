@@ -34,6 +34,8 @@ enum class FaultKind {
     Repeat,  // the Nth frame sent goes out twice
     Eot,     // EOT in place of the ACK of the Nth frame received
     Drop,    // at the Nth frame received the line drops (DSR and carrier, or the modem's carrier)
+    Carrier, // at the Nth frame received the carrier drops, DSR staying on (a direct line)
+    Hold,    // command F0: the Nth call record never ends, the carrier held and nothing sent
 };
 
 struct Fault {

@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "platform/window_messages.h"
+#include "transfer_worker/app/ending_state.h"
+#include "transfer_worker/app/termination.h"
 #include "transfer_worker/app/worker_program.h"
 #include "transfer_worker/core/worker_settings.h"
 #include "transfer_worker/link/command_file_run.h"
@@ -10,7 +12,8 @@
 
 namespace transfer_worker::app {
 
-void prepareCommandRuns(WorkerProgram& program, platform::MessageEndpoint& endpoint)
+void prepareCommandRuns(WorkerProgram& program, platform::MessageEndpoint& endpoint,
+                        std::function<bool()> escapePressed)
 {
     // A dialled line arrives at the view's window just before the request.
     auto host = std::make_shared<link::DevicePortHost>(
@@ -18,12 +21,14 @@ void prepareCommandRuns(WorkerProgram& program, platform::MessageEndpoint& endpo
             return endpoint.takeDescriptor(ownerPid, ownerDescriptor);
         });
     auto clock = std::make_shared<link::SteadyClock>();
-    program.runCommands = [&program, host, clock](const ShowPath& showPath) {
+    program.runCommands = [&program, host, clock, escapePressed](const ShowPath& showPath) {
         // The settings are read for every run: the command sender changes
         // them between runs.
-        link::CommandFileRun run({*program.objects, *clock, *host, program.tables,
-                                  readWorkerSettings(program.startFolder), program.startFolder, {}});
-        link::runCommandsRequest(run, *program.objects, *host, showPath);
+        // A run that the program's end interrupts ends as a stopped one.
+        EndingState state(*program.objects, &Termination::requested);
+        link::CommandFileRun run({state, *clock, *host, program.tables, readWorkerSettings(program.startFolder),
+                                  program.startFolder, escapePressed});
+        link::runCommandsRequest(run, state, *host, showPath);
     };
 }
 

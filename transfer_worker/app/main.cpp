@@ -1,15 +1,24 @@
 // QV_RS: the transfer worker. It opens the shared objects of a transfer and
 // waits for the communication library's requests.
 #include <QApplication>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/qt/qt_platform.h"
+#include "transfer_worker/app/termination.h"
 #include "transfer_worker/app/worker_window.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     platform::installQtPlatform();
+    // Without it a SIGTERM ends the program in the middle of a run, the
+    // port left in exclusive mode; the run's end is then lost too.
+    const auto termination = transfer_worker::app::Termination::install();
+    if (!termination)
+        std::fprintf(stderr, "QV_RS: cannot handle SIGTERM and SIGINT: %s\n", std::strerror(errno));
     std::error_code error;
     transfer_worker::app::WorkerWindow window(std::filesystem::current_path(error));
     if (!window.create())

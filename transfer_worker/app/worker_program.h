@@ -33,7 +33,10 @@ struct WorkerProgram {
 };
 
 // Builds program.runCommands over the link's run. endpoint is the view's
-// window, where a line handed over by the controlling side arrives.
-void prepareCommandRuns(WorkerProgram& program, platform::MessageEndpoint& endpoint);
+// window, where a line handed over by the controlling side arrives;
+// escapePressed tells whether Escape was pressed at the worker's window
+// (command F0's way out).
+void prepareCommandRuns(WorkerProgram& program, platform::MessageEndpoint& endpoint,
+                        std::function<bool()> escapePressed);
 
 } // namespace transfer_worker::app

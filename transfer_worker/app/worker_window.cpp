@@ -1,5 +1,9 @@
 #include "transfer_worker/app/worker_window.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <utility>
+
 #include "platform/window_messages.h"
 #include "transfer_worker/app/close_message.h"
 #include "transfer_worker/app/worker_requests.h"
@@ -40,9 +44,30 @@ bool WorkerWindow::create()
     ViewCreation view = createWorkerView(m_receiver->handle(), m_nameSuffix);
     m_program.viewCreationResult = view.result;
     m_program.objects = std::move(view.objects);
+    m_frame->installEventFilter(this);
+    for (QWidget* child : m_frame->findChildren<QWidget*>())
+        child->installEventFilter(this);
     if (m_program.objects)
-        prepareCommandRuns(m_program, m_receiver->endpoint());
+        prepareCommandRuns(m_program, m_receiver->endpoint(), [this] { return escapePressed(); });
     return true;
+}
+
+bool WorkerWindow::escapePressed()
+{
+    // The run holds the event loop: the keys typed meanwhile wait in the
+    // queue until they are looked at here. Socket notifiers stay out, so no
+    // other request is taken in the middle of this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    return std::exchange(m_escapeSeen, false);
+}
+
+bool WorkerWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        m_escapeSeen = true;
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void WorkerWindow::handleMessage(std::uint32_t message, std::int32_t wParam, std::int32_t lParam)

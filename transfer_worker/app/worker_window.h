@@ -40,6 +40,13 @@ public:
     // One posted message, as the window's socket delivers it.
     void handleMessage(std::uint32_t message, std::int32_t wParam, std::int32_t lParam);
 
+    // Whether Escape was pressed at the window since the last look; other
+    // keys are dropped. Called during a run, which holds the event loop.
+    bool escapePressed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void runCommands();
     void postTimerButton(std::uint32_t message);
@@ -48,6 +55,7 @@ private:
     WorkerProgram m_program;
     std::unique_ptr<MainFrame> m_frame;
     std::unique_ptr<platform::MessageReceiver> m_receiver;
+    bool m_escapeSeen = false;
 };
 
 } // namespace transfer_worker::app

@@ -12,6 +12,11 @@ constexpr std::uint32_t EnqTicks = 20;
 constexpr std::uint32_t AckTicks = 40;
 constexpr std::uint32_t DataFrameTicks = 70;
 constexpr std::uint32_t CarrierDropTicks = 10;
+// A call frame is read while the register holds the carrier. At 300 baud a
+// full receive buffer takes 34 s; a register that holds the carrier for 40 s
+// (at the 100 ms tick) without ending its frame is stuck, and without this
+// bound the worker would answer no further request.
+constexpr std::uint32_t CallFrameTicks = 400;
 constexpr int Tries = 3;
 constexpr int RtsSettleMilliseconds = 1;
 constexpr int RtsHoldMilliseconds = 100;
@@ -88,7 +93,7 @@ LinkStatus LinkProtocol::readFrame(ReadOptions options)
             default: break;
             }
         }
-        if (options.checkAbort && (arrived || !dsr)) {
+        if ((options.checkAbort && (arrived || !dsr)) || (options.abortWhileSilent && !arrived)) {
             if (const std::uint16_t abort = m_state.abortRequest(); abort != 0)
                 return abort;
         }
@@ -376,11 +381,20 @@ LinkStatus LinkProtocol::sendEot()
 LinkStatus LinkProtocol::readCallFrame()
 {
     m_line.raiseRts();
-    const LinkStatus status = readFrame({.timed = false, .checkAbort = false});
+    m_state.armTimer(3, CallFrameTicks);
+    // A register that sends is let finish its record; one that holds the
+    // carrier in silence gives way to a stop.
+    const LinkStatus status = readFrame({.timed = true, .checkAbort = false, .abortWhileSilent = true});
     if (status != 0) {
-        if (m_state.lineStatus() != 0)
+        // A stop or a register stuck in its frame ends the read as a
+        // LineStatus does: RTS goes down.
+        const bool stopped = m_state.abortRequest() != 0;
+        const bool late = status == link_status::TimeOut && !m_state.timerRuns(3);
+        if (stopped || late || m_state.lineStatus() != 0)
             m_line.dropRts();
-        return status;
+        if (stopped)
+            return link_status::CallStopped;
+        return late ? link_status::CallTimedOut : status;
     }
     m_line.dropRts();
     m_state.armTimer(3, CarrierDropTicks);
@@ -394,9 +408,13 @@ LinkStatus LinkProtocol::readCallFrame()
 
 LinkStatus LinkProtocol::receiveCallFrame(std::string& data)
 {
-    while (!m_line.carrierOn() || m_state.rtsStatus() != 0) {
+    // The stop is looked at also when the carrier is on already: a register
+    // that holds it would otherwise keep the stop from ever being seen.
+    for (;;) {
         if (m_state.abortRequest() != 0)
             return link_status::CallStopped;
+        if (m_line.carrierOn() && m_state.rtsStatus() == 0)
+            break;
         m_clock.sleep(Clock::PollMilliseconds);
     }
     m_state.writeLineStatus(0);
@@ -408,7 +426,8 @@ LinkStatus LinkProtocol::receiveCallFrame(std::string& data)
         if (line == CallReadEnd)
             return link_status::TimeOut;
         // A control byte means: read again. A LineStatus ends the read
-        // whatever its value; reading again would only meet it again.
+        // whatever its value; reading again would only meet it again. A
+        // stop or a stuck register ends it too.
         if (line != 0 || status > link_status::TimeOut)
             return status;
     }

@@ -55,7 +55,7 @@ public:
     LinkStatus sendEot();
     // Command F0: waits for the register to hold the carrier, reads one call
     // frame: 0 with its data, 4 bad frame, 5 a LineStatus of 6, 6 a stop
-    // request while waiting.
+    // request while waiting or reading, 7 no end of the frame in time.
     LinkStatus receiveCallFrame(std::string& data);
 
     int sendSequence() const { return m_sendSequence; }
@@ -65,6 +65,7 @@ private:
     struct ReadOptions {
         bool timed = true;       // timer 3 ends the read (5)
         bool checkAbort = true;  // a nonzero AbortRequest ends the read
+        bool abortWhileSilent = false; // a nonzero AbortRequest ends the read while no byte comes
     };
     LinkStatus readFrame(ReadOptions options);
     bool storeByte(unsigned char byte);

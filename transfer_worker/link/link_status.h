@@ -20,7 +20,8 @@ inline constexpr LinkStatus NoAnswer = 2;
 inline constexpr LinkStatus Ack = 3;
 inline constexpr LinkStatus Nak = 4;      // NAK; a bad frame in the call-frame read
 inline constexpr LinkStatus TimeOut = 5;
-inline constexpr LinkStatus CallStopped = 6;     // call-frame wait: stop request
+inline constexpr LinkStatus CallStopped = 6;     // call-frame wait or read: stop request
+inline constexpr LinkStatus CallTimedOut = 7;    // call-frame read: the frame did not end in time
 inline constexpr LinkStatus CarrierStayed = 0x0400;
 inline constexpr LinkStatus CtsMissing = 0x0500;
 // Any failed write to the port, whatever the system's error number (which

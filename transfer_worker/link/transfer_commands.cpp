@@ -117,6 +117,7 @@ int TransferCommands::receiveCallBlock(bool& end)
         return result::Success;
     case link_status::Nak: m_frame = damagedCallRecord(); return result::Success;
     case link_status::CallStopped: end = true; return result::Success;
+    case link_status::CallTimedOut: return result::NoDataFrame;
     default: return mapLinkError(status);
     }
 }

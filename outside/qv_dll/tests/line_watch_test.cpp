@@ -85,6 +85,16 @@ TEST_F(LineWatchTest, TheWorkersOwnHangUpEndsTheWatchWithoutAWrite)
     EXPECT_FALSE(watch.watching());
 }
 
+TEST_F(LineWatchTest, WithTwoLinesWatchedEitherDropEndsTheLine)
+{
+    // A direct line in full duplex: the carrier drops, DSR stays on.
+    watch.lineUp([this] { return lines; }, platform::modem::Dsr | platform::modem::Carrier);
+    lines = platform::modem::Dsr;
+    watch.tick(state);
+    watch.tick(state);
+    EXPECT_EQ(state.writes, std::vector<std::uint32_t>{link::LineDownStatus});
+}
+
 TEST_F(LineWatchTest, StopEndsTheWatch)
 {
     watch.stop();

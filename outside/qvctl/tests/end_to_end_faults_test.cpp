@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"NakStorm", "nak@2", "/40-00/", 38},
                       FaultCase{"EotForAnAnswer", "eot@2", "/40-00/", 37},
                       FaultCase{"BadChecksums", "badsum@2", "/50-00/", 39},
-                      FaultCase{"DroppedLine", "drop@2", "/40-00/", 40}),
+                      FaultCase{"DroppedLine", "drop@2", "/40-00/", 40},
+                      FaultCase{"CarrierDroppedOnAFullDuplexLine", "carrier@2", "/40-00/", 40}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 using Recovery = EndToEnd;

@@ -2,6 +2,9 @@
 // the middle of a transfer, and the call records of command F0, which run
 // until they are stopped.
 #include <csignal>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 #include "end_to_end_fixture.h"
 
@@ -63,6 +66,34 @@ TEST_F(Lines, AStopDuringAReceiveEndsWith36AndLeavesNoPartialFile)
     EXPECT_NE(logged[0].find(",36,000001,/20-00/"), std::string::npos) << logged[0];
 }
 
+TEST_F(Lines, AKilledCallerLeavesTheLineFreeForTheNextRun)
+{
+    Simulator& regsim = startSimulator({"--records", "400", "--baud", "9600"});
+    const auto file = commandFile("KILL.CMD", {header(), "/20-00/;" + argument("PLU")});
+    auto qvctl = startQvctl({file}, 50);
+    ASSERT_TRUE(qvctl);
+    ASSERT_TRUE(regsim.awaitEvents("send", 3));
+
+    // The worker is ended with SIGTERM when its caller dies.
+    qvctl->signal(SIGKILL);
+    qvctl->wait(std::chrono::seconds(10));
+    // The line opens again once the worker has left it: not in exclusive mode.
+    bool opened = false;
+    for (int i = 0; i < 500 && !opened; ++i) {
+        const int fd = ::open(regsim.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        opened = fd >= 0;
+        if (opened)
+            ::close(fd);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(opened) << "the line stayed exclusive";
+
+    const auto second = commandFile("AFTER.CMD", {header(), "/30-00/"});
+    EXPECT_EQ(runQvctl({second}).results, std::vector<int>{0});
+    EXPECT_FALSE(fs::exists(data / "PLU.DAT"));
+}
+
 TEST_F(Lines, CallRecordsAreReceivedUntilTheStop)
 {
     // Call records need half duplex: the register sends when the PC holds RTS off.
@@ -70,10 +101,9 @@ TEST_F(Lines, CallRecordsAreReceivedUntilTheStop)
     const auto file = commandFile("CALLS.CMD", {header(0), "/F0-00/;" + argument("CALLS")});
     auto qvctl = startQvctl({file});
     ASSERT_TRUE(qvctl);
+    // After the last block the PC hangs up and brings the line up again:
+    // the stop comes during that line-up or the wait for the next call.
     ASSERT_TRUE(regsim.awaitEvents("call", 8));
-    // After the last block the PC hangs up and brings the line up again; a
-    // line-up clears a stop request, so the stop comes once that is done.
-    ASSERT_TRUE(regsim.awaitEvents("line up", 3));
 
     qvctl->signal(SIGINT);
     const QvctlResult run = finish(*qvctl);
@@ -84,6 +114,23 @@ TEST_F(Lines, CallRecordsAreReceivedUntilTheStop)
     EXPECT_EQ(records.front(), regsim.events("call").front().substr(7));
     EXPECT_EQ(records.back(), regsim.events("call").back().substr(7));
     EXPECT_TRUE(workFilesLeft().empty());
+}
+
+TEST_F(Lines, AStopWhileTheRegisterHoldsTheCarrierInACallRecordEndsTheCalls)
+{
+    // The fifth record (the second block's first) never ends its frame.
+    Simulator& regsim = startSimulator({"--calls", "2", "--fault", "hold@5"});
+    const auto file = commandFile("CALLS.CMD", {header(0), "/F0-00/;" + argument("CALLS"), "/FF-00/"});
+    auto qvctl = startQvctl({file});
+    ASSERT_TRUE(qvctl);
+    ASSERT_TRUE(regsim.awaitEvents("fault", 1));
+
+    qvctl->signal(SIGINT);
+    const QvctlResult run = finish(*qvctl);
+
+    EXPECT_EQ(run.results, std::vector<int>{0});
+    EXPECT_EQ(readLines(data / "CALLS.$$$").size(), 4u);
+    EXPECT_EQ(logLines().size(), 2u) << "the run goes on after the calls";
 }
 
 } // namespace

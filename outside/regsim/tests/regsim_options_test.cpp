@@ -51,7 +51,7 @@ TEST(RegsimOptions, RefusesWhatItDoesNotKnow)
 
 TEST(RegsimOptions, FaultsDefaultToTheFirstFrame)
 {
-    for (const char* name : {"nak", "badsum", "garble", "repeat", "eot", "drop"}) {
+    for (const char* name : {"nak", "badsum", "garble", "repeat", "eot", "drop", "carrier", "hold"}) {
         auto fault = parseFault(name);
         ASSERT_TRUE(fault) << name;
         EXPECT_EQ(fault->at, 1) << name;

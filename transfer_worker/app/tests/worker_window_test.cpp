@@ -1,10 +1,12 @@
 #include "transfer_worker/app/worker_window.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
 
 #include "app_fixtures.h"
 #include "transfer_worker/app/close_message.h"
@@ -102,6 +104,25 @@ TEST_F(WorkerWindowTest, ARunOfAMissingCommandFileShowsItsPathAndEndsWith2)
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].message, link::message::TimerStart);
     EXPECT_EQ(messages[1].message, link::message::TimerEnd);
+}
+
+TEST_F(WorkerWindowTest, EscapeAtTheWindowEndsTheCallRecordsOfARun)
+{
+    // Typed while the run holds the window: it waits in the queue.
+    const std::string path = (start.path() / "CALLS.CMD").string();
+    std::ofstream(path, std::ios::binary) << "000001,1,0,0,RUN.LOG," << start.path().string() << "\r\n/F0-00/\r\n";
+    side.objects->writeManageBytes(link::manage::CommandFileName, path.c_str(), path.size() + 1);
+    QCoreApplication::postEvent(&window.frame(), new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+    QCoreApplication::postEvent(&window.frame(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+
+    window.handleMessage(link::message::RunCommands, 0, 0);
+
+    std::int32_t status = -5;
+    std::int32_t result = -5;
+    side.objects->readReturnBlock(status, result);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(result, 0) << "ended by Escape before the line was brought up";
+    EXPECT_FALSE(window.escapePressed()) << "one Escape ends one command";
 }
 
 TEST_F(WorkerWindowTest, ATableLoadAnswersInTheReturnBlock)

@@ -417,5 +417,33 @@ TEST_F(CallFrames, BadFrameStopAndLineStatusSix)
     EXPECT_EQ(world.state.rts, 0u);
 }
 
+TEST_F(CallFrames, AStopIsSeenWhileTheRegisterHoldsTheCarrierAndSendsNothing)
+{
+    bringUp(0);
+    world.peer.carrierStuck = true;
+    std::string data;
+    // Given while the frame is read.
+    const long start = world.now();
+    world.at(start + 1000, [this] { world.state.manage.abortRequest = StopRequest; });
+    EXPECT_EQ(link.receiveCallFrame(data), link_status::CallStopped);
+    EXPECT_EQ(world.state.rts, 0u);
+    EXPECT_LT(world.now(), start + 1100);
+    // Given before, with the carrier on already.
+    EXPECT_EQ(link.receiveCallFrame(data), link_status::CallStopped);
+}
+
+TEST_F(CallFrames, AFrameThatNeverEndsEndsTheReadInBoundedTime)
+{
+    bringUp(0);
+    world.peer.carrierStuck = true;
+    const long start = world.now();
+    std::string data;
+    EXPECT_EQ(link.receiveCallFrame(data), link_status::CallTimedOut);
+    EXPECT_EQ(world.state.rts, 0u);
+    // 400 ticks of 10 ms.
+    EXPECT_GE(world.now() - start, 3900);
+    EXPECT_LE(world.now() - start, 5000);
+}
+
 } // namespace
 } // namespace transfer_worker::link::testing

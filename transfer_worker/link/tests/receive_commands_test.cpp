@@ -134,6 +134,28 @@ TEST_F(ReceiveCalls, BlocksOfCallsUntilStoppedWithTheLineUpAgainAfterEachBlock)
     EXPECT_EQ(world.state.manage.abortRequest, 0) << "the stop ended the command and was used up";
 }
 
+TEST_F(ReceiveCalls, AStopWhileTheRegisterHoldsTheCarrierEndsTheCommand)
+{
+    world.peer.calls = {call('S', '1'), call('E', '2')};
+    world.at(60'000, [this] {
+        world.peer.carrierStuck = true; // the next call never ends its frame
+        world.at(world.now() + 2000, [this] {
+            world.state.manage.abortRequest = StopRequest;
+            world.peer.carrierStuck = false;
+        });
+    });
+    ASSERT_EQ(runCommands("/F0-00/;CALLS\r\n/93-00/\r\n", 0), 0);
+    EXPECT_NE(folder.read("CALLS.$$$").find(std::string(42, '2')), std::string::npos);
+    EXPECT_EQ(world.state.manage.abortRequest, 0) << "the stop ended the command and was used up";
+    EXPECT_EQ(world.peer.frames, std::vector<std::string> {"/93-00/"}) << "the run goes on after F0";
+}
+
+TEST_F(ReceiveCalls, ACallFrameThatNeverEndsGives39)
+{
+    world.peer.carrierStuck = true;
+    EXPECT_EQ(runCommands("/F0-00/;CALLS\r\n", 0), result::NoDataFrame);
+}
+
 TEST_F(ReceiveCalls, ARecordOutsideABlockGives21)
 {
     world.peer.calls = {call('0', '1')};
