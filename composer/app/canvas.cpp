@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/twips.h"
@@ -145,12 +146,15 @@ void LineItem::setCaption(const QString& caption)
     parentWidget()->update();
 }
 
-Canvas::Canvas(std::function<Sample()> sampleShown, QWidget* parent, double scale, int border)
+Canvas::Canvas(std::function<Sample()> sampleShown, QWidget* parent, double scale, int border, QSize outerSize)
     : QWidget(parent), m_border(border)
 {
     m_surface = new Surface(std::move(sampleShown), scale, this);
-    m_surface->move(border, border);
-    setFixedSize(m_surface->width() + 2 * border, m_surface->height() + 2 * border);
+    if (!outerSize.isValid())
+        outerSize = m_surface->size() + QSize(2 * border, 2 * border);
+    m_surface->move(std::clamp(outerSize.width() - m_surface->width(), 0, border),
+                    std::clamp(outerSize.height() - m_surface->height(), 0, border));
+    setFixedSize(outerSize.expandedTo(m_surface->size()));
 }
 
 void Canvas::paintEvent(QPaintEvent*)

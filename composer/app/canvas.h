@@ -104,10 +104,13 @@ class Canvas : public QWidget {
     Q_OBJECT
 public:
     // sampleShown builds the sample as the canvas shows it, in the pixels of
-    // a view of the given scale. The main window's canvas has a one-pixel
-    // frame, a zoom view's a sunken two-pixel border.
+    // a view of the given scale, inside a one-pixel frame or a sunken border
+    // of two. Without an outer size the canvas fits the sample and its
+    // border; with one (the main window's designed box, a little narrower
+    // than sample and border) the sample sits inside the border as far as
+    // that size leaves room, and is never cut.
     explicit Canvas(std::function<Sample()> sampleShown, QWidget* parent = nullptr, double scale = 1.0,
-                    int border = 1);
+                    int border = 1, QSize outerSize = QSize());
 
     // The parent of the items, in the view's canvas pixels.
     QWidget* surface() const { return m_surface; }

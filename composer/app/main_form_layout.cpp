@@ -90,9 +90,13 @@ void QuorvelMainForm::createLibraryControls()
 void QuorvelMainForm::createCanvas()
 {
     placed(new QLabel(" Graphic Logo Printing sample", this), "Label12", placeOf(5280, 600, 3600, 255));
-    m_canvas = new Canvas([this] { return sampleShown(); }, this);
+    // The designed box of 4342 x 2010 twips with a sunken border: the
+    // sample's 130 rows fill it between the border's top and bottom.
+    constexpr int kCanvasBorder = 2;
+    const QRect canvasPlace = placeOf(4920, 1080, 4342, 2010);
+    m_canvas = new Canvas([this] { return sampleShown(); }, this, 1.0, kCanvasBorder, canvasPlace.size());
     m_canvas->setObjectName("Picture2");
-    m_canvas->move(placeOf(4920, 1080, 0, 0).topLeft());
+    m_canvas->move(canvasPlace.topLeft());
     const Sample start = initialSample(m_qj);
     m_image1 = new LogoItem(m_canvas->surface());
     m_image1->setObjectName("Image1");

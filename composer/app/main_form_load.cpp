@@ -19,6 +19,7 @@
 #include "composer/app/quorvel_main_form.h"
 #include "composer/core/black_rate.h"
 #include "composer/core/file_number.h"
+#include "composer/core/font_families.h"
 #include "composer/core/messages.h"
 #include "composer/core/zoom.h"
 #include "platform/twips.h"
@@ -55,7 +56,7 @@ bool QuorvelMainForm::load(int screenWidthPixels)
             if (flag == 0)
                 flag = style::Off;
     m_qj.FSize = {24, 18, 12};
-    m_combo1->addItems(QFontDatabase::families());
+    m_combo1->addItems(userFontFamilies(QFontDatabase::families()));
     m_combo1->setCurrentIndex(-1);
     m_combo1->setEditText("Font");
     for (int line = 0; line < kLineCount; ++line) {

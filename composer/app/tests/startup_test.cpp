@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QRegularExpression>
 
 #include "composer/app/back_colour.h"
 #include "composer/app/tests/main_form_fixture.h"
@@ -45,7 +46,14 @@ TEST_F(StartupTest, SetsTheEditingStateAndLightsTheLibrary)
     EXPECT_EQ(control<QLineEdit>("Text13")->text(), " 0%");
     EXPECT_EQ(backColourOf(control<QWidget>("File1")), BackColour::Highlight);
     EXPECT_EQ(backColourOf(control<QWidget>("Label4")), BackColour::Highlight);
-    EXPECT_GT(control<QComboBox>("Combo1")->count(), 0);
+    // Family names as a user knows them: no foundry, each once.
+    auto* fonts = control<QComboBox>("Combo1");
+    EXPECT_GT(fonts->count(), 0);
+    QStringList families;
+    for (int i = 0; i < fonts->count(); ++i)
+        families << fonts->itemText(i);
+    EXPECT_TRUE(families.filter(QRegularExpression(" \\[.*\\]$")).isEmpty()) << families.join(", ").toStdString();
+    EXPECT_EQ(families.removeDuplicates(), 0);
     // Only bitmaps, whatever the case of their extension, in name order.
     auto* list = control<QListWidget>("File1");
     ASSERT_EQ(list->count(), 2);
@@ -86,7 +94,11 @@ TEST_F(StartupTest, ControlsLieAtTheirDesignedPlaces)
     };
     for (const Place& place : places)
         EXPECT_EQ(control<QWidget>(place.name)->geometry(), place.place) << place.name;
-    EXPECT_EQ(control<QWidget>("Picture2")->pos(), QPoint(328, 72));
+    EXPECT_EQ(control<QWidget>("Picture2")->geometry(), QRect(328, 72, 289, 134));
+    // The whole sample shows inside it.
+    const QWidget* surface = logo()->parentWidget();
+    EXPECT_EQ(surface->size(), QSize(288, 130));
+    EXPECT_TRUE(control<QWidget>("Picture2")->rect().contains(surface->geometry()));
     EXPECT_EQ(form->size(), QSize(640, 480));
     EXPECT_EQ(logo()->pos(), QPoint(16, 16));
     EXPECT_EQ(line(2)->geometry(), QRect(16, 72, 297, 33));
