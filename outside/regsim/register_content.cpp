@@ -114,8 +114,10 @@ std::vector<std::string> registerFrames(int code, const ContentSettings& setting
     case 0x90:
         return blockFrames(settings);
     case 0x99: {
-        std::string model = settings.model.substr(0, 6);
-        model.resize(6, ' ');
+        // The name padded with blanks to 12 characters, as the register
+        // reports it.
+        std::string model = settings.model.substr(0, 12);
+        model.resize(12, ' ');
         return {"00000001" + hexOf(model)};
     }
     default:

@@ -303,7 +303,9 @@ int FieldWalker::convertRecordEnd()
         return result::Success;
     if (!m_output.empty() && m_output.back() == ',')
         m_output.pop_back();
-    m_output.push_back('\n');
+    // Text files of this system end their lines with CR LF, as command 50
+    // writes them; the readers take both.
+    m_output += "\r\n";
     return result::Success;
 }
 

@@ -238,7 +238,7 @@ TEST_F(Commands, Code99ChecksTheRegistersModel)
     const auto other = commandFile("O.CMD", {header(1, 2), "/99-00/;" + argument("MODEL2")});
 
     EXPECT_EQ(runQvctl({kestrin, other}).results, (std::vector<int>{0, 23}));
-    EXPECT_EQ(readLines(data / "MODEL1.DAT"), std::vector<std::string>{"00000001,\"Kestri\""});
+    EXPECT_EQ(readFile(data / "MODEL1.DAT"), "00000001,\"Kestrin     \"\r\n");
     EXPECT_FALSE(fs::exists(data / "MODEL2.DAT"));
     const auto logged = logLines();
     ASSERT_EQ(logged.size(), 2u);

@@ -40,7 +40,7 @@ TEST(RegisterContent, TheModelRecordCarriesTheModelNameWhereTheCheckLooks)
 {
     const auto frames = registerFrames(0x99, {80, 3, "Kestrin"});
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].substr(8, 12), "4B6573747269");
+    EXPECT_EQ(frames[0], "00000001" "4B65737472696E2020202020") << "the name padded to 12 characters";
     EXPECT_NE(registerFrames(0x99, {80, 3, "Other"})[0].substr(8, 12), "4B6573747269");
 }
 

@@ -30,10 +30,10 @@ TEST(RecordConverter, RegisterRecordBecomesOneTextLine)
 {
     auto text = convert(Direction::ToText, RecordExpression, "01020030414243");
     EXPECT_EQ(text.result, 0);
-    EXPECT_EQ(text.output, "0102,+003,\"ABC\"\n");
+    EXPECT_EQ(text.output, "0102,+003,\"ABC\"\r\n");
 
     auto negative = convert(Direction::ToText, RecordExpression, "01020035414243");
-    EXPECT_EQ(negative.output, "0102,-003,\"ABC\"\n");
+    EXPECT_EQ(negative.output, "0102,-003,\"ABC\"\r\n");
 }
 
 TEST(RecordConverter, TextLineGoesBackToTheSameRegisterText)
@@ -82,7 +82,7 @@ TEST(RecordConverter, ExpressionErrors)
     EXPECT_EQ(convert(Direction::ToText, "N2)+(N2", "0102").result, result::UnbalancedParentheses);
     EXPECT_EQ(convert(Direction::ToText, "N2;C", "0102").result, result::BadExpressionCharacter);
     // Letters of either case.
-    EXPECT_EQ(convert(Direction::ToText, "9999x(n2+c)", "0102").output, "0102\n");
+    EXPECT_EQ(convert(Direction::ToText, "9999x(n2+c)", "0102").output, "0102\r\n");
 }
 
 TEST(RecordConverter, ShortInputOutsideXMode)
@@ -100,13 +100,13 @@ TEST(RecordConverter, XModeFailureInsideARecordIsAnError)
     EXPECT_EQ(converted.result, 0) << "a cut record start ends the records";
     auto inside = convert(Direction::ToText, RecordExpression, "010200304142430102");
     EXPECT_EQ(inside.result, result::InputTooShort);
-    EXPECT_EQ(inside.output, "0102,+003,\"ABC\"\n0102,");
+    EXPECT_EQ(inside.output, "0102,+003,\"ABC\"\r\n0102,");
 }
 
 TEST(RecordConverter, TextConvOneKeepsHexText)
 {
     auto text = convert(Direction::ToText, RecordExpression, "01020030414243", 1);
-    EXPECT_EQ(text.output, "0102,+003,\"414243\"\n");
+    EXPECT_EQ(text.output, "0102,+003,\"414243\"\r\n");
     auto back = convert(Direction::ToRegister, RecordExpression, text.output, 1);
     EXPECT_EQ(back.output, "01020030414243");
 }
@@ -123,7 +123,7 @@ TEST(RecordConverter, TextFieldsUseTheCharacterTables)
 {
     // PC 0x81 -> register 0x81; register 0x5B -> PC 0xC4; PC 0xC4 -> register 0x5B.
     auto text = convert(Direction::ToText, "9999X(T2+C)", "5B41");
-    EXPECT_EQ(text.output, "\"\xC4" "A\"\n");
+    EXPECT_EQ(text.output, "\"\xC4" "A\"\r\n");
     EXPECT_EQ(convert(Direction::ToRegister, "9999X(T2+C)", text.output).output, "5B41");
 }
 
@@ -133,21 +133,21 @@ TEST(RecordConverter, BitFieldsSplitAByteIntoDigits)
     // -> ":"), part "3210" bits 3..0 (0101 = 5).
     auto text = convert(Direction::ToText, "9999X(B(7654,3210)+C)", "A5");
     EXPECT_EQ(text.result, 0);
-    EXPECT_EQ(text.output, ":,5\n");
+    EXPECT_EQ(text.output, ":,5\r\n");
     EXPECT_EQ(convert(Direction::ToRegister, "9999X(B(7654,3210)+C)", text.output).output, "A5");
 
     // A leading 0 names bit 0 like 8 does.
-    EXPECT_EQ(convert(Direction::ToText, "9999X(B(01,8)+C)", "03").output, "3,1\n");
+    EXPECT_EQ(convert(Direction::ToText, "9999X(B(01,8)+C)", "03").output, "3,1\r\n");
     auto single = convert(Direction::ToText, "9999X(B(7,0)+C)", "81");
-    EXPECT_EQ(single.output, "1,1\n");
+    EXPECT_EQ(single.output, "1,1\r\n");
     EXPECT_EQ(convert(Direction::ToRegister, "9999X(B(7,0)+C)", "1,1\n").output, "81");
 }
 
 TEST(RecordConverter, FillersAndNestedGroups)
 {
     EXPECT_EQ(convert(Direction::ToRegister, "9999X(N1+D2+C)", "AB\nCD\n").output, "AB0000CD0000");
-    EXPECT_EQ(convert(Direction::ToText, "9999X(N1+D2+C)", "AB0000CD0000").output, "AB\nCD\n");
-    EXPECT_EQ(convert(Direction::ToText, "9999X(2*(N1)+C)", "0102").output, "01,02\n");
+    EXPECT_EQ(convert(Direction::ToText, "9999X(N1+D2+C)", "AB0000CD0000").output, "AB\r\nCD\r\n");
+    EXPECT_EQ(convert(Direction::ToText, "9999X(2*(N1)+C)", "0102").output, "01,02\r\n");
 }
 
 TEST(RecordConverter, RunawayExpressionsStop)

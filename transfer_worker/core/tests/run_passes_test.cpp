@@ -151,7 +151,7 @@ TEST_F(Passes, ReceivedFilesComeBackAsText)
     auto argument = (folder / "in/PLU").string();
     std::filesystem::create_directories(folder / "in");
     ASSERT_EQ(runPassC(context, lines({"/20-00/;" + argument}), state), 0);
-    EXPECT_EQ(folder.read("in/PLU.DAT"), "0001,+001,\"ONE\"\n0002,+002,\"TWO\"\n");
+    EXPECT_EQ(folder.read("in/PLU.DAT"), "0001,+001,\"ONE\"\r\n0002,+002,\"TWO\"\r\n");
     EXPECT_EQ(folder.read("in/PLU.FDS"), descriptorText(1, 0, {2, 2, 3}));
     EXPECT_FALSE(std::filesystem::exists(folder / "work/$#PLU.DAT"));
 }
@@ -167,9 +167,9 @@ TEST_F(Passes, BlocksModelAndCallsComeBack)
     folder.write("work/#TXT.DAT", "line\r\n");
     ASSERT_EQ(runPassC(context, lines({"/90-00/;BLK", "/99-00/;MOD", "/F0-00/;CALL", "/50-00/;TXT"}), state), 0);
     EXPECT_EQ(work("BLK.DAT").substr(0, 9), "0A,0A,0A,") << "a block comes back in descriptor form";
-    EXPECT_EQ(work("BLK.DAT").size(), 89u * 3);
-    EXPECT_EQ(work("MOD.DAT"), "4B\n65\n");
-    EXPECT_EQ(work("CALL.$$$"), "010203\n040506\n");
+    EXPECT_EQ(work("BLK.DAT").size(), 89u * 3 + 1) << "one line ending in CR LF";
+    EXPECT_EQ(work("MOD.DAT"), "4B\r\n65\r\n");
+    EXPECT_EQ(work("CALL.$$$"), "010203\r\n040506\r\n");
     EXPECT_EQ(work("TXT.DAT"), "line\r\n");
 }
 
