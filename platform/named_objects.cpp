@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -42,6 +44,13 @@ Result<unsigned char*> mapShared(int fd, std::size_t size)
     if (address == MAP_FAILED)
         return systemError("cannot map shared memory");
     return static_cast<unsigned char*>(address);
+}
+
+std::string modeText(mode_t mode)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
 }
 
 } // namespace
@@ -123,12 +132,14 @@ Result<SharedMemory> SharedMemory::openSystemObject(const std::string& systemNam
 {
     Descriptor fd(::shm_open(systemName.c_str(), O_RDWR | O_CLOEXEC, 0));
     if (fd.get() < 0)
-        return missing(missingCode, systemName, "cannot be opened");
+        return missing(missingCode, systemName, std::string("cannot be opened: ") + std::strerror(errno));
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
-        return missing(missingCode, systemName, "cannot be inspected");
-    if (info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
-        return missing(missingCode, systemName, "belongs to another user or is open to others");
+        return missing(missingCode, systemName, std::string("cannot be inspected: ") + std::strerror(errno));
+    if (info.st_uid != ::geteuid())
+        return missing(missingCode, systemName, "belongs to another user");
+    if ((info.st_mode & 077) != 0)
+        return missing(missingCode, systemName, "is open to other users (mode " + modeText(info.st_mode) + ")");
     const auto size = static_cast<std::size_t>(info.st_size);
     if (size == 0 || size < minimumSize)
         return missing(missingCode, systemName, "is too small");

@@ -17,12 +17,14 @@ Status ensurePrivateFolder(const std::filesystem::path& folder)
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0)
         return systemError("cannot inspect " + folder.string());
+    if (S_ISLNK(info.st_mode))
+        return Error{ENOTDIR, "the runtime folder " + folder.string() + " is a symbolic link", ENOTDIR};
     if (!S_ISDIR(info.st_mode))
-        return Error{ENOTDIR, folder.string() + " is not a folder", ENOTDIR};
+        return Error{ENOTDIR, "the runtime folder " + folder.string() + " is not a folder", ENOTDIR};
     if (info.st_uid != ::getuid())
-        return Error{EPERM, folder.string() + " belongs to another user", EPERM};
+        return Error{EPERM, "the runtime folder " + folder.string() + " belongs to another user", EPERM};
     if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return systemError("cannot restrict " + folder.string());
+        return systemError("the runtime folder " + folder.string() + " is open to others and cannot be restricted");
     return success();
 }
 

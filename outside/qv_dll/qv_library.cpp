@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -24,6 +26,13 @@ constexpr std::size_t MaxCommandPath = link::manage::CommandFileNameSize - 1;
 // The result of a path the command file field cannot hold: it names no file
 // the worker could read.
 constexpr std::int32_t PathTooLong = 2;
+
+// InitQV answers with a number only; which object or folder was refused,
+// and why, goes to standard error for the person who looks.
+void tell(const std::string& what)
+{
+    std::fprintf(stderr, "libqv_dll: %s\n", what.c_str());
+}
 
 std::filesystem::path workerProgram()
 {
@@ -49,20 +58,26 @@ void QvLibrary::writeManageWord(std::size_t offset, std::uint32_t value)
     m_objects->writeManageBytes(offset, &value, sizeof value);
 }
 
-std::int32_t QvLibrary::initQv(std::int16_t /*debugFlag: the worker has no debug mode of its own*/)
+// What the debug flag does is the library's own choice; this library keeps
+// no debug mode (the worker's debug line is fed by posted messages), so the
+// flag is taken and has no effect.
+std::int32_t QvLibrary::initQv(std::int16_t /*debugFlag*/)
 {
     std::lock_guard lock(m_callMutex);
     if (m_worker && m_worker->running())
         return 0;
     shutDown();
     auto objects = link::SharedObjects::create();
-    if (!objects)
+    if (!objects) {
+        tell("the transfer's objects cannot be created: " + objects.error().message);
         return init_result::ObjectsFailed;
+    }
     m_objects = std::move(*objects);
     // The ticker first: the window's messages switch it on and off.
     m_ticker = std::make_unique<TimerTicker>(tickFromEnvironment(), [this] { onTick(); });
     auto window = platform::MessageThread::start([this](const platform::WindowMessage& message) { onMessage(message); });
     if (!window) {
+        tell("no window for the worker's messages: " + window.error().message);
         shutDown();
         return init_result::WindowFailed;
     }
@@ -79,11 +94,16 @@ std::int32_t QvLibrary::initQv(std::int16_t /*debugFlag: the worker has no debug
 std::int32_t QvLibrary::startWorker()
 {
     auto worker = WorkerProcess::start(workerProgram(), callerProgramFolder());
-    if (!worker)
+    if (!worker) {
+        tell("the worker did not start: " + worker.error().message);
         return init_result::WorkerNotStarted;
+    }
     m_worker.emplace(std::move(*worker));
     writeManageWord(link::manage::WorkerPid, static_cast<std::uint32_t>(m_worker->pid()));
-    return waitForWorkerWindow() ? 0 : init_result::WorkerNotReady;
+    if (waitForWorkerWindow())
+        return 0;
+    tell("the worker did not register its window; its own message tells why");
+    return init_result::WorkerNotReady;
 }
 
 bool QvLibrary::waitForWorkerWindow()

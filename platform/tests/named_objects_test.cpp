@@ -73,6 +73,11 @@ TEST(SharedMemory, AMissingTooSmallOrOpenObjectGivesTheCallersCode)
     auto open = platform::SharedMemory::open(name, 8, -22);
     ASSERT_FALSE(open);
     EXPECT_EQ(open.error().code, -22);
+    EXPECT_NE(open.error().message.find(platform::sharedObjectName(name) + ": is open to other users (mode 0644)"),
+              std::string::npos)
+        << open.error().message;
+    EXPECT_NE(missing.error().message.find("cannot be opened: No such file"), std::string::npos)
+        << missing.error().message;
 }
 
 TEST(SharedMemory, CreateReplacesAStaleObject)

@@ -60,10 +60,15 @@ TEST_F(RuntimeFolder, ALinkOrAFileInItsPlaceIsRefused)
 {
     std::filesystem::create_directory(base / "elsewhere");
     std::filesystem::create_directory_symlink(base / "elsewhere", base / "ecr");
-    EXPECT_FALSE(platform::runtimeFolder());
+    auto linked = platform::runtimeFolder();
+    ASSERT_FALSE(linked);
+    EXPECT_NE(linked.error().message.find((base / "ecr").string() + " is a symbolic link"), std::string::npos)
+        << linked.error().message;
     std::filesystem::remove(base / "ecr");
     base.write("ecr", "not a folder");
-    EXPECT_FALSE(platform::runtimeFolder());
+    auto file = platform::runtimeFolder();
+    ASSERT_FALSE(file);
+    EXPECT_NE(file.error().message.find("is not a folder"), std::string::npos) << file.error().message;
 }
 
 TEST_F(RuntimeFolder, AFolderOfAnotherUserIsRefused)

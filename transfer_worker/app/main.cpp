@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/qt/qt_platform.h"
+#include "platform/runtime_folder.h"
 #include "transfer_worker/app/termination.h"
 #include "transfer_worker/app/worker_window.h"
 
@@ -21,8 +22,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "QV_RS: cannot handle SIGTERM and SIGINT: %s\n", std::strerror(errno));
     std::error_code error;
     transfer_worker::app::WorkerWindow window(std::filesystem::current_path(error));
-    if (!window.create())
+    if (!window.create()) {
+        const auto folder = platform::runtimeFolder();
+        std::fprintf(stderr, "QV_RS: no window for the requests: %s\n",
+                     folder ? "its socket cannot be created" : folder.error().message.c_str());
         return 1;
+    }
     window.frame().show();
     return application.exec();
 }

@@ -14,8 +14,12 @@ constexpr std::int32_t TablesLoading = -1;
 ViewCreation createWorkerView(std::uint32_t window, std::string_view nameSuffix)
 {
     auto objects = link::SharedObjects::open(nameSuffix);
-    if (!objects)
+    if (!objects) {
+        // The code alone says little to the person who starts the suite.
+        std::fprintf(stderr, "QV_RS: the transfer's objects cannot be opened: %s\n",
+                     objects.error().message.c_str());
         return {objects.error().code, nullptr};
+    }
     (*objects)->writeWorkerWindow(window);
     return {0, std::move(*objects)};
 }

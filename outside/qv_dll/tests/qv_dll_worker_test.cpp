@@ -210,4 +210,25 @@ TEST_F(QvDllWorker, ObjectsAndSocketsArePrivateToTheUser)
     EXPECT_EQ(socket->parent_path(), runtime / "ecr");
 }
 
+TEST(QvDllRefusals, ARefusedRuntimeFolderIsNamedWithItsReason)
+{
+    std::string pattern = (fs::temp_directory_path() / "qv_dll_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path runtime = pattern;
+    fs::create_directory(runtime / "elsewhere");
+    fs::create_directory_symlink(runtime / "elsewhere", runtime / "ecr");
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    qv_dll::testing::holdNamedObjectsLock();
+
+    ::testing::internal::CaptureStderr();
+    const std::int32_t started = InitQV(0);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EndQV();
+    fs::remove_all(runtime);
+
+    EXPECT_EQ(started, 2);
+    EXPECT_NE(told.find("the runtime folder " + (runtime / "ecr").string() + " is a symbolic link"), std::string::npos)
+        << told;
+}
+
 } // namespace

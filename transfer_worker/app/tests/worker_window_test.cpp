@@ -150,8 +150,12 @@ TEST(WorkerWindowWithoutObjects, OpensKeepsTheCodeAndAnswersNoRequest)
 {
     TemporaryFolder start;
     WorkerWindow window(start.path(), objectSuffix() + "None");
+    ::testing::internal::CaptureStderr();
     ASSERT_TRUE(window.create());
+    const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(window.viewCreationResult(), -11);
+    EXPECT_NE(told.find("PrvaneManageMutex" + objectSuffix() + "None"), std::string::npos) << told;
+    EXPECT_NE(told.find("cannot be opened: No such file"), std::string::npos) << told;
     window.handleMessage(link::message::RunCommands, 0, 0);
     window.handleMessage(link::message::LoadTables, 0, 0);
     QTest::mouseClick(window.frame().findChild<QPushButton*>("timerStart"), Qt::LeftButton);
