@@ -7,7 +7,7 @@ ECR_ROOT=$(cd "$(dirname "$0")" && pwd)
 source "$ECR_ROOT/scripts/setup.sh"
 
 ecr_install_packages
-ecr_build "$ECR_ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DECR_TESTS=OFF -DECR_WERROR=OFF
+ecr_build "$ECR_ROOT/build/release" "${ECR_RELEASE_OPTIONS[@]}"
 cmake --install "$ECR_ROOT/build/release" --prefix "$ECR_ROOT/build/suite" >/dev/null
 
 suite="$ECR_ROOT/build/suite"

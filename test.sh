@@ -8,9 +8,8 @@ source "$ECR_ROOT/scripts/setup.sh"
 
 ecr_install_packages
 # Unoptimised with line tables: the quickest build whose sanitizer reports name the line.
-ecr_build "$ECR_ROOT/build/asan" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" -DECR_SANITIZE=ON -DECR_TESTS=ON
-# ./run.sh's configuration (no tests) must configure too.
-cmake -S "$ECR_ROOT" -B "$ECR_ROOT/build/release-check" -DCMAKE_BUILD_TYPE=Release -DECR_TESTS=OFF -DECR_WERROR=OFF >/dev/null
+ecr_build "$ECR_ROOT/build/asan" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" -DECR_SANITIZE=ON -DECR_TESTS=ON \
+    -DECR_WERROR=ON
 cmake --install "$ECR_ROOT/build/asan" --prefix "$ECR_ROOT/build/asan-suite" >/dev/null
 
 export QT_QPA_PLATFORM=offscreen

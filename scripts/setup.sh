@@ -4,9 +4,10 @@
 ECR_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev qt6-qpa-plugins libgtest-dev libgmock-dev libbenchmark-dev
               fonts-urw-base35 fonts-dejavu-core xvfb xauth)
 
+# ecr_install_packages [MORE_PACKAGES...]
 ecr_install_packages() {
     local missing=()
-    for package in "${ECR_PACKAGES[@]}"; do
+    for package in "${ECR_PACKAGES[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -20,6 +21,10 @@ ecr_install_packages() {
         apt-get update -qq && apt-get install -y --no-install-recommends "${missing[@]}"
     } || { echo "apt-get install failed" >&2; exit 1; }
 }
+
+# The configuration ./run.sh builds for use; CI builds the same one with
+# warnings as errors, so an optimiser-only warning never reaches a user.
+ECR_RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DECR_TESTS=OFF)
 
 # ecr_build BUILD_DIR [CMAKE_OPTIONS...]
 ecr_build() {

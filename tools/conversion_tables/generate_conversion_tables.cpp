@@ -123,7 +123,7 @@ void writeRecord(std::ostream& out, const Record& record, int fields)
         } else if (auto found = record.expressions.find(field); found != record.expressions.end()) {
             expression = found->second;
         }
-        char label[8];
+        char label[16]; // room for any int, so no field number is ever cut
         std::snprintf(label, sizeof label, "F%02d", field);
         out << label << " \"" << expression << "\"\n";
     }
