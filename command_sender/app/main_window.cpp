@@ -217,7 +217,7 @@ void MainWindow::openWizard()
         scheduleActivate();
     };
     setEnabled(false);
-    openCommandWizard(m_context.sys, this, std::move(host));
+    m_wizard = openCommandWizard(m_context.sys, this, std::move(host));
 #endif
 }
 
@@ -322,6 +322,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // An open wizard goes first, as a Cancel: it needs this window's worker
+    // to send, and the editor keeps its text for the save question below.
+    if (m_wizard && m_wizard->isVisible())
+        m_wizard->close();
     if (!m_life.Form_Unload(m_document)) {
         event->ignore();
         redraw();

@@ -6,6 +6,7 @@
 // CommJobs. The window routes menu events to them and redraws its caption.
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <array>
 #include <string>
 #include <vector>
@@ -78,6 +79,7 @@ private:
     std::array<QMenu*, 4> m_menus{};
     std::array<std::vector<QAction*>, 4> m_items;
     std::string m_dialogFileName; // the common dialog keeps its last name
+    QPointer<QWidget> m_wizard;   // the command wizard while it is open
     bool m_activatePending = false;
     bool m_inActivate = false;
     bool m_closing = false;

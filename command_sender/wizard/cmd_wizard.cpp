@@ -251,8 +251,10 @@ void CmdWizard::onNext()
     finish.hideWizard = [this] { hide(); };
     finish.sendCommandFile = m_host.sendCommandFile;
     finish.setMainCaption = m_host.setMainCaption;
-    if (finishWizard(m_sys, *m_session, finish) == FinishOutcome::Close)
+    if (finishWizard(m_sys, *m_session, finish) == FinishOutcome::Close) {
+        m_finished = true;
         close();
+    }
 }
 
 void CmdWizard::onBack()
@@ -265,12 +267,16 @@ void CmdWizard::onBack()
 
 void CmdWizard::onCancel()
 {
-    m_sys.HeldEditorText.clear(); // the main window keeps its own text
     close();
 }
 
 void CmdWizard::closeEvent(QCloseEvent* event)
 {
+    // Every close but the end of a send or save is a Cancel, the close box
+    // included: handing the editor's own text back would mark unsaved text
+    // as saved.
+    if (!m_finished)
+        m_sys.HeldEditorText.clear(); // the main window keeps its own text
     if (m_host.closed)
         m_host.closed();
     event->accept();

@@ -57,6 +57,7 @@ private:
     SysSub& m_sys;
     WizardHost m_host;
     std::unique_ptr<WizardSession> m_session;
+    bool m_finished = false; // sent or saved: the held text is the wizard's result
 
     QGroupBox* frmSelWiz = nullptr;
     std::array<QLabel*, TrailCount> lblWizard{};

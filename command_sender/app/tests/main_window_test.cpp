@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, SwitchOffJobRunsOutOfSightAndDialOnOpensTheDialPad)
 }
 
 #ifdef PARVANE_WITH_WIZARD
-TEST_F(MainWindowTest, WizardClosedFromItsTitleBarGivesTheTextBack)
+TEST_F(MainWindowTest, WizardClosedFromItsTitleBarIsACancelThatKeepsTheTextUnsaved)
 {
     auto window = started();
     ASSERT_TRUE(activated(*window));
@@ -169,7 +169,39 @@ TEST_F(MainWindowTest, WizardClosedFromItsTitleBarGivesTheTextBack)
             wizard = widget;
     ASSERT_NE(wizard, nullptr);
     wizard->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isEnabled() && !window->state().Dirty; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isEnabled(); }, 5000));
+    QTest::qWait(50); // the activation that would take over a wizard result
+    EXPECT_EQ(window->editor().toPlainText(), "kept");
+    EXPECT_TRUE(window->state().Dirty) << "the text was never saved";
+
+    const auto asked = boxes.boxes.size();
+    boxes.answers.push_back(platform::id::Cancel);
+    window->fileCommand(1); // Close asks before it drops the text
+    EXPECT_EQ(boxes.boxes.size(), asked + 1);
+    EXPECT_EQ(window->editor().toPlainText(), "kept");
+}
+
+TEST_F(MainWindowTest, ClosingTheMainWindowClosesAnOpenWizardFirstAsACancel)
+{
+    auto window = started();
+    ASSERT_TRUE(activated(*window));
+    window->editor().setPlainText("kept");
+    const auto before = QApplication::topLevelWidgets();
+    boxes.answers.push_back(platform::id::No);
+    window->fileCommand(6);
+    QPointer<QWidget> wizard;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (!before.contains(widget) && widget->isVisible())
+            wizard = widget;
+    ASSERT_TRUE(wizard);
+
+    const auto asked = boxes.boxes.size();
+    boxes.answers.push_back(platform::id::Cancel); // the save question: stay
+    window->close();
+    EXPECT_FALSE(wizard && wizard->isVisible()) << "no wizard left without its main window";
+    EXPECT_EQ(boxes.boxes.size(), asked + 1) << "the unsaved text is asked about";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(window->editor().toPlainText(), "kept");
 }
 #else

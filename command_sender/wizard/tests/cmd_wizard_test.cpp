@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -175,13 +176,23 @@ TEST_F(CmdWizardTest, ReturnAndInputChecksKeepTheUserOnTheScreen)
     EXPECT_EQ(find<QLabel>("lblWizard_0")->text(), "Switch off") << "the next Next rewrites it";
 }
 
-TEST_F(CmdWizardTest, CancelDropsTheHeldTextAndHandsBackTheMainWindow)
+TEST_F(CmdWizardTest, CancelTheEscapeKeyAndTheCloseBoxDropTheHeldTextAndHandBackTheMainWindow)
 {
-    sys.HeldEditorText = "something";
-    open();
-    click("cmdCan3");
-    EXPECT_TRUE(sys.HeldEditorText.empty());
-    EXPECT_EQ(calls, std::vector<std::string>{"closed"});
+    const std::vector<std::pair<const char*, std::function<void()>>> ways{
+        {"Cancel", [this] { click("cmdCan3"); }},
+        {"Escape", [this] { QTest::keyClick(wizard, Qt::Key_Escape); }},
+        // A held text left there would come back into the editor as if saved.
+        {"close box", [this] { wizard->close(); }},
+    };
+    for (const auto& [name, closeIt] : ways) {
+        calls.clear();
+        sys.HeldEditorText = "unsaved";
+        open();
+        closeIt();
+        EXPECT_TRUE(sys.HeldEditorText.empty()) << name;
+        EXPECT_EQ(calls, std::vector<std::string>{"closed"}) << name;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(CmdWizardTest, AWizardWithoutItsPictureSettingStaysOpenAfterTheMessage)
