@@ -117,28 +117,33 @@ bool isCommandArgumentSafe(std::string_view path)
     return path.find_first_of("\r\n\t;") == std::string_view::npos;
 }
 
-bool BuildCommandFile(SysSub& sys, std::int32_t headerNumber, std::string_view commandKey,
-                      std::string_view itemFilePath, std::string_view title)
+BuiltCommandFile BuildCommandFile(SysSub& sys, std::int32_t headerNumber, std::string_view commandKey,
+                                  std::string_view itemFilePath, std::string_view title)
 {
+    BuiltCommandFile result;
     if (!isCommandArgumentSafe(itemFilePath)) {
         showMessage(sys, msg::RuntimeError, title,
                     "The file name holds a line break, a tab or \";\", which a command line cannot carry.");
-        return false;
+        return result;
     }
     (void)deleteFile(sys, tempPath(sys));
     if (!sys.DocumentPath.empty()) {
         sys.HeldEditorText.clear();
-        auto document = loadTextWithLimit(sys, sys.DocumentPath, title);
+        auto document = readTextFile(sys, sys.DocumentPath);
         if (!document) {
             showMessage(sys, msg::CannotReadFile, title);
-            return false;
+            return result;
         }
-        sys.HeldEditorText = std::move(*document);
+        if (document->cut)
+            showMessage(sys, msg::FileTooLong, title);
+        result.documentCut = document->cut;
+        sys.HeldEditorText = std::move(document->text);
     }
-    if (trimBlanks(sys.HeldEditorText).size() < 7) {
+    // Line ends are no header either: a text of empty lines counts as blank.
+    if (isWhitespaceOnly(sys.HeldEditorText) || trimBlanks(sys.HeldEditorText).size() < 7) {
         auto header = readHeaderSettings(sys, title);
         if (!header)
-            return false;
+            return result;
         // Blank lines before the header would make line 1 empty, which the
         // worker refuses.
         if (isWhitespaceOnly(sys.HeldEditorText))
@@ -157,13 +162,14 @@ bool BuildCommandFile(SysSub& sys, std::int32_t headerNumber, std::string_view c
     auto command = readSetting(sys, CommandSection, commandKey, "", MediumBuffer);
     if (!command) {
         showMessage(sys, msg::KeyMissing, title);
-        return false;
+        return result;
     }
     std::string commandLine = *command + upperCase(itemFilePath) + std::string(LineEnd);
     if (!writeTempFile(sys, sys.HeldEditorText + commandLine, title))
-        return false;
+        return result;
     sys.HeldEditorText += commandLine;
-    return true;
+    result.built = true;
+    return result;
 }
 
 } // namespace parvane

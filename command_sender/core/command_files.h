@@ -37,8 +37,15 @@ bool isCommandArgumentSafe(std::string_view path);
 // replaces it), with a header when it has none, "/20-" of its last command
 // turned into "/21-", then the command of commandKey followed by
 // itemFilePath in upper case. Writes the temporary command file and leaves
-// the built text in HeldEditorText. False after its messages (8, 101, 106, 0).
-bool BuildCommandFile(SysSub& sys, std::int32_t headerNumber, std::string_view commandKey,
-                      std::string_view itemFilePath, std::string_view title);
+// the built text in HeldEditorText. built is false after its messages (8,
+// 101, 106, 0); documentCut tells that the document was longer than the
+// editor holds and only its start was built on (after message 105), so the
+// built text must never replace the document.
+struct BuiltCommandFile {
+    bool built = false;
+    bool documentCut = false;
+};
+BuiltCommandFile BuildCommandFile(SysSub& sys, std::int32_t headerNumber, std::string_view commandKey,
+                                  std::string_view itemFilePath, std::string_view title);
 
 } // namespace parvane

@@ -58,6 +58,16 @@ platform::Result<std::string> loadTextWithLimit(const SysSub& sys, std::string_v
     return std::move(content->text);
 }
 
+bool mayWriteBack(const SysSub& sys, bool cut, std::string_view path, std::string_view title)
+{
+    if (!cut)
+        return true;
+    showMessage(sys, msg::RuntimeError, title,
+                "The file " + std::string(path) + " is longer than " + std::to_string(MaxTextBytes) +
+                    " bytes and only its start was read: it is not written back, so nothing of it is lost.");
+    return false;
+}
+
 platform::Status writeTextFile(const SysSub& sys, std::string_view path, std::string_view text)
 {
     if (trimBlanks(path).empty())

@@ -31,6 +31,11 @@ platform::Result<TextContent> readTextFile(const SysSub& sys, std::string_view p
 // readTextFile that shows message 105 titled title when the file was cut.
 platform::Result<std::string> loadTextWithLimit(const SysSub& sys, std::string_view path, std::string_view title);
 
+// Whether text read from a file may be written back over that file: not when
+// the read was cut at MaxTextBytes, since the bytes past the cut would be
+// lost. False after message 0 naming the file, titled title.
+bool mayWriteBack(const SysSub& sys, bool cut, std::string_view path, std::string_view title);
+
 // Replaces the file's content with text, unchanged (no line end added). A
 // failure leaves the old file and is a run-time error.
 platform::Status writeTextFile(const SysSub& sys, std::string_view path, std::string_view text);

@@ -24,13 +24,16 @@ FinishOutcome send(SysSub& sys, const WizardFinishHost& host)
     return FinishOutcome::Close;
 }
 
-FinishOutcome save(SysSub& sys, WizardSession& session, const WizardFinishHost& host)
+FinishOutcome save(SysSub& sys, WizardSession& session, const WizardFinishHost& host, bool documentCut)
 {
     // The built text is exactly what the temporary file holds; writing it in
     // one go replaces the old file only once the new one is complete.
-    if (!trimBlanks(sys.DocumentPath).empty())
+    if (!trimBlanks(sys.DocumentPath).empty()) {
+        if (!mayWriteBack(sys, documentCut, sys.DocumentPath, session.title()))
+            return FinishOutcome::Stay;
         return SaveEditorText(sys, sys.HeldEditorText, sys.DocumentPath, session.title()) ? FinishOutcome::Close
                                                                                            : FinishOutcome::Stay;
+    }
     const std::string name = session.chooseSaveFile(sys.CommandFilterText);
     if (name.empty())
         return FinishOutcome::Stay;
@@ -46,10 +49,18 @@ FinishOutcome save(SysSub& sys, WizardSession& session, const WizardFinishHost& 
 
 FinishOutcome finishWizard(SysSub& sys, WizardSession& session, const WizardFinishHost& host)
 {
-    if (!BuildCommandFile(sys, session.headerNumber(), session.commandKey(), session.itemFilePath(),
-                          session.title()))
-        return FinishOutcome::Stay;
-    return session.sendChosen() ? send(sys, host) : save(sys, session, host);
+    // A build that does not end the wizard gives the text back as it came, so
+    // that the next Next builds on it once more instead of on its own result
+    // (which would send the command twice).
+    const std::string given = sys.HeldEditorText;
+    const auto build = BuildCommandFile(sys, session.headerNumber(), session.commandKey(), session.itemFilePath(),
+                                        session.title());
+    FinishOutcome outcome = FinishOutcome::Stay;
+    if (build.built)
+        outcome = session.sendChosen() ? send(sys, host) : save(sys, session, host, build.documentCut);
+    if (outcome == FinishOutcome::Stay)
+        sys.HeldEditorText = given;
+    return outcome;
 }
 
 } // namespace parvane

@@ -106,7 +106,7 @@ protected:
     }
     bool build(std::string_view key = "3_12_1", std::string_view file = "c:\\data\\plu")
     {
-        return BuildCommandFile(sys, 1, key, file, "Command Wizard");
+        return BuildCommandFile(sys, 1, key, file, "Command Wizard").built;
     }
 };
 
@@ -120,9 +120,11 @@ TEST_F(BuildCommandFileTest, AnEmptyTextGetsTheHeaderAndTheNewCommandLine)
 
 TEST_F(BuildCommandFileTest, ABlankHeldTextStartsFromTheHeaderAlone)
 {
-    sys.HeldEditorText = "  \r\n\r\n ";
-    ASSERT_TRUE(build("5", ""));
-    EXPECT_EQ(temp(), "000001,2,2,0,RUN.LOG\r\n/30-00/\r\n");
+    for (const char* held : {"  \r\n\r\n ", "\r\n\r\n\r\n\r\n", "\r\n \r\n\t\r\n  \r\n"}) {
+        sys.HeldEditorText = held;
+        ASSERT_TRUE(build("5", ""));
+        EXPECT_EQ(temp(), "000001,2,2,0,RUN.LOG\r\n/30-00/\r\n") << held;
+    }
 }
 
 TEST_F(BuildCommandFileTest, ShortTextsGetAHeaderAppendedAndLongerOnesDoNot)
@@ -162,12 +164,14 @@ TEST_F(BuildCommandFileTest, AnOpenDocumentReplacesTheHeldText)
     ASSERT_TRUE(build("5", ""));
     EXPECT_EQ(temp(), "000002,1,0,0,D.LOG\r\nno slash\r\n/30-00/\r\n");
 
+    EXPECT_FALSE(BuildCommandFile(sys, 1, "5", "", "Command Wizard").documentCut);
+
     sys.DocumentPath = (folder / "missing.cmd").string();
     EXPECT_FALSE(build("5", ""));
     EXPECT_EQ(messages(), std::vector<std::string>{"message 8"});
 }
 
-TEST_F(BuildCommandFileTest, ASecondBuildAfterACancelledSaveAddsTheCommandAgain)
+TEST_F(BuildCommandFileTest, EachBuildAddsToTheHeldTextAsItStands)
 {
     ASSERT_TRUE(build());
     ASSERT_TRUE(build());

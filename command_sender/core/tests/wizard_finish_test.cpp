@@ -77,14 +77,43 @@ TEST_F(WizardFinishTest, SaveWithoutADocumentAsksForANameAndMakesItTheDocument)
     EXPECT_EQ(calls, std::vector<std::string>{"caption:Parvane - NEW.CMD"});
 }
 
-TEST_F(WizardFinishTest, ACancelledSaveStaysAndASecondNextAddsTheCommandAgain)
+TEST_F(WizardFinishTest, ACancelledSaveStaysAndASecondNextAddsTheCommandOnce)
 {
+    sys.HeldEditorText = "000005,1,0,0,A.LOG\r\n/20-00/;X\r\n";
     toFinalPage(1);
     EXPECT_EQ(finishWizard(sys, session, host), FinishOutcome::Stay);
     EXPECT_TRUE(sys.DocumentPath.empty());
+    EXPECT_EQ(sys.HeldEditorText, "000005,1,0,0,A.LOG\r\n/20-00/;X\r\n") << "the text as the editor gave it";
     answers = {(folder / "NEW.CMD").string()};
     ASSERT_EQ(finishWizard(sys, session, host), FinishOutcome::Close);
-    EXPECT_EQ(folder.read("NEW.CMD"), built + "/30-00/\r\n");
+    EXPECT_EQ(folder.read("NEW.CMD"), "000005,1,0,0,A.LOG\r\n/21-00/;X\r\n/30-00/\r\n");
+}
+
+TEST_F(WizardFinishTest, ADocumentLongerThanTheEditorHoldsIsNeverSavedOverButCanBeSent)
+{
+    // 40 KB of receive lines: the cut falls in the middle, and the last
+    // receive the build would close lies before it.
+    std::string document = "000007,1,0,0,A.LOG\r\n";
+    while (document.size() < 40000)
+        document += "/20-00/;DATA\\PLU" + std::to_string(document.size()) + "\r\n";
+    folder.write("BIG.CMD", document);
+    sys.DocumentPath = (folder / "BIG.CMD").string();
+    sys.HeldEditorText = "editor text";
+    toFinalPage(1);
+    EXPECT_EQ(finishWizard(sys, session, host), FinishOutcome::Stay);
+    EXPECT_EQ(folder.read("BIG.CMD"), document) << "not a byte of the document lost";
+    const auto shown = messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "message 105");
+    EXPECT_NE(shown[1].find("BIG.CMD"), std::string::npos);
+    EXPECT_NE(shown[1].find("not written back"), std::string::npos);
+    EXPECT_EQ(sys.HeldEditorText, "editor text");
+    EXPECT_TRUE(calls.empty());
+
+    session.setOption(0); // Send takes the start, as the editor would show it
+    ASSERT_EQ(finishWizard(sys, session, host), FinishOutcome::Close);
+    EXPECT_EQ(temp().size(), 32000u + std::string("/30-00/\r\n").size() + 2u);
+    EXPECT_EQ(folder.read("BIG.CMD"), document);
 }
 
 TEST_F(WizardFinishTest, SaveIntoTheOpenDocumentOrStayWhenItCannotBeWritten)

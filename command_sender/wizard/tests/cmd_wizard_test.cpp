@@ -161,6 +161,30 @@ TEST_F(CmdWizardTest, SavesIntoANewDocumentWithTheChosenFileAppended)
     EXPECT_EQ(calls, (std::vector<std::string>{"caption:Parvane - NEW.CMD", "closed"}));
 }
 
+TEST_F(CmdWizardTest, ASaveIntoADocumentLongerThanTheEditorHoldsIsRefusedAndASecondTryAddsOnce)
+{
+    std::string document = "000007,1,0,0,A.LOG\r\n";
+    while (document.size() < 40000)
+        document += "/20-00/;DATA\\PLU" + std::to_string(document.size()) + "\r\n";
+    folder.write("BIG.CMD", document);
+    sys.DocumentPath = (folder / "BIG.CMD").string();
+    toTerminalScreen();
+    click("cmdNext1");
+    find<QRadioButton>("optWiz3_1")->click(); // save
+    click("cmdNext3");
+    EXPECT_EQ(fileBytes(folder / "BIG.CMD"), document);
+    ASSERT_EQ(boxes.boxes.size(), 2u) << "message 105, then why nothing is saved";
+    EXPECT_NE(boxes.boxes[1].text.find("not written back"), std::string::npos);
+    EXPECT_TRUE(wizard->isVisible()) << "the final page stays";
+    EXPECT_TRUE(calls.empty());
+
+    // With a document that fits, the same final page saves, the command once.
+    folder.write("BIG.CMD", "000007,1,0,0,A.LOG\r\n");
+    click("cmdNext3");
+    EXPECT_EQ(fileBytes(folder / "BIG.CMD"), "000007,1,0,0,A.LOG\r\n/30-00/\r\n");
+    EXPECT_EQ(calls, std::vector<std::string>{"closed"});
+}
+
 TEST_F(CmdWizardTest, ReturnAndInputChecksKeepTheUserOnTheScreen)
 {
     toTerminalScreen();
