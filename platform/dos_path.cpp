@@ -131,6 +131,17 @@ std::optional<std::filesystem::path> findExisting(const std::filesystem::path& p
     return found;
 }
 
+std::filesystem::path findForWriting(const std::filesystem::path& path)
+{
+    if (auto existing = findExisting(path))
+        return *existing;
+    if (!path.has_filename() || !path.has_parent_path())
+        return path;
+    if (auto folder = findExisting(path.parent_path()))
+        return *folder / path.filename();
+    return path;
+}
+
 std::optional<std::filesystem::path> shortPathName(std::string_view dosPath, const std::filesystem::path& currentFolder)
 {
     return findExisting(toNative(dosPath, currentFolder));

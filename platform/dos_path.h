@@ -42,6 +42,12 @@ std::filesystem::path toNative(std::string_view dosPath, const std::filesystem::
 // name order). Nothing when there is none.
 std::optional<std::filesystem::path> findExisting(const std::filesystem::path& path);
 
+// The file a path names for writing: the existing one as findExisting finds
+// it; for a new file, the existing folder that holds it (found whatever its
+// case) with the new name as written. The path itself when that folder does
+// not exist either, so that creating the file fails as it should.
+std::filesystem::path findForWriting(const std::filesystem::path& path);
+
 // The "short form" of a path: on this system, the existing path itself;
 // nothing when the file does not exist.
 std::optional<std::filesystem::path> shortPathName(std::string_view dosPath,

@@ -19,9 +19,7 @@ std::filesystem::path resolvePath(const SysSub& sys, std::string_view path)
     auto native = !path.empty() && path.front() == '/'
                       ? std::filesystem::path(path).lexically_normal()
                       : platform::dos_path::toNative(path, sys.programFolder);
-    if (auto existing = platform::dos_path::findExisting(native))
-        return *existing;
-    return native;
+    return platform::dos_path::findForWriting(native);
 }
 
 platform::Result<TextContent> readTextFile(const SysSub& sys, std::string_view path)

@@ -75,6 +75,23 @@ TEST(DosPath, FindsExistingFilesIgnoringCase)
     EXPECT_FALSE(dos::findExisting(folder / "logo/other.bmp"));
 }
 
+TEST(DosPath, ANewFileIsWrittenIntoItsExistingFolderWhateverItsCase)
+{
+    TempFolder folder;
+    folder.write("Data/Sub.Dir/PLU.DAT", "x");
+    struct Case {
+        std::filesystem::path asked;
+        std::filesystem::path found;
+    };
+    for (const auto& [asked, found] : {
+             Case{folder / "DATA/SUB.DIR/PLU.DAT", folder / "Data/Sub.Dir/PLU.DAT"}, // existing: as it exists
+             Case{folder / "DATA/SUB.DIR/NEW.DAT", folder / "Data/Sub.Dir/NEW.DAT"}, // new: its name as written
+             Case{folder / "Data/Sub.Dir/new.dat", folder / "Data/Sub.Dir/new.dat"},
+             Case{folder / "DATA/NONE/NEW.DAT", folder / "DATA/NONE/NEW.DAT"},       // no folder: nothing found
+         })
+        EXPECT_EQ(dos::findForWriting(asked), found) << asked;
+}
+
 TEST_F(MappedDrive, ShortFormIsTheExistingPathAndAMissingFileHasNone)
 {
     auto file = drive.write("WORK/JOB.CMD", "x");

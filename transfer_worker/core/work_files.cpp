@@ -47,9 +47,9 @@ WorkNames makeWorkNames(std::string_view argument, const std::filesystem::path& 
 
 std::filesystem::path resolveInFolder(std::string_view dosPath, const std::filesystem::path& folder)
 {
-    auto native = platform::dos_path::toNative(dosPath, folder);
-    auto existing = platform::dos_path::findExisting(native);
-    return existing ? *existing : native;
+    // Command lines may carry their paths in upper case: a file received into
+    // a new name still lands in the folder whatever the case of its name.
+    return platform::dos_path::findForWriting(platform::dos_path::toNative(dosPath, folder));
 }
 
 bool copyWorkFile(const std::filesystem::path& source, const std::filesystem::path& target)

@@ -13,21 +13,6 @@ namespace {
 
 using Commands = EndToEnd;
 
-// The sample file of the register (regsim) in its text form on the PC.
-const std::vector<std::string> SampleFileText {
-    "00000001,+00150,\"ITEM 0001   \",2,1",
-    "00000002,+00300,\"ITEM 0002   \",2,1",
-    "00000003,+00450,\"ITEM 0003   \",2,1",
-};
-
-std::string descriptorText()
-{
-    std::string text;
-    for (const std::uint8_t byte : regsim::sampleDescriptor(80))
-        text += (text.empty() ? "" : ",") + transfer_worker::toHexText(std::span(&byte, 1));
-    return text;
-}
-
 void expectLogged(const std::vector<std::string>& lines, const std::vector<std::string>& commands, int result = 0)
 {
     ASSERT_EQ(lines.size(), commands.size());
@@ -43,7 +28,7 @@ void expectLogged(const std::vector<std::string>& lines, const std::vector<std::
 TEST_F(Commands, Code10SendsADataFileWithItsDescriptor)
 {
     Simulator& regsim = startSimulator();
-    std::ofstream(data / "PLU.FDS", std::ios::binary) << descriptorText() << "\r\n";
+    std::ofstream(data / "PLU.FDS", std::ios::binary) << sampleDescriptorText() << "\r\n";
     std::ofstream text(data / "PLU.DAT", std::ios::binary);
     for (const std::string& line : SampleFileText)
         text << line << "\r\n";
@@ -75,7 +60,7 @@ TEST_F(Commands, Codes20And21ReceiveTheRegistersDataFile)
     EXPECT_EQ(run.results, (std::vector<int>{0, 0}));
     for (const char* name : {"PLU20", "PLU21"}) {
         EXPECT_EQ(readLines(data / (std::string(name) + ".DAT")), SampleFileText) << name;
-        EXPECT_EQ(readLines(data / (std::string(name) + ".FDS")), std::vector<std::string>{descriptorText()}) << name;
+        EXPECT_EQ(readLines(data / (std::string(name) + ".FDS")), std::vector<std::string>{sampleDescriptorText()}) << name;
     }
     EXPECT_EQ(regsim.events("enq").size(), 2u);
     EXPECT_EQ(regsim.events("end").size(), 2u);

@@ -1,6 +1,8 @@
 #include "end_to_end_fixture.h"
 
 #include "outside/qv_dll/tests/named_objects_lock.h"
+#include "outside/regsim/register_content.h"
+#include "transfer_worker/core/hex_text.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -57,6 +59,20 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
 }
 
 } // namespace
+
+const std::vector<std::string> SampleFileText {
+    "00000001,+00150,\"ITEM 0001   \",2,1",
+    "00000002,+00300,\"ITEM 0002   \",2,1",
+    "00000003,+00450,\"ITEM 0003   \",2,1",
+};
+
+std::string sampleDescriptorText()
+{
+    std::string text;
+    for (const std::uint8_t byte : regsim::sampleDescriptor(80))
+        text += (text.empty() ? "" : ",") + transfer_worker::toHexText(std::span(&byte, 1));
+    return text;
+}
 
 Child::~Child()
 {

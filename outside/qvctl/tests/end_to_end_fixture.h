@@ -26,6 +26,11 @@ namespace fs = std::filesystem;
 std::string readFile(const fs::path& file);
 std::vector<std::string> readLines(const fs::path& file);
 
+// The register simulator's sample data file in its text form on the PC, and
+// its descriptor as the .FDS file holds it.
+extern const std::vector<std::string> SampleFileText;
+std::string sampleDescriptorText();
+
 // A child process with its output in a file.
 class Child {
 public:

@@ -1,0 +1,62 @@
+// Command lines the wizard builds, run through qvctl, libqv_dll and QV_RS
+// against the register simulator.
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+#include "command_sender/core/wizard_finish.h"
+#include "command_sender/core/wizard_session.h"
+#include "end_to_end_fixture.h"
+#include "platform/message_box_recorder.h"
+
+namespace end_to_end {
+namespace {
+
+using Wizard = EndToEnd;
+
+TEST_F(Wizard, AReceiveLandsInANewFileWhateverTheCaseOfItsFolders)
+{
+    Simulator& regsim = startSimulator();
+    // The program folder's own screens, in a copy the walk may write to.
+    const fs::path program = root / "program";
+    fs::create_directory(program);
+    fs::copy_file(fs::path(std::getenv("ECR_PROGRAM_FOLDER")) / "Parvane.ini", program / "Parvane.ini");
+    // The user picks a file in a folder whose name is not upper case; the
+    // command line carries the path in upper case.
+    fs::create_directory(data / "Received");
+    std::ofstream(data / "Received" / "plu.csv") << "old\r\n";
+    parvane::SysSub sys = parvane::makeSysSub(program, root / "cmd.tmp");
+    sys.ShowMessages = true;
+    sys.HeldEditorText = header() + "\r\n"; // the editor's header names the work folder
+    platform::MessageBoxRecorder boxes;
+    parvane::WizardSession walk(sys, "Command Wizard", [&](const parvane::WizardFileRequest&) {
+        return (data / "Received" / "plu.csv").string();
+    });
+    ASSERT_TRUE(walk.start());
+    ASSERT_EQ(walk.next(), parvane::NextOutcome::Moved);
+    walk.setListIndex(1); // "Receive data files"
+    ASSERT_EQ(walk.next(), parvane::NextOutcome::Moved);
+    ASSERT_EQ(walk.next(), parvane::NextOutcome::Moved); // terminal number 000001
+    walk.setOption(0);                                    // send it now
+    ASSERT_EQ(walk.next(), parvane::NextOutcome::Final);
+    std::optional<QvctlResult> run;
+    parvane::WizardFinishHost host;
+    host.sendCommandFile = [&] { run = runQvctl({sys.CommandFilePath}); };
+    ASSERT_EQ(parvane::finishWizard(sys, walk, host), parvane::FinishOutcome::Close);
+    EXPECT_TRUE(boxes.boxes.empty());
+    std::string upper = (data / "Received" / "PLU").string();
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_FALSE(readLines(root / "cmd.tmp").empty());
+    EXPECT_EQ(readLines(root / "cmd.tmp").back(), "/20-00/;" + upper);
+
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->results, std::vector<int>{0});
+    EXPECT_EQ(readLines(data / "Received" / "PLU.DAT"), SampleFileText);
+    EXPECT_EQ(readLines(data / "Received" / "PLU.FDS"), std::vector<std::string>{sampleDescriptorText()});
+    EXPECT_EQ(regsim.events("enq").size(), 1u);
+    EXPECT_TRUE(workFilesLeft().empty());
+}
+
+} // namespace
+} // namespace end_to_end
