@@ -8,6 +8,14 @@
 namespace parvane {
 namespace {
 
+// A value quoted in a message: long ones cut, so that the box stays
+// narrower than the screen.
+std::string shortened(std::string_view value)
+{
+    constexpr std::size_t Longest = 40;
+    return value.size() <= Longest ? std::string(value) : std::string(value.substr(0, Longest)) + "...";
+}
+
 WizardError missingKey(std::string_view section, std::string_view key)
 {
     return WizardError{msg::KeyMissing, std::string(section), std::string(key), "", false};
@@ -114,6 +122,11 @@ bool itemsFit(WizardPage page, std::int16_t count)
 
 } // namespace
 
+std::string boxTextPadded(const WizardItem& item, std::string_view text)
+{
+    return item.maxLength > 0 ? padWithZeros(text, item.maxLength) : std::string(text);
+}
+
 std::string screenSection(int number)
 {
     return "Screen " + withLeadingZeros(number, 3) + " Information";
@@ -127,7 +140,7 @@ ItemSpecResult parseItemSpec(std::string_view spec)
     const auto first = text.find(',');
     const auto last = text.rfind(',');
     if (first == std::string_view::npos || first == last)
-        return {std::nullopt, "The item \"" + std::string(spec) + "\" lacks a field: caption,next,code."};
+        return {std::nullopt, "The item \"" + shortened(spec) + "\" lacks a field of caption,next,code"};
     auto next = toInteger16(text.substr(first + 1, last - first - 1));
     auto code = toInteger16(text.substr(last + 1));
     if (!next || !code)
@@ -183,6 +196,11 @@ ScreenResult readWizardScreen(const SysSub& sys, std::int16_t number)
     if (*itemCount > ListItemLimit)
         return {std::nullopt, failure(reader.section(), "ItemCnt",
                                       "More than " + std::to_string(ListItemLimit) + " items.")};
+    // Options past the tenth could never be chosen, and Next would follow
+    // whatever an earlier page left set: such a page is refused.
+    if (screen.page == WizardPage::Option && *itemCount > OptionCount)
+        return {std::nullopt, failure(reader.section(), "ItemCnt",
+                                      "An option page holds at most " + std::to_string(OptionCount) + " items")};
     screen.itemsShown = itemsFit(screen.page, *itemCount);
     for (int n = 1; n <= *itemCount; ++n) {
         WizardItem item;
@@ -207,14 +225,19 @@ PositionResult readItemSequence(const SysSub& sys, std::int16_t number, int posi
     return {code, reader.error};
 }
 
+std::string settingPlace(std::string_view section, std::string_view key)
+{
+    return "[" + std::string(section) + "] " + std::string(key);
+}
+
 void reportWizardError(const SysSub& sys, const WizardError& error, std::string_view title)
 {
-    if (error.itemSpecFailed)
-        showMessage(sys, msg::RuntimeError, title, error.description);
-    if (error.message == msg::RuntimeError)
-        showMessage(sys, msg::RuntimeError, title, error.description);
-    else
-        showMessage(sys, msg::KeyMissing, title);
+    // The person who mends the settings file needs to know where to look.
+    const std::string place = settingPlace(error.section, error.key);
+    if (error.itemSpecFailed || error.message == msg::RuntimeError)
+        showMessage(sys, msg::RuntimeError, title, error.description + " at " + place);
+    if (error.message != msg::RuntimeError)
+        showMessage(sys, msg::KeyMissing, title, " " + place);
 }
 
 WizardInfoResult readWizardInfo(const SysSub& sys)

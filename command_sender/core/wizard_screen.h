@@ -58,6 +58,11 @@ struct WizardError {
     bool itemSpecFailed = false;
 };
 
+// The text of an input box as it is shown once left: a number written with
+// leading zeros to the box's maximum length; a box without a maximum length
+// (0 or less) keeps its text as typed.
+std::string boxTextPadded(const WizardItem& item, std::string_view text);
+
 // "Screen 005 Information".
 std::string screenSection(int number);
 
@@ -106,7 +111,11 @@ PositionResult readDefaultPosition(const SysSub& sys, std::int16_t number);
 // The sequence code of item position (1-based) of a screen.
 PositionResult readItemSequence(const SysSub& sys, std::int16_t number, int position);
 
-// Shows the messages of a failed read, titled title.
+// Where a setting is, for messages: "[Screen 005 Information] ItemKind".
+std::string settingPlace(std::string_view section, std::string_view key);
+
+// Shows the messages of a failed read, titled title, each naming the
+// section and key at fault.
 void reportWizardError(const SysSub& sys, const WizardError& error, std::string_view title);
 
 // The wizard's own settings: the picture's file name and the caption.

@@ -1,5 +1,6 @@
 #include "command_sender/core/wizard_session.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "command_sender/core/command_files.h"
@@ -14,16 +15,19 @@ namespace {
 
 constexpr std::string_view FirstFilter = "All|*.*";
 
-// The number a text starts with, 0 when it starts with none.
+// The number a text starts with, 0 when it starts with none. However many
+// digits a box holds (leading zeros of a long box included), all of them
+// count; a value past any 32-bit bound stays past it.
 long long leadingNumber(std::string_view text)
 {
+    constexpr long long Beyond32Bits = 1LL << 40;
     std::size_t at = 0;
     bool negative = false;
     if (at < text.size() && (text[at] == '-' || text[at] == '+'))
         negative = text[at++] == '-';
     long long value = 0;
-    for (int digits = 0; at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 18; ++at, ++digits)
-        value = value * 10 + (text[at] - '0');
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        value = std::min(value * 10 + (text[at] - '0'), Beyond32Bits);
     return negative ? -value : value;
 }
 
@@ -39,6 +43,7 @@ WizardSession::WizardSession(SysSub& sys, std::string title, WizardFileChooser c
 bool WizardSession::start()
 {
     m_itemFilePath.clear();
+    m_itemFileStep = -1;
     m_headerNumber = 1;
     m_stepIndex = -1;
     for (auto& entry : m_history)
@@ -71,7 +76,7 @@ bool WizardSession::showScreen(std::int16_t number, bool forward)
     }
     const int count = static_cast<int>(screen.items.size());
     if (position > count - 1 && !(screen.page == WizardPage::Option && position == -1)) {
-        showMessage(m_sys, msg::KeyMissing, m_title);
+        showMessage(m_sys, msg::KeyMissing, m_title, " " + settingPlace(screenSection(number), "DefaultPos"));
         return false;
     }
     const bool focusable = screen.page == WizardPage::Text ? position >= 0 && position < screen.visibleCount()
@@ -133,6 +138,9 @@ NextOutcome WizardSession::next()
     if (!m_screen || m_stepIndex < 0)
         return NextOutcome::Stayed;
     const int c = m_stepIndex;
+    // A file chosen on this step before, or on a later one the user came
+    // back from, belongs to a choice that is being made anew.
+    forgetFileChosenFrom(c);
     switch (m_screen->page) {
     case WizardPage::Text:
         return nextOnText(c);
@@ -180,6 +188,7 @@ NextOutcome WizardSession::nextOnText(int c)
         if (path.empty())
             return NextOutcome::Stayed;
         m_itemFilePath = path;
+        m_itemFileStep = c;
     }
     if (!checkBoxes(c))
         return NextOutcome::Stayed;
@@ -226,7 +235,7 @@ bool WizardSession::checkBoxes(int c)
             }
             m_headerNumber = *number;
         }
-        label += std::string(trimBlanks(item.caption)) + " [" + padWithZeros(text, item.maxLength) + "] ";
+        label += std::string(trimBlanks(item.caption)) + " [" + boxTextPadded(item, text) + "] ";
         setTrail(c, label);
     }
     return true;
@@ -242,6 +251,7 @@ NextOutcome WizardSession::nextOnChoice(int c, int position, const std::string& 
         if (path.empty())
             return NextOutcome::Stayed;
         m_itemFilePath = path;
+        m_itemFileStep = c;
     }
     setTrail(c, label);
     auto sequence = readItemSequence(m_sys, entry.ScreenNo, position + 1);
@@ -278,6 +288,16 @@ void WizardSession::back()
         m_stepIndex = static_cast<std::int16_t>(c);
         entry = saved;
         setTrail(c, savedLabel);
+        return;
+    }
+    forgetFileChosenFrom(c - 1);
+}
+
+void WizardSession::forgetFileChosenFrom(int step)
+{
+    if (m_itemFileStep >= step) {
+        m_itemFilePath.clear();
+        m_itemFileStep = -1;
     }
 }
 
@@ -291,7 +311,7 @@ std::string WizardSession::browseItemFile(std::int16_t screen, int position)
 {
     auto value = readSetting(m_sys, screenSection(screen), fileNameKey(position), "", LargeBuffer);
     if (!value) {
-        showMessage(m_sys, msg::KeyMissing, m_title);
+        showMessage(m_sys, msg::KeyMissing, m_title, " " + settingPlace(screenSection(screen), fileNameKey(position)));
         return "";
     }
     WizardFileRequest request;

@@ -77,6 +77,8 @@ public:
     std::int16_t stepIndex() const { return m_stepIndex; }
     const std::array<StepEntry, StepCount>& history() const { return m_history; }
     std::int32_t headerNumber() const { return m_headerNumber; }
+    // The file chosen on the path taken, without extension; "" when no step
+    // still on the path chose one.
     const std::string& itemFilePath() const { return m_itemFilePath; }
     const std::string& title() const { return m_title; }
     // The command key of the path taken: the sequence codes of the steps
@@ -96,6 +98,7 @@ private:
     NextOutcome advance(int c, std::int16_t target, std::int16_t code);
     bool checkBoxes(int c);
     void setTrail(int c, std::string text);
+    void forgetFileChosenFrom(int step);
     std::string browseItemFile(std::int16_t screen, int position);
     bool rememberItemFile(std::int16_t screen, int position);
     void applyScreen(WizardScreen screen, int position);
@@ -119,6 +122,7 @@ private:
     std::array<StepEntry, StepCount> m_history;
     std::int32_t m_headerNumber = 1;
     std::string m_itemFilePath;
+    int m_itemFileStep = -1; // the step whose Next chose m_itemFilePath
 };
 
 } // namespace parvane

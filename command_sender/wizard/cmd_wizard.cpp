@@ -18,6 +18,7 @@
 #include "command_sender/core/numbers.h"
 #include "command_sender/core/show_message.h"
 #include "command_sender/core/wizard_finish.h"
+#include "command_sender/core/wizard_picture.h"
 #include "platform/dos_path.h"
 #include "platform/qt/file_dialog.h"
 
@@ -33,6 +34,9 @@ void place(QWidget* widget, int left, int top, int width, int height)
 }
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+// A line edit's own default: as long as a text can be.
+constexpr int NoLengthLimit = 32767;
 
 } // namespace
 
@@ -138,10 +142,12 @@ bool CmdWizard::StartWizard()
     }
     const auto path = m_sys.programFolder / "imagedat" / info.info->imageFileName;
     const auto picture = platform::dos_path::findExisting(path);
-    const QPixmap pixmap = picture ? QPixmap(qt(picture->string())) : QPixmap();
+    const auto whole = picture ? checkPictureFileWhole(*picture) : platform::Status(runtimeError("No such file."));
+    const QPixmap pixmap = whole ? QPixmap(qt(picture->string())) : QPixmap();
     if (pixmap.isNull()) {
         showMessage(m_sys, msg::RuntimeError, windowTitle().toStdString(),
-                    "The picture " + path.string() + " cannot be loaded.");
+                    "The picture " + path.string() + " cannot be loaded." +
+                        (whole ? std::string() : " " + whole.error().message));
         show();
         return false;
     }
@@ -186,10 +192,11 @@ void CmdWizard::renderItems(const WizardScreen& screen)
         const bool shown = screen.page == WizardPage::Text && k < screen.visibleCount();
         auto* box = txtWiz1[static_cast<std::size_t>(k)];
         box->setVisible(shown);
-        box->setText(shown ? qt(m_session->boxTexts()[static_cast<std::size_t>(k)]) : QString());
+        // The length first: the previous page's shorter box would cut the text.
         box->setMaxLength(shown && screen.items[static_cast<std::size_t>(k)].maxLength > 0
                               ? screen.items[static_cast<std::size_t>(k)].maxLength
-                              : 32767);
+                              : NoLengthLimit);
+        box->setText(shown ? qt(m_session->boxTexts()[static_cast<std::size_t>(k)]) : QString());
         lblTMsg1[static_cast<std::size_t>(k)]->setText(shown ? qt(screen.items[static_cast<std::size_t>(k)].caption)
                                                              : QString());
     }
@@ -309,8 +316,9 @@ bool CmdWizard::eventFilter(QObject* watched, QEvent* event)
             auto* box = txtWiz1[static_cast<std::size_t>(k)];
             if (watched != box)
                 continue;
-            if (event->type() == QEvent::FocusOut)
-                box->setText(qt(padWithZeros(box->text().toStdString(), box->maxLength())));
+            const auto& screen = m_session ? m_session->screen() : std::nullopt;
+            if (event->type() == QEvent::FocusOut && screen && k < screen->visibleCount())
+                box->setText(qt(boxTextPadded(screen->items[static_cast<std::size_t>(k)], box->text().toStdString())));
             box->selectAll();
         }
     }

@@ -10,6 +10,7 @@
 #include "command_sender/core/settings.h"
 #include "command_sender/core/wizard_screen.h"
 #include "command_sender/core/wizard_session.h"
+#include "platform/dos_path.h"
 #include "platform/message_box_recorder.h"
 
 namespace parvane {
@@ -20,6 +21,9 @@ TEST(WizardSampleScreensTest, EveryPathEndsOnACommand)
     const char* source = std::getenv("ECR_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     SysSub sys = makeSysSub(std::filesystem::path(source) / "data", "/nonexistent/cmd.tmp");
+    const char* program = std::getenv("ECR_PROGRAM_FOLDER");
+    ASSERT_NE(program, nullptr);
+    const std::filesystem::path installed = program;
     platform::MessageBoxRecorder boxes;
     ASSERT_TRUE(readWizardInfo(sys).info);
 
@@ -56,7 +60,11 @@ TEST(WizardSampleScreensTest, EveryPathEndsOnACommand)
                 const auto& item = text ? screen.items.back() : screen.items[i];
                 if (item.code == 1) {
                     const std::string key = numberedKey("Item", static_cast<int>(i) + 1) + "FileName";
-                    EXPECT_TRUE(readSetting(sys, screenSection(number), key, "", LargeBuffer)) << key;
+                    auto remembered = readSetting(sys, screenSection(number), key, "", LargeBuffer);
+                    ASSERT_TRUE(remembered) << key;
+                    // The file choice opens in that folder of the installed program folder.
+                    const auto folder = platform::dos_path::toNative(*remembered, installed).parent_path();
+                    EXPECT_TRUE(platform::dos_path::findExisting(folder)) << key << ": " << folder;
                 }
                 walk(item.next, step + 1, next);
             }

@@ -142,13 +142,13 @@ TEST_F(WizardScreenReadTest, ABrokenItemShowsItsFaultThen101)
     ASSERT_FALSE(read.screen);
     reportWizardError(sys, read.error, "Wizard");
     EXPECT_EQ(messages().size(), 2u);
-    EXPECT_EQ(messages().back(), "message 101");
+    EXPECT_EQ(messages().back(), "message 101 [Screen 001 Information] Item02");
     EXPECT_EQ(boxes.boxes.front().title, "Wizard");
 
     boxes.boxes.clear();
     set("Screen 001 Information", "Item02", "Send,-1,");
     reportWizardError(sys, readWizardScreen(sys, 1).error, "Wizard");
-    EXPECT_EQ(messages(), std::vector<std::string>{"message 101"});
+    EXPECT_EQ(messages(), std::vector<std::string>{"message 101 [Screen 001 Information] Item02"});
 }
 
 TEST_F(WizardScreenReadTest, PagesTooSmallForTheirItemsOrLinesShowNone)
@@ -167,6 +167,50 @@ TEST_F(WizardScreenReadTest, PagesTooSmallForTheirItemsOrLinesShowNone)
     ASSERT_TRUE(text.screen) << "lengths and limits are not read for boxes that are not shown";
     EXPECT_FALSE(text.screen->itemsShown);
     EXPECT_EQ(text.screen->visibleCount(), 0);
+}
+
+TEST_F(WizardScreenReadTest, AnOptionPageOfMoreThanTenItemsIsRefused)
+{
+    set("Screen 900 Information", "ItemCnt", "11");
+    for (int n = 3; n <= 11; ++n)
+        set("Screen 900 Information", numberedKey("Item", n).c_str(), "More,-1,0");
+    auto read = readWizardScreen(sys, 900);
+    ASSERT_FALSE(read.screen);
+    reportWizardError(sys, read.error, "Wizard");
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "An option page holds at most 10 items at [Screen 900 Information] ItemCnt"});
+}
+
+TEST_F(WizardScreenReadTest, MessagesNameTheSectionAndKeyAtFault)
+{
+    struct Case {
+        const char* key;
+        const char* value; // nullptr: the key is removed
+        std::vector<std::string> shown;
+    };
+    const std::string place = "[Screen 001 Information] ";
+    for (const auto& [key, value, shown] : {
+             Case{"NextButton", nullptr, {"message 101 " + place + "NextButton"}},
+             Case{"ItemCnt", "two", {"Type mismatch at " + place + "ItemCnt"}},
+             Case{"ItemCnt", "99999", {"Overflow at " + place + "ItemCnt"}},
+             Case{"Item02", "Send,x,0", {"Type mismatch at " + place + "Item02", "message 101 " + place + "Item02"}},
+         }) {
+        writeIni(testing::WizardScreens);
+        boxes.boxes.clear();
+        if (value)
+            set("Screen 001 Information", key, value);
+        else
+            remove("Screen 001 Information", key);
+        reportWizardError(sys, readWizardScreen(sys, 1).error, "Wizard");
+        EXPECT_EQ(messages(), shown) << key;
+    }
+    // A long item is quoted only in part, so that its box fits the screen.
+    writeIni(testing::WizardScreens);
+    boxes.boxes.clear();
+    set("Screen 001 Information", "Item02", std::string(300, 'x').c_str());
+    reportWizardError(sys, readWizardScreen(sys, 1).error, "Wizard");
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_NE(messages()[0].find("\"" + std::string(40, 'x') + "...\""), std::string::npos) << messages()[0];
 }
 
 TEST_F(WizardScreenReadTest, WizardInfoNeedsAPictureAndTakesADefaultTitle)

@@ -145,6 +145,30 @@ TEST_F(WizardSessionTest, AFileItemAsksFromTheRememberedFileAndRemembersTheChoic
     EXPECT_EQ(session.commandKey(), "10");
 }
 
+TEST_F(WizardSessionTest, AFileChosenOnABranchTheUserWentBackFromIsForgotten)
+{
+    ASSERT_TRUE(session.start());
+    session.next();
+    answers = {"/data/PLU.CSV"};
+    ASSERT_EQ(session.next(), NextOutcome::Moved); // "Send a file" chose it
+    ASSERT_EQ(session.itemFilePath(), "/data/PLU");
+    session.back();
+    EXPECT_EQ(session.itemFilePath(), "") << "back on the step that chose it";
+    session.setListIndex(1); // "Switch off" takes no file
+    ASSERT_EQ(session.next(), NextOutcome::Moved);
+    EXPECT_EQ(session.itemFilePath(), "");
+
+    // Going back and forth further on keeps a file whose step stays on the path.
+    session.back();
+    session.setListIndex(0);
+    answers = {"/data/OTHER.CSV"};
+    ASSERT_EQ(session.next(), NextOutcome::Moved);
+    session.setBoxText(0, "7");
+    ASSERT_EQ(session.next(), NextOutcome::Moved);
+    session.back();
+    EXPECT_EQ(session.itemFilePath(), "/data/OTHER");
+}
+
 TEST_F(WizardSessionTest, ACancelledOrImpossibleFileChoiceKeepsTheUserOnTheScreen)
 {
     ASSERT_TRUE(session.start());
@@ -156,7 +180,7 @@ TEST_F(WizardSessionTest, ACancelledOrImpossibleFileChoiceKeepsTheUserOnTheScree
     set("Screen 001 Information", "Item01FileName", "");
     EXPECT_EQ(session.next(), NextOutcome::Stayed);
     EXPECT_EQ(requests.size(), 1u) << "no dialog without a remembered file";
-    EXPECT_EQ(messages(), std::vector<std::string>{"message 101"});
+    EXPECT_EQ(messages(), std::vector<std::string>{"message 101 [Screen 001 Information] Item01FileName"});
     EXPECT_EQ(session.stepIndex(), 1);
     EXPECT_EQ(session.screen()->number, 1);
 }
@@ -168,7 +192,7 @@ TEST_F(WizardSessionTest, AMissingSequenceCodeKeepsTheUserOnTheScreen)
     session.next();
     session.setListIndex(1);
     EXPECT_EQ(session.next(), NextOutcome::Stayed);
-    EXPECT_EQ(messages(), std::vector<std::string>{"message 101"});
+    EXPECT_EQ(messages(), std::vector<std::string>{"message 101 [Screen 001 Information] ItemSeqNo02"});
     EXPECT_EQ(session.trail()[0], "Switch off") << "the label was written before the read";
     EXPECT_EQ(session.screen()->number, 1);
 }
@@ -180,7 +204,7 @@ TEST_F(WizardSessionTest, AScreenThatFailsToReadLeavesTheWalkWhereItWas)
     session.next();
     session.setListIndex(1);
     EXPECT_EQ(session.next(), NextOutcome::Stayed);
-    EXPECT_EQ(messages(), std::vector<std::string>{"message 101"});
+    EXPECT_EQ(messages(), std::vector<std::string>{"message 101 [Screen 112 Information] DefaultPos"});
     EXPECT_EQ(session.stepIndex(), 1);
     EXPECT_EQ(session.screen()->number, 1);
 

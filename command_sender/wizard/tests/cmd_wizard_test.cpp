@@ -229,14 +229,77 @@ TEST_F(CmdWizardTest, AWizardWithoutItsPictureSettingStaysOpenAfterTheMessage)
     EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
-TEST_F(CmdWizardTest, AWizardWhosePictureCannotBeLoadedStaysOpenAfterTheMessage)
+TEST_F(CmdWizardTest, AWizardWhosePictureCannotBeLoadedWholeStaysOpenAfterTheMessage)
 {
-    ASSERT_TRUE(platform::writeProfileString(sys.IniFilePath, "Wizard comm Information", "ImageFileName", "none.bmp").ok());
+    // A cut bitmap would show with its missing rows left empty.
+    const std::string picture = fileBytes(folder / "imagedat" / "wizard.bmp");
+    folder.write("imagedat/cut.bmp", picture.substr(0, picture.size() / 2));
+    for (const char* name : {"none.bmp", "cut.bmp"}) {
+        delete wizard.data();
+        boxes.boxes.clear();
+        ASSERT_TRUE(platform::writeProfileString(sys.IniFilePath, "Wizard comm Information", "ImageFileName", name).ok());
+        open();
+        EXPECT_TRUE(wizard->isVisible()) << name;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << name;
+        EXPECT_NE(boxes.boxes[0].text.find(name), std::string::npos);
+        EXPECT_FALSE(find<QWidget>("frmWiz3")->isVisible()) << name;
+    }
+}
+
+TEST_F(CmdWizardTest, BoxLengthsLimitAndPadTheTextAndTheRangeReadsTheWholeNumber)
+{
+    struct Case {
+        int length;
+        int maxLength;     // what the box takes
+        std::string shown; // the terminal number 1 on entering
+        std::string left;  // "42" once left
+    };
+    for (const auto& [length, maxLength, shown, left] : {
+             Case{0, 32767, "1", "42"}, // no limit, no padding
+             Case{6, 6, "000001", "000042"},
+             Case{20, 20, std::string(19, '0') + "1", std::string(18, '0') + "42"},
+             Case{40, 40, std::string(39, '0') + "1", std::string(38, '0') + "42"},
+         }) {
+        delete wizard.data();
+        boxes.boxes.clear();
+        ASSERT_TRUE(platform::writeProfileString(sys.IniFilePath, "Screen 112 Information", "ItemLen01",
+                                                 std::to_string(length)).ok());
+        toTerminalScreen();
+        auto* box = find<QLineEdit>("txtWiz1_0");
+        EXPECT_EQ(box->maxLength(), maxLength) << length;
+        EXPECT_EQ(box->text().toStdString(), shown) << length;
+        box->setText("42");
+        QFocusEvent leave(QEvent::FocusOut);
+        QApplication::sendEvent(box, &leave);
+        EXPECT_EQ(box->text().toStdString(), left) << length;
+        click("cmdNext1");
+        EXPECT_TRUE(boxes.boxes.empty()) << length << ": 42 lies in 1 to 999999";
+        EXPECT_EQ(find<QLabel>("lblWizard_1")->text().toStdString(), "Terminal No. [" + left + "] ") << length;
+    }
+}
+
+TEST_F(CmdWizardTest, AShortBoxOnThePageBeforeDoesNotCutTheTerminalNumber)
+{
+    const auto set = [this](const char* section, const char* key, const char* value) {
+        ASSERT_TRUE(platform::writeProfileString(sys.IniFilePath, section, key, value).ok());
+    };
+    set("Screen 001 Information", "Item04", "Switch off,111,0");
+    for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
+             {"ItemKind", "1"}, {"MsgLineCnt", "0"}, {"ItemCnt", "1"}, {"CancelButton", "Cancel"},
+             {"BackButton", "Return"}, {"NextButton", "Next"}, {"Item01", "Code,112,0"}, {"DefaultPos", "0"},
+             {"ItemSeqNo01", "0"}, {"ItemLen01", "2"}, {"ItemInpLimit01", "0,0,0"}})
+        set("Screen 111 Information", key, value);
     open();
-    EXPECT_TRUE(wizard->isVisible());
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_NE(boxes.boxes[0].text.find("none.bmp"), std::string::npos);
-    EXPECT_FALSE(find<QWidget>("frmWiz3")->isVisible());
+    click("cmdNext3");
+    find<QListWidget>("lstWiz2")->setCurrentRow(3);
+    click("cmdNext2");
+    auto* box = find<QLineEdit>("txtWiz1_0");
+    ASSERT_EQ(box->maxLength(), 2);
+    box->setText("12");
+    click("cmdNext1");
+    ASSERT_EQ(find<QLabel>("lblTMsg1_0")->text(), "Terminal No.");
+    EXPECT_EQ(box->maxLength(), 6);
+    EXPECT_EQ(box->text(), "000001");
 }
 
 TEST_F(CmdWizardTest, BoxesPadTheirNumberWhenLeftAndTakeTheKeysTheirLimitAllows)
