@@ -42,13 +42,16 @@ std::filesystem::path replacedFile(const std::filesystem::path& file)
 
 // Creates the temporary file beside target, lets fill write it, flushes it
 // and renames it over target. fill returns false with errno set.
-Status replaceWith(const std::filesystem::path& file, const std::function<bool(int)>& fill)
+Status replaceWith(const std::filesystem::path& file, const std::function<bool(int)>& fill,
+                   AtomicWriteStage& failedStage)
 {
+    failedStage = AtomicWriteStage::Create;
     std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
     std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return systemError("cannot write " + file.string());
+    failedStage = AtomicWriteStage::Write;
 
     struct stat existing {};
     mode_t mode = 0644;
@@ -75,7 +78,14 @@ Status replaceWith(const std::filesystem::path& file, const std::function<bool(i
 
 Status writeFileAtomically(const std::filesystem::path& file, std::string_view content)
 {
-    return replaceWith(file, [content](int fd) { return writeAll(fd, content); });
+    AtomicWriteStage ignored = AtomicWriteStage::Create;
+    return writeFileAtomically(file, content, ignored);
+}
+
+Status writeFileAtomically(const std::filesystem::path& file, std::string_view content,
+                           AtomicWriteStage& failedStage)
+{
+    return replaceWith(file, [content](int fd) { return writeAll(fd, content); }, failedStage);
 }
 
 Status copyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target)
@@ -85,6 +95,7 @@ Status copyFileAtomically(const std::filesystem::path& source, const std::filesy
     if (!opened)
         return opened.error();
     const int in = opened->descriptor();
+    AtomicWriteStage ignored = AtomicWriteStage::Create;
     return replaceWith(replacedFile(target), [in](int out) {
         std::array<char, 65536> buffer;
         for (;;) {
@@ -98,7 +109,28 @@ Status copyFileAtomically(const std::filesystem::path& source, const std::filesy
             if (!writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(got))))
                 return false;
         }
-    });
+    }, ignored);
+}
+
+Status overwriteFileInPlace(const std::filesystem::path& file, std::string_view content)
+{
+    int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return systemError("cannot write " + file.string());
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return Error{EINVAL, "cannot write " + file.string() + ": not a regular file", EINVAL};
+    }
+    bool ok = writeAll(fd, content) && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok)
+        return systemError("cannot write " + file.string(), error);
+    return success();
 }
 
 } // namespace platform

@@ -160,7 +160,18 @@ Status rewrite(const std::filesystem::path& file, const std::vector<Line>& lines
 {
     if (isReadOnly(file))
         return Error{EACCES, "cannot write " + file.string() + ": the file is read-only", EACCES};
-    return writeFileAtomically(file, joinLines(lines));
+    const std::string content = joinLines(lines);
+    AtomicWriteStage stage = AtomicWriteStage::Create;
+    auto replaced = writeFileAtomically(file, content, stage);
+    std::error_code error;
+    if (replaced || stage != AtomicWriteStage::Create || !std::filesystem::is_regular_file(file, error))
+        return replaced;
+    // The folder takes no temporary file (no write permission) but the file
+    // itself is writable: a settings file is small, and a key that a caller
+    // reads as a result must never be left at its old value.
+    if (auto overwritten = overwriteFileInPlace(file, content); !overwritten)
+        return replaced;
+    return success();
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 // Writing: every other line of the file stays byte for byte, including its
 // line ends; a missing section is appended, a missing key is added after the
 // last line of its section. The file is replaced atomically (a temporary file
-// in the same folder, then rename), so a failed write leaves the old file. A
+// in the same folder, then rename), so a failed write leaves the old file;
+// only where the folder takes no temporary file (no write permission) is a
+// writable file rewritten in place, so a value is never left unchanged. A
 // file whose write bits are all clear counts as read-only and is not written
 // (like the read-only attribute, whoever asks). Values, keys and sections
 // holding CR, LF or NUL are refused: they would add lines to the file.

@@ -28,6 +28,9 @@ FileDialogResult showQtFileDialog(const FileDialogRequest& request)
     QFileDialog dialog(request.parent, QString::fromStdString(request.title),
                        QString::fromStdString(request.initialFolder));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The user sees the filters' Windows labels; the case-insensitive globs
+    // behind them are ours.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     bool saving = request.kind == FileDialogRequest::Kind::Save;
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QFont>
 #include <QFontInfo>
@@ -40,16 +42,31 @@ TEST(QtPlatform, FileDialogSinkAnswersAndQtDialogFiltersIgnoreCase)
     EXPECT_EQ(asked.filter, request.filter);
     platform::setFileDialogSink(previous);
 
-    // The real dialog: check its filters, then cancel it.
-    QTimer::singleShot(0, [] {
+    // The real dialog: check its filters, the names the user sees (the
+    // Windows labels without the generated globs) and the first file name,
+    // then cancel it.
+    request.kind = platform::FileDialogRequest::Kind::Save;
+    request.fileName = "*.bmp";
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
         for (auto* widget : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                seen = true;
                 EXPECT_EQ(dialog->nameFilters(),
                           (QStringList{"BMP(*.bmp) (*.[bB][mM][pP])", "All(*.*) (*)"}));
+                auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+                ASSERT_NE(types, nullptr);
+                ASSERT_EQ(types->count(), 2);
+                EXPECT_EQ(types->itemText(0), "BMP(*.bmp)");
+                EXPECT_EQ(types->itemText(1), "All(*.*)");
+                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(name, nullptr);
+                EXPECT_EQ(name->text(), "*.bmp");
                 dialog->reject();
             }
     });
     EXPECT_FALSE(platform::showFileDialog(request).accepted);
+    EXPECT_TRUE(seen);
 }
 
 TEST(QtPlatform, OnlyOneInstancePerProgram)
