@@ -1,12 +1,10 @@
 #include "core/logo_files.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <vector>
 
 #include "core/convert_codes.h"
+#include "platform/atomic_file.h"
 #include "platform/dos_path.h"
 
 namespace sarvix {
@@ -19,28 +17,18 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 } // namespace
 
 platform::Status writeLogoFile(const std::string& outputPath, const LogoImage& image)
 {
-    // A buffer larger than the image keeps it whole until the close (the C
-    // library writes a request of a whole buffer's size directly): a device
-    // that refuses the bytes (a full disk) then reports it at the close, which
-    // must count as a failed write.
-    std::vector<char> buffer(2 * LogoImageSize);
-    std::FILE* file = std::fopen(outputPath.c_str(), "wb");
-    if (file == nullptr)
+    platform::AtomicWriteStage stage = platform::AtomicWriteStage::Create;
+    auto written = platform::writeFileAtomically(
+        outputPath, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), stage);
+    if (written)
+        return platform::success();
+    if (stage == platform::AtomicWriteStage::Create)
         return convertError(code::OutputOpen, text::OutputOpen);
-    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
-    bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-    bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
-        return convertError(code::OutputWrite, text::OutputWrite);
-    return platform::success();
+    return convertError(code::OutputWrite, text::OutputWrite);
 }
 
 std::optional<std::string> hexDumpPathFor(std::string_view outputPath)
@@ -76,11 +64,9 @@ void writeHexDump(std::string_view outputPath, const LogoArea& area, const LogoS
     auto dumpPath = hexDumpPathFor(outputPath);
     if (!dumpPath)
         return;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(dumpPath->c_str(), "wb"));
-    if (!file)
-        return;
-    std::string text = hexDumpText(area, settings);
-    std::fwrite(text.data(), 1, text.size(), file.get());
+    // Nothing reads the dump but a person: a dump that cannot be written is
+    // skipped, and the old one (if any) stays whole.
+    (void)platform::writeFileAtomically(*dumpPath, hexDumpText(area, settings));
 }
 
 } // namespace sarvix

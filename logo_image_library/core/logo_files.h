@@ -11,10 +11,11 @@
 
 namespace sarvix {
 
-// Creates (or replaces) the file and writes the image whole. Fails with
-// code::OutputOpen when the file cannot be created, and with
-// code::OutputWrite when not every byte reached the file, including a failure
-// that only shows when the file is closed; a partly written file stays.
+// Creates (or replaces) the file with the whole image: the bytes go to a
+// temporary file beside it, which is renamed over it once they all reached
+// the disk. Fails with code::OutputOpen when that file cannot be created, and
+// with code::OutputWrite when not every byte reached the disk; after a
+// failure no cut image is left, and an older file stays as it was.
 platform::Status writeLogoFile(const std::string& outputPath, const LogoImage& image);
 
 // The hex dump's path: the output path without the extension of its last

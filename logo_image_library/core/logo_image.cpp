@@ -5,7 +5,7 @@
 namespace sarvix {
 namespace {
 
-constexpr std::uint8_t EndRecordHead[4] = {0x00, 0x00, 0xFF, 0xB4};
+using logo_memory_image::EndRecordHead;
 
 // Where record slot k begins: each page holds 60 records and a 16-byte tail.
 std::size_t recordOffset(std::size_t slot)

@@ -13,16 +13,17 @@
 
 #include "core/logo_area.h"
 #include "core/logo_settings.h"
+#include "logo_memory_image.h"
 
 namespace sarvix {
 
-constexpr std::size_t LogoImageSize = 13312;
-constexpr std::size_t LogoPageSize = 4096;
-constexpr std::size_t RecordsPerPage = 60;
-constexpr std::size_t RecordSize = 68;
-constexpr std::size_t RecordDataSize = 64;
-constexpr std::size_t LogoImagePages = 3;
-constexpr std::size_t LogoImageRecordCapacity = RecordsPerPage * LogoImagePages;
+constexpr std::size_t LogoImageSize = logo_memory_image::FileSize;
+constexpr std::size_t LogoPageSize = logo_memory_image::PageSize;
+constexpr std::size_t RecordsPerPage = logo_memory_image::RecordsPerPage;
+constexpr std::size_t RecordSize = logo_memory_image::RecordSize;
+constexpr std::size_t RecordDataSize = logo_memory_image::RecordDataSize;
+constexpr std::size_t LogoImagePages = logo_memory_image::Pages;
+constexpr std::size_t LogoImageRecordCapacity = logo_memory_image::RecordCapacity;
 
 using LogoImage = std::array<std::uint8_t, LogoImageSize>;
 

@@ -74,7 +74,8 @@ void readGeometry(const KeyReader& keys, bool second, LogoSettings& settings)
     settings.startPage = keys.hexadecimal(name("STARTPAGE"), 0);
     settings.startAddress = keys.hexadecimal(name("STARTADRESS"), 0xE800);
     settings.totalSize = keys.decimal(ImageLogoSection, name("TOTALSIZE"), pick("4680", "8064"));
-    settings.rowBytes = rowBytesOf(keys.decimal(ImageLogoSection, name("TOTALWIDTH"), pick("288", "384")));
+    settings.totalWidth = keys.decimal(ImageLogoSection, name("TOTALWIDTH"), pick("288", "384"));
+    settings.rowBytes = rowBytesOf(settings.totalWidth);
     settings.totalHeight = keys.decimal(ImageLogoSection, name("TOTALHEIGHT"), pick("130", "168"));
     settings.dataWidth = keys.decimal(ImageLogoSection, name("DATAWIDTH"), pick("288", "360"));
     settings.dataHeight = keys.decimal(ImageLogoSection, name("DATAHEIGHT"), pick("130", "168"));
@@ -97,6 +98,26 @@ platform::Status outOfRange(std::string_view what, long value, std::string_view 
 {
     return convertError(code::MachineInfo, "Illegal machine info\n        " + std::string(what) + "\t:" +
                                                std::to_string(value) + "\n        (" + std::string(limit) + ")");
+}
+
+// The dummies, as the signed 16-bit values the file gave.
+platform::Status checkDummies(const LogoSettings& settings)
+{
+    const int width = static_cast<std::int16_t>(settings.totalWidth);
+    const int left = static_cast<std::int16_t>(settings.leftDummy);
+    const int top = static_cast<std::int16_t>(settings.topDummy);
+    if (width < 1)
+        return outOfRange("Total width", width, "at least 1 dot");
+    if (left < 0 || left >= width)
+        return outOfRange("Left dummy", left, "0 to " + std::to_string(width - 1) + ", below the total width");
+    if (settings.dataHeight > settings.totalHeight)
+        return outOfRange("Data height", settings.dataHeight,
+                          "at most the total height of " + std::to_string(settings.totalHeight) + " rows");
+    const int lowestTop = settings.totalHeight - settings.dataHeight;
+    if (top < 0 || top > lowestTop)
+        return outOfRange("Top dummy", top,
+                          "0 to " + std::to_string(lowestTop) + ": total height less data height");
+    return platform::success();
 }
 
 } // namespace
@@ -132,7 +153,7 @@ platform::Status checkLogoSettings(const LogoSettings& settings)
         return outOfRange("Printer dot limit", 0, "at least 1 dot");
     if (imageRecordCount(settings) > LogoImageRecordCapacity)
         return outOfRange("Image records", static_cast<long>(imageRecordCount(settings)), "at most 180 in three pages");
-    return platform::success();
+    return checkDummies(settings);
 }
 
 } // namespace sarvix

@@ -24,6 +24,7 @@ struct LogoSettings {
     std::int32_t startPage = 0;          // only the low byte is written
     std::int32_t startAddress = 0xE800;  // only the low 16 bits are written
     std::uint16_t totalSize = 4680;      // read and not used
+    std::uint16_t totalWidth = 288;      // dots of one output row; kept only to check the left dummy
     std::uint16_t rowBytes = 36;         // bytes of one output row
     std::uint16_t totalHeight = 130;     // output rows
     std::uint16_t dataWidth = 288;       // picture width in dots
@@ -50,7 +51,11 @@ LogoSettings defaultLogoSettings(std::int32_t logoSelector);
 
 // Refuses settings the library cannot work with: more output rows than the
 // logo area holds, rows wider than it, a memory image of more than three
-// pages, or a zero data height or printer dot limit (both divide the duty).
+// pages, or a zero data height or printer dot limit (both divide the duty);
+// and dummies that push the picture out of the output (a left dummy below 0
+// or at or beyond the total width, a top dummy below 0 or one that pushes
+// the picture's last row below the total height), which would give a blank
+// or cut logo that still looks like a conversion.
 // The error's code is code::MachineInfo and its message names the value.
 platform::Status checkLogoSettings(const LogoSettings& settings);
 

@@ -34,6 +34,7 @@ inline std::optional<LogoSettings> settingsFromPrefix(std::span<const std::uint8
     settings.topDummy = prefix[4] % 32;
     settings.totalHeight = prefix[5] != 0 ? prefix[5] : settings.dataHeight;
     unsigned totalWidth = settings.dataWidth + settings.leftDummy;
+    settings.totalWidth = static_cast<std::uint16_t>(totalWidth);
     settings.rowBytes = static_cast<std::uint16_t>(totalWidth == 0 ? 1 : (totalWidth - 1) / 8 + 1);
     settings.stride = static_cast<std::uint16_t>(settings.dataWidth == 0 ? 4 : (settings.dataWidth - 1) / 32 * 4 + 4);
     if (!checkLogoSettings(settings))

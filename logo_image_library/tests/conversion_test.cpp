@@ -9,6 +9,7 @@
 
 #include "core/logo_files.h"
 #include "tests/conversion_fixture.h"
+#include "testing/file_size_limit.h"
 
 namespace sarvix {
 namespace {
@@ -155,11 +156,18 @@ TEST_F(ConversionTest, UnwritableOutputStillDeliversThePeak)
     EXPECT_EQ(boxes.boxes[0].text, "Can't open output file.");
 
     boxes.boxes.clear();
-    outcome = convert(picture, 30.0f, std::string("/dev/full"));
+    {
+        ecr_testing::FileSizeLimit fullDisk(4096);
+        ASSERT_TRUE(fullDisk.active());
+        outcome = convert(picture, 30.0f, path("Image.cnv"));
+    }
     EXPECT_EQ(outcome.result, 24.0f);
     EXPECT_EQ(outcome.peak.line, LogoPeakLine);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Can't write data.");
+    // No cut image, and no hex dump of a conversion that failed.
+    EXPECT_FALSE(std::filesystem::exists(path("Image.cnv")));
+    EXPECT_FALSE(std::filesystem::exists(path("Image.dat")));
 }
 
 TEST_F(ConversionTest, PictureKindComesFromTheLastThreeCharacters)
@@ -249,7 +257,9 @@ TEST_F(ConversionTest, RawRowFileDutyMatchesTheConversion)
     const Case cases[] = {
         {shortPath, machineInfo, "Can't read file data."},
         {path("none.raw"), machineInfo, "Can't read file data."},
-        {path("none.raw"), path("flat.ini"), "Can't read file data."},
+        // No output rows leave no room for the picture's rows.
+        {path("none.raw"), path("flat.ini"),
+         "Illegal machine info\n        Data height\t:130\n        (at most the total height of 0 rows)"},
         {folder.path().string(), machineInfo, "Can't read file data."},
         {rawPath, path("tall.ini"), "Illegal machine info\n        Total height\t:400\n        (at most 300 rows)"},
     };

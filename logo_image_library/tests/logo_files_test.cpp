@@ -6,6 +6,7 @@
 
 #include "core/convert_codes.h"
 #include "platform/tests/temp_folder.h"
+#include "testing/file_size_limit.h"
 
 namespace sarvix {
 namespace {
@@ -34,11 +35,19 @@ TEST(LogoFiles, WriteFailuresAreReported)
     ASSERT_FALSE(missingFolder);
     EXPECT_EQ(missingFolder.error().code, code::OutputOpen);
     EXPECT_EQ(missingFolder.error().message, "Can't open output file.");
-    // The full device takes the buffered bytes and refuses them at the close.
-    auto full = writeLogoFile("/dev/full", image);
-    ASSERT_FALSE(full);
-    EXPECT_EQ(full.error().code, code::OutputWrite);
-    EXPECT_EQ(full.error().message, "Can't write data.");
+    // A full disk: the old image stays whole and no cut copy is left.
+    auto old = folder.write("Image.cnv", "old image");
+    {
+        ecr_testing::FileSizeLimit fullDisk(4096);
+        ASSERT_TRUE(fullDisk.active());
+        auto full = writeLogoFile(old.string(), image);
+        ASSERT_FALSE(full);
+        EXPECT_EQ(full.error().code, code::OutputWrite);
+        EXPECT_EQ(full.error().message, "Can't write data.");
+    }
+    EXPECT_EQ(folder.read("Image.cnv"), "old image");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator{}),
+              1);
 }
 
 TEST(LogoFiles, DumpPathCutsOnlyTheLastComponentsExtension)

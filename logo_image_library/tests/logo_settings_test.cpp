@@ -180,7 +180,7 @@ TEST_F(LogoSettingsTest, CheckRefusesWhatTheBuffersCannotTake)
         {"", true, ""},
         {"[IMAGE LOGO]\nTOTALHEIGHT=300\nTOTALWIDTH=32\n", true, ""},
         {"[IMAGE LOGO]\nTOTALHEIGHT=301\nTOTALWIDTH=32\n", false, "Total height\t:301"},
-        {"[IMAGE LOGO]\nTOTALWIDTH=800\nTOTALHEIGHT=10\n", true, ""},
+        {"[IMAGE LOGO]\nTOTALWIDTH=800\nTOTALHEIGHT=10\nDATAHEIGHT=10\n", true, ""},
         {"[IMAGE LOGO]\nTOTALWIDTH=801\nTOTALHEIGHT=10\n", false, "Total width"},
         {"[IMAGE LOGO]\nTOTALWIDTH=-100\n", false, "Total width"},
         {"[IMAGE LOGO]\nDATAWIDTH=800\n", true, ""},
@@ -193,8 +193,18 @@ TEST_F(LogoSettingsTest, CheckRefusesWhatTheBuffersCannotTake)
         {"[IMAGE LOGO]\nTOTALWIDTH=512\nTOTALHEIGHT=180\n", false, "Image records\t:181"},
         {"[MACHINE INFO]\nINFODATA=1\n[IMAGE LOGO]\nTOTALWIDTH=512\nTOTALHEIGHT=178\n", true, ""},
         {"[MACHINE INFO]\nINFODATA=1\n[IMAGE LOGO]\nTOTALWIDTH=512\nTOTALHEIGHT=179\n", false, "Image records"},
-        // Picture rows beyond the output are dropped, not refused.
-        {"[IMAGE LOGO]\nTOPDMYLEN=10\n", true, ""},
+        // Dummies that push the picture out of the output: a blank or cut logo.
+        {"[IMAGE LOGO]\nTOTALHEIGHT=140\nTOPDMYLEN=10\n", true, ""},
+        {"[IMAGE LOGO]\nTOTALHEIGHT=140\nTOPDMYLEN=11\n", false, "Top dummy\t:11"},
+        {"[IMAGE LOGO]\nTOPDMYLEN=10\n", false, "Top dummy\t:10"},
+        {"[IMAGE LOGO]\nTOPDMYLEN=-1\n", false, "Top dummy\t:-1"},
+        {"[IMAGE LOGO]\nTOTALHEIGHT=129\n", false, "Data height\t:130"},
+        {"[IMAGE LOGO]\nLEFTDMYLEN=287\n", true, ""},
+        {"[IMAGE LOGO]\nLEFTDMYLEN=288\n", false, "Left dummy\t:288"},
+        {"[IMAGE LOGO]\nLEFTDMYLEN=-3\n", false, "Left dummy\t:-3"},
+        // A width that is no decimal number reads as 0 dots.
+        {"[IMAGE LOGO]\nTOTALWIDTH=&H120\n", false, "Total width\t:0"},
+        {"[IMAGE LOGO]\nTOTALWIDTH=0\n", false, "Total width\t:0"},
     };
     for (const auto& c : cases) {
         auto checked = checkLogoSettings(read(c.ini));
