@@ -5,14 +5,16 @@
 namespace dravik {
 namespace {
 
-constexpr std::size_t Pages = 3;
-constexpr std::size_t RecordsPerPage = 60;
-constexpr std::size_t RecordSize = 68;
+using logo_memory_image::Pages;
+using logo_memory_image::RecordHeadSize;
+using logo_memory_image::RecordSize;
+using logo_memory_image::RecordsPerPage;
 
 bool isEndRecord(std::span<const std::uint8_t> record)
 {
-    return record[0] == 0x00 && record[1] == 0x00 && record[2] == 0xFF && record[3] == 0xB4 &&
-           std::all_of(record.begin() + 4, record.end(), [](std::uint8_t byte) { return byte == 0; });
+    const auto& head = logo_memory_image::EndRecordHead;
+    return std::equal(head, head + RecordHeadSize, record.begin()) &&
+           std::all_of(record.begin() + RecordHeadSize, record.end(), [](std::uint8_t byte) { return byte == 0; });
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 #include <span>
 #include <string>
 
+#include "logo_memory_image.h"
+
 namespace dravik {
 
-constexpr std::size_t ImageSize = 13312;
-constexpr std::size_t PageSize = 4096;
+constexpr std::size_t ImageSize = logo_memory_image::FileSize;
+constexpr std::size_t PageSize = logo_memory_image::PageSize;
 
 struct HandOverCheck {
     bool ok = false;

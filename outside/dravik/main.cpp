@@ -14,10 +14,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,19 +40,37 @@ fs::path programFolder(const char* argv0)
     return self.parent_path();
 }
 
-// The file's bytes, at most one more than an image holds; nothing when it
-// cannot be read.
-std::optional<std::vector<std::uint8_t>> readHandOver(const fs::path& file)
+// The file's bytes, at most one more than an image holds. Anything but a
+// regular file (a FIFO, a device, a folder) is refused without waiting on
+// it: the reason, or nothing when the bytes were read.
+std::optional<std::string> readHandOver(const fs::path& file, std::vector<std::uint8_t>& bytes)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<std::uint8_t> bytes(dravik::ImageSize + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad())
-        return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return "cannot be read: " + std::string(std::strerror(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return "is not a regular file";
+    }
+    bytes.assign(dravik::ImageSize + 1, 0);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int error = errno;
+            ::close(fd);
+            return "cannot be read: " + std::string(std::strerror(error));
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return std::nullopt;
 }
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size)
@@ -70,13 +87,26 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size)
     return true;
 }
 
+// Writes the whole file and syncs it, so a full disk shows here and not
+// later. A file this call created or truncated and could not fill is
+// removed: nobody may take a cut image for a whole one. errno tells why on
+// failure.
 bool writeFile(const fs::path& file, const std::uint8_t* data, std::size_t size, int extraFlags)
 {
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | extraFlags, 0644);
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, data, size);
-    return ::close(fd) == 0 && ok;
+    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(file.c_str());
+        errno = error;
+    }
+    return ok;
 }
 
 std::string numberedName(int number)
@@ -108,18 +138,18 @@ Verdict send(int argc, char** argv, const fs::path& folder)
 {
     if (argc != 2 || std::strcmp(argv[1], "T") != 0)
         return {false, "refused: the only command is T"};
-    auto image = readHandOver(folder / "DRAVIK.$$$");
-    if (!image)
-        return {false, "refused: DRAVIK.$$$ cannot be read"};
-    auto check = dravik::checkHandOver(*image);
+    std::vector<std::uint8_t> image;
+    if (auto refused = readHandOver(folder / "DRAVIK.$$$", image))
+        return {false, "refused: DRAVIK.$$$ " + *refused};
+    auto check = dravik::checkHandOver(image);
     if (!check.ok)
         return {false, "refused: DRAVIK.$$$ " + check.reason};
     for (int page = 1; page <= check.pages; ++page) {
-        const std::uint8_t* data = image->data() + (page - 1) * dravik::PageSize;
+        const std::uint8_t* data = image.data() + (page - 1) * dravik::PageSize;
         if (!writeFile(folder / numberedName(page), data, dravik::PageSize, O_TRUNC))
             return {false, "refused: cannot write " + numberedName(page) + ": " + std::strerror(errno)};
     }
-    auto copy = copyToOutbox(folder, *image);
+    auto copy = copyToOutbox(folder, image);
     if (!copy)
         return {false, std::string("refused: cannot copy into outbox: ") + std::strerror(errno)};
     return {true, "sent: DRAVIK.$$$, " + std::to_string(check.pages) + " page(s), copied to " + *copy};

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,7 +71,10 @@ protected:
         fs::copy_file(fs::path(programs) / "dravik", folder / "dravik");
     }
 
-    int run(std::vector<std::string> arguments)
+    // fileSizeLimit: the largest file the program may write (a full disk as
+    // an ordinary user can make it); SIGXFSZ is ignored, so a write beyond
+    // it fails with EFBIG. A program that hangs is ended after 20 s.
+    int run(std::vector<std::string> arguments, rlim_t fileSizeLimit = RLIM_INFINITY)
     {
         std::string program = (folder / "dravik").string();
         arguments.insert(arguments.begin(), program);
@@ -78,6 +84,11 @@ protected:
         argv.push_back(nullptr);
         pid_t child = ::fork();
         if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{fileSizeLimit, fileSizeLimit};
+            if (fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(126);
+            ::alarm(20);
             ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }
@@ -131,6 +142,36 @@ TEST_F(Dravik, RefusesAShortOrMissingHandOverFile)
 
     EXPECT_FALSE(exists("DRAVIK.$01"));
     EXPECT_FALSE(exists("outbox"));
+}
+
+TEST_F(Dravik, RefusesAHandOverFileThatIsNotARegularFileWithoutWaiting)
+{
+    // A FIFO without a writer would block an ordinary open for ever.
+    ASSERT_EQ(::mkfifo((folder / "DRAVIK.$$$").c_str(), 0600), 0);
+    EXPECT_EQ(run({"T"}), 1);
+    EXPECT_NE(lastLogLine().find("refused: DRAVIK.$$$ is not a regular file"), std::string::npos) << lastLogLine();
+    fs::remove(folder / "DRAVIK.$$$");
+    fs::create_directory(folder / "DRAVIK.$$$");
+    EXPECT_EQ(run({"T"}), 1);
+    EXPECT_NE(lastLogLine().find("refused: DRAVIK.$$$ is not a regular file"), std::string::npos) << lastLogLine();
+    EXPECT_FALSE(exists("outbox"));
+}
+
+TEST_F(Dravik, AFullDiskLeavesNoCutImageInTheOutbox)
+{
+    // Room for the 4096-byte page files, not for the 13,312-byte image.
+    const std::string image = imageWithEndRecordAt(74);
+    folder.write("DRAVIK.$$$", image);
+    EXPECT_EQ(run({"T"}, 8192), 1);
+    EXPECT_NE(lastLogLine().find("refused: cannot copy into outbox: "), std::string::npos) << lastLogLine();
+    ASSERT_TRUE(exists("outbox"));
+    EXPECT_TRUE(fs::is_empty(folder / "outbox"));
+
+    // Not even room for a page file: none is left half written.
+    EXPECT_EQ(run({"T"}, 1000), 1);
+    EXPECT_NE(lastLogLine().find("refused: cannot write DRAVIK.$01"), std::string::npos) << lastLogLine();
+    EXPECT_FALSE(exists("DRAVIK.$01"));
+    EXPECT_TRUE(fs::is_empty(folder / "outbox"));
 }
 
 TEST_F(Dravik, TakesOnlyT)
