@@ -1,71 +1,21 @@
 #include "logo_preparation/core/machine_info.h"
 
-#include <utility>
+#include <cstdint>
 
+#include "core/logo_settings.h"
 #include "logo_preparation/core/ini_rule.h"
 #include "logo_preparation/core/settings.h"
 
 namespace glimmet {
 namespace {
 
-constexpr std::string_view ImageSection = "IMAGE LOGO";
+// Logo selectors of the library: 1 reads the plain keys, 3 the second logo's.
+constexpr std::int32_t SelectorOf[2] = {1, 3};
 
-// The library's defaults for logo 1 and logo 2.
-constexpr LogoGeometry DefaultGeometry[2] = {{288, 130, 288, 130}, {384, 168, 360, 168}};
-
-struct Limits {
-    int minimum;
-    int maximum;
-};
-
-class MachineInfoReader {
-public:
-    explicit MachineInfoReader(const std::filesystem::path& path) : m_path(path) {}
-
-    // The first value out of range since the last call.
-    std::optional<std::string> takeProblem() { return std::exchange(m_problem, std::nullopt); }
-
-    // A whole number key within limits; the default when missing; a value
-    // out of limits keeps the default and records the problem.
-    int number(std::string_view section, const std::string& key, int fallback, Limits limits)
-    {
-        auto value = readIniInt16(m_path, section, key, MachineInfoBufferSize);
-        if (!value) {
-            note(value.error().message);
-            return fallback;
-        }
-        if (!*value)
-            return fallback;
-        if (**value < limits.minimum || **value > limits.maximum) {
-            note(m_path.filename().string() + " [" + std::string(section) + "] " + key + ": " +
-                 std::to_string(**value) + " is outside " + std::to_string(limits.minimum) + " to " +
-                 std::to_string(limits.maximum));
-            return fallback;
-        }
-        return **value;
-    }
-
-    LogoGeometry geometry(std::string_view suffix, const LogoGeometry& fallback)
-    {
-        auto key = [&](std::string_view name) { return std::string(name) + std::string(suffix); };
-        LogoGeometry geometry;
-        geometry.totalWidth = number(ImageSection, key("TOTALWIDTH"), fallback.totalWidth, {1, MaxTotalWidth});
-        geometry.totalHeight = number(ImageSection, key("TOTALHEIGHT"), fallback.totalHeight, {1, MaxTotalHeight});
-        geometry.dataWidth = number(ImageSection, key("DATAWIDTH"), fallback.dataWidth, {1, MaxTotalWidth});
-        geometry.dataHeight = number(ImageSection, key("DATAHEIGHT"), fallback.dataHeight, {1, MaxTotalHeight});
-        return geometry;
-    }
-
-private:
-    void note(std::string problem)
-    {
-        if (!m_problem)
-            m_problem = std::move(problem);
-    }
-
-    const std::filesystem::path& m_path;
-    std::optional<std::string> m_problem;
-};
+int signed16(std::uint16_t value)
+{
+    return static_cast<std::int16_t>(value);
+}
 
 } // namespace
 
@@ -73,17 +23,16 @@ MachineInfo loadMachineInfo(const std::filesystem::path& path)
 {
     MachineInfo info;
     info.path = path;
-    info.infoDataPresent = readIniText(path, "MACHINE INFO", "INFODATA", MachineInfoBufferSize).has_value();
-    MachineInfoReader reader(info.path);
     for (int logo = 0; logo < 2; ++logo) {
-        info.logo[logo] = reader.geometry(logo == 0 ? "" : "2", DefaultGeometry[logo]);
-        info.problem[logo] = reader.takeProblem();
+        const auto settings = sarvix::readLogoSettings(path, SelectorOf[logo]);
+        info.logo[logo] = {signed16(settings.totalWidth), signed16(settings.totalHeight),
+                           signed16(settings.dataWidth), signed16(settings.dataHeight)};
+        if (auto checked = sarvix::checkLogoSettings(settings); !checked)
+            info.problem[logo] = checked.error().message;
+        // One value for both logos.
+        info.infoDataPresent = settings.info.count > 0;
+        info.leftDummy = signed16(settings.leftDummy);
     }
-    info.leftDummy = reader.number(ImageSection, "LEFTDMYLEN", 0, {0, 32767});
-    if (auto problem = reader.takeProblem())
-        for (auto& logoProblem : info.problem)
-            if (!logoProblem)
-                logoProblem = problem;
     if (auto limit = readIniText(path, "PerLimit", "Limit", MachineInfoBufferSize))
         info.dutyLimit = static_cast<float>(parseNumber(*limit));
     return info;

@@ -5,11 +5,14 @@
 // duty limit. Read from the model's machine-info file whenever a machine is
 // selected; the file itself belongs to the logo image library.
 //
-// A missing size key takes the library's own default, so the preview always
-// describes what the library converted; the duty limit is read on its own
-// (30.0 when missing). The second logo of a two-logo machine has its own
-// size keys (the plain names with "2" appended) and defaults, as in the
-// library.
+// The geometry, the dummies and whether an info record opens the image are
+// read by the library's own reader and judged by its own check, so the
+// preview describes exactly the image the library writes (a value the
+// library reads differently, such as a width of "&H120", cannot make the two
+// disagree). Only the duty limit, which the library does not use, is read by
+// this program's rule (30.0 when missing). The second logo of a two-logo
+// machine has its own size keys (the plain names with "2" appended) and
+// defaults, as in the library.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,12 +36,12 @@ struct LogoGeometry {
 
 struct MachineInfo {
     std::filesystem::path path;   // MachineInfoPath: the file passed to the library
-    bool infoDataPresent = false; // INFODATA present: the image opens with an info record
+    bool infoDataPresent = false; // INFODATA gives bytes: the image opens with an info record
     LogoGeometry logo[2];         // logo 1 (plain keys) and logo 2 ("...2" keys)
     int leftDummy = 0;            // LEFTDMYLEN: dots the picture lies shifted right
     float dutyLimit = 30.0f;      // Limit, in percent
-    // Why a logo of this file cannot be previewed (a value out of range),
-    // for logo 1 and logo 2; nothing when it can.
+    // Why the library refuses a logo of this file (its "Illegal machine
+    // info" message), for logo 1 and logo 2; nothing when it converts it.
     std::optional<std::string> problem[2];
 
     const LogoGeometry& geometryFor(int logoNumber) const { return logo[indexOf(logoNumber)]; }
@@ -48,7 +51,7 @@ private:
     static int indexOf(int logoNumber) { return logoNumber == 2 ? 1 : 0; }
 };
 
-// Largest values the preview accepts: the library's own limits.
+// Largest values the library accepts.
 constexpr int MaxTotalWidth = 800;
 constexpr int MaxTotalHeight = 300;
 

@@ -14,19 +14,12 @@
 #include <span>
 #include <vector>
 
+#include "logo_memory_image.h"
 #include "platform/result.h"
 
 namespace glimmet {
 
-namespace memory_image {
-constexpr std::size_t FileSize = 13312;
-constexpr std::size_t PageSize = 4096;
-constexpr std::size_t RecordsPerPage = 60;
-constexpr std::size_t RecordSize = 68;
-constexpr std::size_t RecordHeadSize = 4;
-constexpr std::size_t RecordDataSize = 64;
-constexpr std::size_t PageTailSize = 16;
-} // namespace memory_image
+namespace memory_image = ::logo_memory_image;
 
 // The first dataByteCount image bytes of image; fewer when the image ends
 // first (a short record or page tail ends the extraction).

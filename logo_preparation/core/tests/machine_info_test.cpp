@@ -67,20 +67,34 @@ TEST(MachineInfo, ByteCountRoundsRowsUpToWholeWords)
     EXPECT_EQ((LogoGeometry{289, 10, 289, 10}.rowBytes()), 37); // a part byte counts whole
 }
 
-TEST(MachineInfo, ValuesBeyondWhatThePreviewCanDrawAreProblemsOfTheirLogo)
+TEST(MachineInfo, ValuesTheLibraryRefusesAreProblemsOfTheirLogo)
 {
     TempFolder folder;
     auto file = folder.write("m.ini", "[IMAGE LOGO]\nTOTALWIDTH2=801\n");
     auto info = loadMachineInfo(file);
     EXPECT_FALSE(info.problemFor(1));
     ASSERT_TRUE(info.problemFor(2));
-    EXPECT_NE(info.problemFor(2)->find("TOTALWIDTH2"), std::string::npos);
+    EXPECT_EQ(info.problemFor(2)->rfind("Illegal machine info\n", 0), 0u);
+    EXPECT_NE(info.problemFor(2)->find("Total width"), std::string::npos);
 
-    for (const char* line : {"TOTALHEIGHT=301", "DATAHEIGHT=0", "TOTALWIDTH=70000", "LEFTDMYLEN=-1"}) {
+    for (const char* line : {"TOTALHEIGHT=301", "DATAHEIGHT=0", "TOTALWIDTH=70000", "LEFTDMYLEN=-1", "LEFTDMYLEN=288",
+                             "TOTALWIDTH=&H120", "TOPDMYLEN=1"}) {
         folder.write("m.ini", std::string("[IMAGE LOGO]\n") + line + "\n");
         info = loadMachineInfo(file);
         EXPECT_TRUE(info.problemFor(1)) << line;
     }
+}
+
+// The library reads the sizes as decimal numbers and takes the info bytes
+// from INFODATA's tokens; the preview must read them the same way.
+TEST(MachineInfo, ReadsTheFileAsTheLibraryDoes)
+{
+    TempFolder folder;
+    auto file = folder.write("m.ini", "[MACHINE INFO]\nINFODATA=,\n[IMAGE LOGO]\nTOTALWIDTH=296.9\nDATAWIDTH=0x120\n");
+    auto info = loadMachineInfo(file);
+    EXPECT_FALSE(info.infoDataPresent); // a value without bytes gives no info record
+    EXPECT_EQ(info.geometryFor(1).totalWidth, 296);
+    EXPECT_EQ(info.geometryFor(1).dataWidth, 0); // no picture has that width: the reader refuses it
 }
 
 } // namespace

@@ -108,6 +108,48 @@ TEST_F(RealLibrary, DefaultLogoWithInfoRecord)
     EXPECT_EQ(readBytes(folder / "Image.wrk"), rows);
 }
 
+// The program reads the machine-info file through the library's own
+// reader: the preview shows the image that is sent.
+TEST_F(RealLibrary, InfoDataWithoutBytesGivesNoInfoRecordInEither)
+{
+    const auto rows = pictureRows(130, 36);
+    auto outcome = convert(rows, 288, 130, "[MACHINE INFO]\nINFODATA=,\n");
+    ASSERT_TRUE(outcome.converted);
+    EXPECT_FALSE(machine.infoDataPresent);
+    auto image = readBytes(folder / "Image.cnv");
+    ASSERT_EQ(image.size(), 13312u);
+    EXPECT_EQ(image[0], 0xE8); // a data record opens the image
+    EXPECT_EQ(readBytes(folder / "Image.wrk"), rows);
+}
+
+// Values that would give a destroyed or blank logo are refused by the
+// library, and the preview refuses them with the library's message before
+// anything is written.
+TEST_F(RealLibrary, GeometryThatWouldSpoilTheLogoIsRefusedByBoth)
+{
+    const std::string cases[][2] = {{"TOTALWIDTH=&H120", "Total width\t:0"},
+                                    {"LEFTDMYLEN=288", "Left dummy\t:288"},
+                                    {"LEFTDMYLEN=-5", "Left dummy\t:-5"},
+                                    {"TOTALHEIGHT=135\nTOPDMYLEN=6", "Top dummy\t:6"}};
+    for (const auto& [keys, named] : cases) {
+        boxes.boxes.clear();
+        auto outcome = convert(pictureRows(130, 36), 288, 130, "[IMAGE LOGO]\n" + keys + "\n");
+        EXPECT_FALSE(outcome.converted) << keys;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << keys;
+        EXPECT_EQ(boxes.boxes[0].title, "Convert Error");
+        EXPECT_NE(boxes.boxes[0].text.find(named), std::string::npos) << boxes.boxes[0].text;
+        EXPECT_FALSE(std::filesystem::exists(folder / "Image.cnv")) << keys;
+
+        boxes.boxes.clear();
+        auto direct = library->pictConvert({folder / "logo.bmp", folder / "Image.cnv", 1, -1.0f, machine.path});
+        ASSERT_TRUE(direct.ok());
+        EXPECT_EQ(direct->result, 131.0f) << keys; // 100 + "Illegal machine info"
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_NE(boxes.boxes[0].text.find(named), std::string::npos) << boxes.boxes[0].text;
+        EXPECT_FALSE(std::filesystem::exists(folder / "Image.cnv")) << keys;
+    }
+}
+
 TEST_F(RealLibrary, WideLogoOverThreePages)
 {
     const auto rows = pictureRows(168, 48);
