@@ -3,9 +3,12 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <cstdio>
 
 #include "logo_preparation/app/text_windows.h"
+#include "logo_preparation/core/settings.h"
 #include "logo_preparation/core/transfer.h"
+#include "logo_preparation/core/work_files.h"
 #include "platform/message_box.h"
 #include "platform/qt/help_window.h"
 
@@ -36,8 +39,16 @@ void installApplicationHelp(GlimmetProgram& program)
 std::unique_ptr<GlimmetProgram> startGlimmet(StartOptions options)
 {
     auto folder = options.programFolder;
-    if (auto reset = resetStartFiles(folder); !reset)
+    // Before the check for a second copy, which resets the key too: a
+    // caller must never read the success of an earlier run.
+    if (auto reset = writeResultKey(folder, false); !reset) {
+        if (startModeOf(options.startArguments) != StartMode::Interactive) {
+            std::fprintf(stderr, "Glimmet %s: the result key cannot be reset (%s); the run stops here.\n",
+                         options.startArguments.c_str(), reset.error().message.c_str());
+            return nullptr;
+        }
         platform::messageBox(reset.error().message, ProgramTitle, platform::mb::Ok | platform::mb::IconExclamation);
+    }
 
     auto program = std::make_unique<GlimmetProgram>(GlimmetProgram{
         initialState(folder, options.startArguments), MessageTexts::inProgramFolder(folder),
@@ -59,6 +70,10 @@ std::unique_ptr<GlimmetProgram> startGlimmet(StartOptions options)
         program->window->cancelButton()->setEnabled(false);
         installApplicationHelp(*program);
     }
+    // Only the copy that runs clears what an earlier run left.
+    if (auto removed = removeIfPresent(folder / file_name::StaleLink); !removed)
+        platform::messageBox(removed.error().message, program->texts.windowTitle(),
+                             platform::mb::Ok | platform::mb::IconExclamation);
     return program;
 }
 
@@ -73,6 +88,17 @@ bool runOrShow(GlimmetProgram& program)
     program.window->show();
     program.window->operationList()->setFocus();
     return false;
+}
+
+int unattendedExitStatus(const GlimmetProgram& program)
+{
+    if (program.state.jobEnd == JobEnd::Done)
+        return 0;
+    std::string why = program.state.jobProblem;
+    if (why.empty())
+        why = program.state.jobEnd == JobEnd::NotRun ? "no operation could be run" : "the job did not end";
+    std::fprintf(stderr, "Glimmet %s: %s\n", program.state.startArguments.c_str(), why.c_str());
+    return 1;
 }
 
 } // namespace glimmet

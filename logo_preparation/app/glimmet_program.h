@@ -38,4 +38,9 @@ std::unique_ptr<GlimmetProgram> startGlimmet(StartOptions options);
 // returns false.
 bool runOrShow(GlimmetProgram& program);
 
+// The exit status of an unattended run: 0 when its job ended Done;
+// otherwise 1, after telling why on standard error (a caller that reads
+// only the status and the result key learns of every failure).
+int unattendedExitStatus(const GlimmetProgram& program);
+
 } // namespace glimmet

@@ -1,5 +1,6 @@
 #include "logo_preparation/app/job_controller.h"
 
+#include "logo_preparation/app/blocking_wait.h"
 #include "logo_preparation/app/confirm_dialog.h"
 #include "logo_preparation/app/preview_window.h"
 #include "logo_preparation/core/transfer.h"
@@ -23,6 +24,8 @@ JobController::JobController(LogoPreparationState& state, JobServices services, 
 
 void JobController::run()
 {
+    m_state.jobEnd = JobEnd::NotRun;
+    m_state.jobProblem.clear();
     if (m_state.jobKind == job_kind::Send)
         runSend();
     else if (m_state.jobKind == job_kind::Convert)
@@ -34,18 +37,23 @@ void JobController::runSend()
     const auto mode = m_state.startMode();
     if (mode == StartMode::ChildSendUncndQVbyDF) {
         auto newest = findNewestBitmap(m_state.programFolder / file_name::LogoFolder);
-        if (!newest)
+        if (!newest) {
+            finish(JobEnd::Failed, "no logo bitmap in " + (m_state.programFolder / file_name::LogoFolder).string());
             return endJob();
+        }
         m_state.sourcePicturePath = *newest;
     } else {
         if (!showConfirmDialog(m_state, dialog_mode::ConfirmSend, m_texts, m_owner)) {
             showConfirmDialog(m_state, dialog_mode::NoticeSendCancelled, m_texts, m_owner);
+            finish(JobEnd::Cancelled, "the send was cancelled");
             return endJob();
         }
         auto folder = mode == StartMode::ChildSendUncndQV ? m_state.programFolder / file_name::LogoFolder
                                                           : m_state.programFolder;
-        if (!choosePicture("", folder))
+        if (!choosePicture("", folder)) {
+            finish(JobEnd::Cancelled, "no picture was chosen");
             return endJob();
+        }
     }
     m_state.transferFilePath = m_state.programFolder / file_name::HandOver;
     m_lock(true);
@@ -57,10 +65,32 @@ void JobController::runSend()
 void JobController::sendImage()
 {
     if (!showPreview(m_state, dialog_mode::PreviewSend, m_services.converter, m_texts, m_owner))
-        return;
-    auto sent = sendConvertedImage(m_state, m_services.transferProgram);
-    if (!sent)
+        return finish(JobEnd::Cancelled, "the logo was not converted, or not accepted in the preview");
+    // The wait for the transfer program blocks this thread: the window is
+    // painted in its locked state first, and what the user clicked or typed
+    // meanwhile is dropped, not run as a new job once the wait is over.
+    auto sent = sendConvertedImage(m_state, m_services.transferProgram, paintBeforeBlockingWait);
+    discardQueuedUserInput();
+    if (!sent) {
+        finish(JobEnd::Failed, sent.error().message);
         return report(sent.error());
+    }
+    switch (sent->end) {
+    case SendEnd::StartFailed:
+        finish(JobEnd::Failed, "the transfer program " + m_services.transferProgram.string() + " could not be started");
+        break;
+    case SendEnd::TransferFailed: {
+        const std::string why = "the transfer program " + sent->transfer.describe();
+        finish(JobEnd::Failed, why + "; the logo was not sent");
+        platform::messageBox(transferFailureText(why, m_state.programFolder), m_texts.windowTitle(),
+                             platform::mb::Ok | platform::mb::IconStop);
+        break;
+    }
+    case SendEnd::Transferred:
+    case SendEnd::LeftForCaller:
+        finish(JobEnd::Done);
+        break;
+    }
     if (sent->problem)
         platform::messageBox(*sent->problem, m_texts.windowTitle(), platform::mb::Ok | platform::mb::IconExclamation);
 }
@@ -69,25 +99,37 @@ void JobController::runConvert()
 {
     if (!showConfirmDialog(m_state, dialog_mode::ConfirmConvert, m_texts, m_owner)) {
         showConfirmDialog(m_state, dialog_mode::NoticeConvertCancelled, m_texts, m_owner);
+        finish(JobEnd::Cancelled, "the conversion was cancelled");
         return endJob();
     }
-    if (!choosePicture(m_texts.message(dialog_code::CommonDialog, 3), m_state.programFolder))
+    if (!choosePicture(m_texts.message(dialog_code::CommonDialog, 3), m_state.programFolder)) {
+        finish(JobEnd::Cancelled, "no picture was chosen");
         return endJob();
-    if (!showPreview(m_state, dialog_mode::PreviewConvert, m_services.converter, m_texts, m_owner))
+    }
+    if (!showPreview(m_state, dialog_mode::PreviewConvert, m_services.converter, m_texts, m_owner)) {
+        finish(JobEnd::Cancelled, "the logo was not converted, or not accepted in the preview");
         return endJob();
+    }
 
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Save;
     request.title = m_texts.message(dialog_code::CommonDialog, 2);
     request.filter = DataFileFilter;
     request.initialFolder = m_state.programFolder.string();
+    request.fileName = "*.fd";
     request.defaultExtension = "fd";
     request.parent = m_owner;
     auto chosen = platform::showFileDialog(request);
-    if (!chosen.accepted || chosen.path.empty())
+    if (!chosen.accepted || chosen.path.empty()) {
+        finish(JobEnd::Cancelled, "no data file was named");
         return endJob();
-    if (auto saved = saveConvertedImage(m_state, chosen.path); !saved)
+    }
+    if (auto saved = saveConvertedImage(m_state, chosen.path); !saved) {
+        finish(JobEnd::Failed, saved.error().message);
         report(saved.error());
+    } else {
+        finish(JobEnd::Done);
+    }
     endJob();
 }
 
@@ -109,6 +151,12 @@ void JobController::endJob()
 {
     if (auto deleted = deleteTransferTempFiles(m_state.programFolder); !deleted)
         report(deleted.error());
+}
+
+void JobController::finish(JobEnd end, std::string problem)
+{
+    m_state.jobEnd = end;
+    m_state.jobProblem = std::move(problem);
 }
 
 void JobController::report(const platform::Error& error) const

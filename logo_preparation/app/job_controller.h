@@ -34,6 +34,7 @@ private:
     void sendImage();
     bool choosePicture(const std::string& title, const std::filesystem::path& folder);
     void endJob();
+    void finish(JobEnd end, std::string problem = {});
     void report(const platform::Error& error) const;
 
     LogoPreparationState& m_state;

@@ -13,8 +13,10 @@ int main(int argc, char** argv)
     options.programFolder = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
     options.startArguments = glimmet::startArgumentsOf(argc, argv);
     auto program = glimmet::startGlimmet(std::move(options));
-    if (!program || glimmet::runOrShow(*program))
-        return 0;
+    if (!program)
+        return 1;
+    if (glimmet::runOrShow(*program))
+        return glimmet::unattendedExitStatus(*program);
     application.setQuitOnLastWindowClosed(true);
     return application.exec();
 }

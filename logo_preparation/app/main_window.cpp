@@ -29,6 +29,9 @@ MainWindow::MainWindow(LogoPreparationState& state, JobServices services, const 
         m_cancel->setText(QString::fromStdString(*caption));
     setLoadSaveTexts();
     setMachineNameComboBox();
+    // The window takes its final size from its controls and menus before it
+    // is centred, or it would be placed as a window of Qt's default size.
+    adjustSize();
     centerForm(*this);
     m_state.mainWindowReady = 1;
 }

@@ -1,6 +1,7 @@
 #include "logo_preparation/app/preview_window.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -65,8 +66,15 @@ void PreviewWindow::layOut(const LogoGeometry& geometry)
     const int labelLeft = 120;
     const int labelTop = boxHeight + 240;
     m_dutyLabel->move(pixelsFromTwips(labelLeft), pixelsFromTwips(labelTop));
-    m_warningLabel->move(m_dutyLabel->x() + (m_dutyLabel->width() - m_warningLabel->width()) / 2,
-                         m_dutyLabel->y() + m_dutyLabel->height());
+    // Centred under the duty line, but never cut at the left: a warning
+    // wider than the duty line starts where the duty line does.
+    const int centred = m_dutyLabel->x() + (m_dutyLabel->width() - m_warningLabel->width()) / 2;
+    m_warningLabel->move(std::max(centred, m_dutyLabel->x()), m_dutyLabel->y() + m_dutyLabel->height());
+    // Nor at the right: the window grows to hold the longer line.
+    const int labelsRight = std::max(m_dutyLabel->x() + m_dutyLabel->width(),
+                                     m_warningLabel->x() + m_warningLabel->width());
+    if (labelsRight + pixelsFromTwips(labelLeft) > this->width())
+        setFixedWidth(labelsRight + pixelsFromTwips(labelLeft));
 
     int buttonTop = (height - boxHeight - ButtonHeight) / 2 + twipsFromPixels(geometry.dataHeight) + 60;
     // The designed place puts the buttons over the warning line; they move
@@ -100,13 +108,6 @@ bool showPreview(LogoPreparationState& state, int mode, LogoConverter& converter
     QApplication::restoreOverrideCursor();
     if (!outcome.converted)
         return false;
-    if (!outcome.fileProblems.empty()) {
-        // The preview goes on with what there is, but the user learns why it may be incomplete.
-        std::string text;
-        for (const auto& problem : outcome.fileProblems)
-            text += problem + "\r";
-        platform::messageBox(text, outcome.caption, platform::mb::Ok | platform::mb::IconExclamation);
-    }
     PreviewWindow window(state, outcome, parent);
     runModal(window);
     state.dialogResult = window.accepted();

@@ -96,7 +96,13 @@ PreviewOutcome runPreviewConversion(const PreviewRequest& request, const Machine
     PreviewOutcome outcome;
     setTexts(request, texts, outcome);
     const auto imageFile = request.programFolder / file_name::MemoryImage;
-    noteProblem(outcome, removeIfPresent(imageFile));
+    // An old image that stays could be taken for the new one (a failure code
+    // read as a duty, an old logo sent): nothing is converted then.
+    if (auto removed = removeIfPresent(imageFile); !removed) {
+        platform::messageBox(removed.error().message + "\nThe picture is not converted.", outcome.caption,
+                             platform::mb::Ok | platform::mb::IconExclamation);
+        return outcome;
+    }
 
     if (const auto& problem = machine.problemFor(request.logoNumber)) {
         platform::messageBox(*problem, ConvertErrorTitle, platform::mb::Ok);
@@ -116,6 +122,14 @@ PreviewOutcome runPreviewConversion(const PreviewRequest& request, const Machine
     outcome.converted = true;
 
     drawPreview(request, machine, outcome);
+    if (!outcome.fileProblems.empty()) {
+        // The preview goes on with what there is, but the user learns first
+        // why it may be incomplete.
+        std::string text;
+        for (const auto& problem : outcome.fileProblems)
+            text += problem + "\r";
+        platform::messageBox(text, outcome.caption, platform::mb::Ok | platform::mb::IconExclamation);
+    }
     outcome.dutyLine = texts.message(dialog_code::ImageDialog, 2) + formatPercent(outcome.duty, 3);
     if (decideDuty(outcome.duty, machine.dutyLimit, outcome.peakLine).warn) {
         outcome.warningLine = texts.message(dialog_code::ImageDialog, 3);

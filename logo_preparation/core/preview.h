@@ -4,11 +4,12 @@
 // the image bytes into "Image.wrk", draw "xch_work.bmp", and decide from the
 // print duty and the peak line whether the logo may be sent or saved.
 //
-// Messages (a library that cannot be loaded, a machine-info value the
-// preview cannot draw, the duty warning) are shown through
-// platform::messageBox while this runs, before the preview appears; a
-// failure of the conversion itself has been shown by the library. The
-// window only shows the outcome.
+// Messages (an old image that cannot be deleted, a library that cannot be
+// loaded, a machine-info value the library refuses, work files that could
+// not be written, then the duty warning) are shown through
+// platform::messageBox while this runs, in that order, before the preview
+// appears; a failure of the conversion itself has been shown by the library.
+// The window only shows the outcome.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,5 @@
 #include "logo_preparation/core/state.h"
 
-#include "logo_preparation/core/settings.h"
 #include "logo_preparation/core/work_files.h"
 
 namespace glimmet {
@@ -48,13 +47,6 @@ LogoPreparationState initialState(const std::filesystem::path& programFolder, st
     state.startArguments = std::move(startArguments);
     state.transferFilePath = programFolder / file_name::HandOver;
     return state;
-}
-
-platform::Status resetStartFiles(const std::filesystem::path& programFolder)
-{
-    auto reset = writeResultKey(programFolder, false);
-    auto removed = removeIfPresent(programFolder / file_name::StaleLink);
-    return reset ? removed : reset;
 }
 
 } // namespace glimmet

@@ -31,6 +31,10 @@ constexpr int ConfirmConvert = 20;
 // three verbs (compared exactly, case included, after trimming blanks).
 enum class StartMode { Interactive, ChildSendUncnd, ChildSendUncndQV, ChildSendUncndQVbyDF };
 
+// How the last job ended; an unattended run ends with exit status 0 only
+// when its job is Done.
+enum class JobEnd { NotRun, Done, Cancelled, Failed };
+
 struct LogoPreparationState {
     std::filesystem::path programFolder;  // the program file's folder; every file lives here
     std::string startArguments;           // the command line, trimmed
@@ -46,6 +50,8 @@ struct LogoPreparationState {
     bool dialogResult = false;            // the user accepted that window
     std::filesystem::path sourcePicturePath;
     MachineInfo machine;                  // the selected machine (MachineInfoPath and geometry)
+    JobEnd jobEnd = JobEnd::NotRun;
+    std::string jobProblem;               // why the last job did not end Done, for a person
 
     StartMode startMode() const;
     bool isQvMode() const;  // the two unattended modes that report through the result key
@@ -59,10 +65,5 @@ StartMode startModeOf(std::string_view startArguments);
 
 // The state at start for this program folder and command line.
 LogoPreparationState initialState(const std::filesystem::path& programFolder, std::string startArguments);
-
-// The files every start resets, before it checks for a second running copy
-// (which also resets them): the result key becomes "false" and a stale
-// "Image.lnk" goes. Reports the first failure.
-platform::Status resetStartFiles(const std::filesystem::path& programFolder);
 
 } // namespace glimmet

@@ -1,6 +1,7 @@
 #include "logo_preparation/core/transfer.h"
 
 #include <cerrno>
+#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -12,7 +13,14 @@ extern char** environ;
 
 namespace glimmet {
 
-platform::Result<int> runProgramAndWait(const std::filesystem::path& program,
+std::string ProgramEnd::describe() const
+{
+    if (signal != 0)
+        return "was ended by signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")";
+    return "exited with status " + std::to_string(exitStatus);
+}
+
+platform::Result<ProgramEnd> runProgramAndWait(const std::filesystem::path& program,
                                         const std::vector<std::string>& arguments)
 {
     if (!program.is_absolute())
@@ -33,9 +41,12 @@ platform::Result<int> runProgramAndWait(const std::filesystem::path& program,
         if (errno != EINTR)
             return platform::systemError("cannot wait for " + program.string());
     }
+    ProgramEnd end;
     if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return WEXITSTATUS(status);
+        end.signal = WTERMSIG(status);
+    else
+        end.exitStatus = WEXITSTATUS(status);
+    return end;
 }
 
 std::filesystem::path transferProgramIn(const std::filesystem::path& programFolder)
@@ -44,7 +55,8 @@ std::filesystem::path transferProgramIn(const std::filesystem::path& programFold
 }
 
 platform::Result<SendReport> sendConvertedImage(LogoPreparationState& state,
-                                                const std::filesystem::path& transferProgram)
+                                                const std::filesystem::path& transferProgram,
+                                                const std::function<void()>& beforeWait)
 {
     state.transferFilePath = state.programFolder / file_name::HandOver;
     if (auto removed = removeIfPresent(state.transferFilePath); !removed)
@@ -60,6 +72,8 @@ platform::Result<SendReport> sendConvertedImage(LogoPreparationState& state,
         report.end = SendEnd::LeftForCaller;
         return report;
     }
+    if (beforeWait)
+        beforeWait();
     auto ran = runProgramAndWait(transferProgram, {"T"});
     // Nothing runs any more, whichever way the start went: the main
     // window's Cancel must work again.
@@ -69,10 +83,27 @@ platform::Result<SendReport> sendConvertedImage(LogoPreparationState& state,
         report.end = SendEnd::StartFailed;
         return report;
     }
-    report.exitStatus = *ran;
+    report.transfer = *ran;
+    if (!report.transfer.succeeded()) {
+        // The logo did not reach the register: "Image.cnv" stays for another
+        // try, and an unattended caller must not find an old success.
+        report.end = SendEnd::TransferFailed;
+        if (state.startMode() != StartMode::Interactive)
+            if (auto written = writeResultKey(state.programFolder, false); !written)
+                report.problem = written.error().message;
+        return report;
+    }
     if (auto deleted = deleteWorkImages(state.programFolder); !deleted)
         report.problem = deleted.error().message;
     return report;
+}
+
+std::string transferFailureText(const std::string& why, const std::filesystem::path& programFolder)
+{
+    return "The logo was not sent: " + why + ".\n" + "Its log " +
+           (programFolder / file_name::TransferLog).string() + " tells why.\n" +
+           "The converted logo stays in " + (programFolder / file_name::MemoryImage).string() +
+           " until the next conversion.";
 }
 
 platform::Status saveConvertedImage(const LogoPreparationState& state, const std::filesystem::path& target)

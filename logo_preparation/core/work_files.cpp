@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "logo_preparation/core/memory_image.h"
+
 namespace glimmet {
 namespace {
 
@@ -69,10 +71,14 @@ platform::Status deleteWorkImages(const std::filesystem::path& programFolder)
 
 platform::Status copyReplacing(const std::filesystem::path& source, const std::filesystem::path& target)
 {
-    std::error_code error;
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        return platform::systemError("cannot copy " + source.string() + " to " + target.string(), error.value());
+    auto bytes = readFileBytes(source);
+    if (!bytes)
+        return platform::Error{bytes.error().code, "cannot copy " + source.string() + " to " + target.string() + ": " +
+                                                       bytes.error().message, bytes.error().systemError};
+    auto written = writeFileBytes(target, *bytes);
+    if (!written)
+        return platform::Error{written.error().code, "cannot copy " + source.string() + " to " + target.string() +
+                                                         ": " + written.error().message, written.error().systemError};
     return platform::success();
 }
 

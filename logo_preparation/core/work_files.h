@@ -22,6 +22,7 @@ constexpr std::string_view HandOver = "DRAVIK.$$$";    // what the transfer prog
 constexpr std::string_view CallerTemp = "PARVANE.$$$";
 constexpr std::string_view StaleLink = "Image.lnk";
 constexpr std::string_view TransferProgram = "dravik";
+constexpr std::string_view TransferLog = "dravik.log"; // the transfer program's verdicts
 constexpr std::string_view LogoFolder = "logo";
 constexpr std::string_view ConverterLibrary = "libSarvix.so";
 } // namespace file_name
@@ -41,7 +42,9 @@ platform::Status deleteTransferTempFiles(const std::filesystem::path& programFol
 platform::Status deleteWorkImages(const std::filesystem::path& programFolder);
 
 // Copies source over target, replacing it: the hand-over file and the saved
-// register data file are copies of "Image.cnv".
+// register data file are copies of "Image.cnv". The copy is written beside
+// target and renamed over it once whole, so after any failure (a full disk
+// included) target is the old file or the new one, never a cut copy.
 platform::Status copyReplacing(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // The newest "*.bmp" file of folder (extension in any case, regular files

@@ -2,6 +2,7 @@
 #include <QPushButton>
 
 #include "app_fixture.h"
+#include "platform/profile.h"
 
 namespace glimmet::testing {
 namespace {
@@ -81,6 +82,7 @@ TEST_F(JobTest, ConvertSavesTheMemoryImageAsADataFile)
     EXPECT_EQ(fileDialogs[1].title, "Save as");
     EXPECT_EQ(fileDialogs[1].kind, platform::FileDialogRequest::Kind::Save);
     EXPECT_EQ(fileDialogs[1].filter, "ECRdata(*.fd)|*.fd|All(*.*)|*.*");
+    EXPECT_EQ(fileDialogs[1].fileName, "*.fd");
     EXPECT_EQ(readBytes(folder / "old.fd"), image);
     EXPECT_FALSE(fs::exists(folder / "Image.cnv"));
     EXPECT_FALSE(fs::exists(folder / "Image.wrk"));
@@ -168,6 +170,39 @@ TEST_F(JobTest, UnattendedSendRunsTheTransferProgramAndLeavesTheKeyFalse)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(fs::exists(folder / "outbox"));
     EXPECT_EQ(resultKey(), "false");
+    EXPECT_EQ(unattendedExitStatus(*program), 0);
+}
+
+TEST_F(JobTest, AFailedSendIsToldAndKeepsTheConvertedLogo)
+{
+    struct Case {
+        const char* script;
+        const char* told;
+    } cases[] = {{"#!/bin/sh\necho 'refused: test' >> \"$(dirname \"$0\")/dravik.log\"\nexit 1\n", "exited with status 1"},
+                 {"#!/bin/sh\nkill -TERM $$\n", "was ended by signal 15"}};
+    for (const auto& c : cases) {
+        transferProgram = folder.write("failing-transfer", c.script);
+        fs::permissions(transferProgram, fs::perms::owner_all);
+        platform::writeProfileString(folder / "glimmet.ini", "RESULT", "parvane", "true");
+        boxes.boxes.clear();
+        shown.clear();
+        auto program = start("ChildSendUncnd");
+        ASSERT_TRUE(program);
+        answers = {Answer::First, Answer::First};
+        fileAnswers = {(folder / "picture.bmp").string()};
+        EXPECT_TRUE(runOrShow(*program));
+
+        ASSERT_EQ(shown.size(), 2u) << c.told;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.told;
+        EXPECT_NE(boxes.boxes[0].text.find(c.told), std::string::npos) << boxes.boxes[0].text;
+        EXPECT_NE(boxes.boxes[0].text.find((folder / "dravik.log").string()), std::string::npos);
+        EXPECT_EQ(boxes.boxes[0].style & 0xF0u, platform::mb::IconStop);
+        EXPECT_EQ(readBytes(folder / "Image.cnv"), image) << c.told;
+        EXPECT_FALSE(fs::exists(folder / "DRAVIK.$$$"));
+        EXPECT_EQ(resultKey(), "false");
+        EXPECT_EQ(program->state.jobEnd, JobEnd::Failed);
+        EXPECT_EQ(unattendedExitStatus(*program), 1);
+    }
 }
 
 TEST_F(JobTest, UnattendedQvRunSendsTheNewestLogoAndReportsThroughTheResultKey)
@@ -197,6 +232,7 @@ TEST_F(JobTest, UnattendedQvRunsThatEndEarlyLeaveTheKeyFalse)
     EXPECT_TRUE(runOrShow(*empty));
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(resultKey(), "false");
+    EXPECT_EQ(unattendedExitStatus(*empty), 1);
     empty.reset();
 
     auto program = start("ChildSendUncndQV");

@@ -3,7 +3,11 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app_fixture.h"
+#include "platform/profile.h"
 
 namespace glimmet::testing {
 namespace {
@@ -121,15 +125,46 @@ TEST_F(MainWindowTest, ClosingAsksUnlessTheProgramWasStartedWithArguments)
 
 TEST_F(MainWindowTest, ASecondCopyResetsTheResultKeyAndEndsWithAWarning)
 {
+    folder.write("Image.lnk", "stale");
     auto first = start("");
     ASSERT_TRUE(first);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Image.lnk")); // the copy that runs clears it
     folder.write("glimmet.ini", "[RESULT]\nparvane=true\n");
+    folder.write("Image.lnk", "the running copy's");
     auto second = start("");
     EXPECT_FALSE(second);
     EXPECT_EQ(resultKey(), "false");
+    EXPECT_EQ(folder.read("Image.lnk"), "the running copy's");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Already running.");
     EXPECT_EQ(boxes.boxes[0].title, "Glimmet for Kestrin");
+}
+
+// An unattended caller reads the result key: a folder that takes no new
+// file still gets the key rewritten, and a key that cannot be written at all
+// stops the run on standard error instead of leaving an old success.
+TEST_F(MainWindowTest, AReadOnlyProgramFolderNeverLeavesAnOldSuccess)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    folder.write("glimmet.ini", folder.read("glimmet.ini") + "[RESULT]\nparvane=true\n");
+    ::chmod(folder.path().c_str(), 0555);
+    auto program = start("ChildSendUncndQVbyDF");
+    EXPECT_TRUE(program);
+    EXPECT_EQ(resultKey(), "false");
+    program.reset();
+
+    ::chmod(folder.path().c_str(), 0755);
+    platform::writeProfileString(folder / "glimmet.ini", "RESULT", "parvane", "true");
+    ::chmod((folder / "glimmet.ini").c_str(), 0444);
+    ::chmod(folder.path().c_str(), 0555);
+    ::testing::internal::CaptureStderr();
+    auto refused = start("ChildSendUncndQVbyDF");
+    auto told = ::testing::internal::GetCapturedStderr();
+    ::chmod(folder.path().c_str(), 0755);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(told.find("result key cannot be reset"), std::string::npos) << told;
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(MainWindowTest, LockDisablesOkAndTheOperationsAndRestoresCancel)

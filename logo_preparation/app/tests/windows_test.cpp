@@ -2,7 +2,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
+#include <chrono>
+#include <thread>
 
 #include "app_fixture.h"
 #include "logo_preparation/app/text_windows.h"
@@ -160,6 +164,102 @@ TEST_F(WindowsTest, AboutWindowShowsItsThreeLinesEvenWhenEmpty)
 
 namespace glimmet::testing {
 namespace {
+
+// The texts the program ships with, in the program folder of the test.
+void useShippedTexts(const TempFolder& folder)
+{
+    const char* source = std::getenv("ECR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::filesystem::copy_file(std::filesystem::path(source) / "data" / "Mes_Text.ini", folder / "Mes_Text.ini",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+void expectLabelsInside(const QWidget& window, const std::string& what)
+{
+    for (const auto* label : window.findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
+        EXPECT_TRUE(window.rect().contains(label->geometry()))
+            << what << ": \"" << label->text().toStdString() << "\" at " << label->x() << "," << label->y() << " "
+            << label->width() << "x" << label->height() << " in " << window.width() << "x" << window.height();
+    }
+}
+
+// Over the limit, a peak line alone, and both: every line of the preview
+// stays whole inside the window with the texts the program ships with.
+TEST_F(WindowsTest, ThePreviewsLinesLieInsideItsWindowWithTheShippedTexts)
+{
+    useShippedTexts(folder);
+    const std::pair<float, int> warnings[] = {{45.125f, 0}, {12.5f, 3}, {169.41176f, 2}, {12.5f, 0}};
+    for (const auto& [duty, peakLine] : warnings) {
+        scriptImage(duty, peakLine);
+        auto program = start("");
+        ASSERT_TRUE(program);
+        PreviewRequest request{folder.path(), folder / "picture.bmp", 1, true};
+        auto outcome = runPreviewConversion(request, program->state.machine, *program->converter, program->texts);
+        PreviewWindow window(program->state, outcome);
+        window.show();
+        const std::string what = std::to_string(duty) + "% peak " + std::to_string(peakLine);
+        EXPECT_EQ(window.warningLabel()->text().isEmpty(), peakLine == 0 && duty < 30.0f) << what;
+        expectLabelsInside(window, what);
+        EXPECT_GE(window.warningLabel()->x(), window.dutyLabel()->x()) << what;
+        window.close();
+    }
+}
+
+TEST_F(WindowsTest, TheMainWindowIsCentredAtItsFinalSize)
+{
+    auto program = start("");
+    ASSERT_TRUE(program);
+    auto& window = *program->window;
+    const QRect placed = window.geometry();
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), placed.size()); // showing changes nothing
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_NEAR(window.geometry().center().x(), screen.center().x(), 2);
+    EXPECT_NEAR(window.geometry().center().y(), screen.center().y(), 2);
+    expectLabelsInside(window, "main window");
+}
+
+// Clicks on the locked window while the transfer program runs are not
+// delivered afterwards: they would start a second job.
+TEST_F(WindowsTest, ClicksDuringTheTransferDoNotStartASecondJob)
+{
+    transferProgram = folder.write("slow-transfer", "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\nsleep 1\n");
+    std::filesystem::permissions(transferProgram, std::filesystem::perms::owner_all);
+    auto program = start("");
+    ASSERT_TRUE(program);
+    program->window->show();
+    QPushButton* ok = program->window->okButton();
+    const QPointF centre = QRectF(ok->rect()).center();
+    const QPointF global = ok->mapToGlobal(centre);
+    answers = {Answer::First, Answer::First};
+    fileAnswers = {(folder / "picture.bmp").string()};
+
+    // Made here, posted by the thread while this one waits for the program.
+    std::vector<QMouseEvent*> clicks;
+    for (int click = 0; click < 3; ++click) {
+        clicks.push_back(new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
+                                         Qt::NoModifier));
+        clicks.push_back(new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
+                                         Qt::NoModifier));
+    }
+    std::thread clicker([&] {
+        for (int i = 0; i < 400 && !std::filesystem::exists(folder / "started"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (auto* click : clicks)
+            QCoreApplication::postEvent(ok, click);
+    });
+    program->window->okClick();
+    clicker.join();
+    ASSERT_TRUE(std::filesystem::exists(folder / "started"));
+    QApplication::processEvents();
+
+    EXPECT_EQ(shown.size(), 2u); // one confirm and one preview: no second job
+    EXPECT_EQ(fileDialogs.size(), 1u);
+    EXPECT_TRUE(ok->isEnabled());
+}
 
 TEST_F(WindowsTest, TheWarningLineStaysClearOfTheButtons)
 {

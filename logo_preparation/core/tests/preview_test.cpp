@@ -1,6 +1,9 @@
 #include "logo_preparation/core/preview.h"
 
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -163,13 +166,22 @@ TEST_F(Preview, MissingLibraryIsAFailureNamingTheLibrary)
     EXPECT_NE(boxes.boxes[0].text.find("No such file"), std::string::npos);
 }
 
-TEST_F(Preview, ALibraryWithoutPictConvertIsAFailure)
+TEST_F(Preview, ALibraryThatCannotServeIsAFailure)
 {
+    // A file that is no library, and a real library without PictConvert.
     folder.write("libSarvix.so", "not a library");
-    SarvixLibrary broken(SarvixLibrary::fileIn(folder.path()));
-    EXPECT_FALSE(runPreviewConversion(request, machine, broken, texts).converted);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_NE(boxes.boxes[0].text.find("libSarvix.so"), std::string::npos);
+    std::filesystem::copy_file(NO_PICTCONVERT_FILE, folder / "libOther.so");
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {SarvixLibrary::fileIn(folder.path()), "Can't load the logo image library"},
+        {std::filesystem::absolute(folder / "libOther.so"), "Can't find PictConvert"}};
+    for (const auto& [file, told] : cases) {
+        boxes.boxes.clear();
+        SarvixLibrary broken(file);
+        EXPECT_FALSE(runPreviewConversion(request, machine, broken, texts).converted) << file;
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_NE(boxes.boxes[0].text.find(told), std::string::npos) << boxes.boxes[0].text;
+        EXPECT_NE(boxes.boxes[0].text.find(file.filename().string()), std::string::npos);
+    }
 }
 
 TEST_F(Preview, AMachineValueThePreviewCannotDrawStopsBeforeTheLibrary)
@@ -179,7 +191,36 @@ TEST_F(Preview, AMachineValueThePreviewCannotDrawStopsBeforeTheLibrary)
     EXPECT_FALSE(run().converted);
     EXPECT_EQ(FakeSarvix_LastCall()->count, 0);
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_NE(boxes.boxes[0].text.find("TOTALWIDTH"), std::string::npos);
+    EXPECT_NE(boxes.boxes[0].text.find("Total width"), std::string::npos);
+}
+
+// An old image left in place would be read as the new one: a failure code
+// shown as a duty of 121 %.
+TEST_F(Preview, AnOldImageThatCannotBeDeletedStopsBeforeTheLibrary)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    testing::writeBytes(folder / "Image.cnv", image);
+    script(121.0f, 0, nullptr);
+    ::chmod(folder.path().c_str(), 0555);
+    auto outcome = run();
+    ::chmod(folder.path().c_str(), 0755);
+    EXPECT_FALSE(outcome.converted);
+    EXPECT_EQ(FakeSarvix_LastCall()->count, 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find((folder / "Image.cnv").string()), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_EQ(outcome.dutyLine, "");
+}
+
+TEST_F(Preview, FileProblemsAreToldBeforeTheDutyWarning)
+{
+    std::filesystem::create_directories(folder / "Image.wrk" / "blocked");
+    script(45.0f, 0, &image);
+    auto outcome = run();
+    EXPECT_TRUE(outcome.converted);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_NE(boxes.boxes[0].text.find("Image.wrk"), std::string::npos);
+    EXPECT_EQ(boxes.boxes[1].title, "Duty Warning");
 }
 
 TEST_F(Preview, ClosingDeletesThePreviewBitmap)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "logo_preparation/core/settings.h"
 #include "platform/profile.h"
 #include "test_support.h"
 
@@ -38,21 +39,18 @@ TEST(StartArguments, OnlyTheTwoQvVerbsReportThroughTheResultKey)
     EXPECT_FALSE(initialState("/p", "ChildSendUncnd").isQvMode());
 }
 
-TEST(StartFiles, ResultKeyIsResetAndStaleLinkRemoved)
+TEST(StartFiles, ResultKeyIsResetAndEveryOtherLineKept)
 {
     TempFolder folder;
     folder.write("glimmet.ini", "[SECTION]\nNUM=1\n[RESULT]\nparvane=true\n");
-    folder.write("Image.lnk", "x");
-    ASSERT_TRUE(resetStartFiles(folder.path()).ok());
-    EXPECT_EQ(platform::readProfileString(folder / "glimmet.ini", "RESULT", "parvane"), "false");
-    EXPECT_FALSE(std::filesystem::exists(folder / "Image.lnk"));
-    EXPECT_EQ(platform::readProfileString(folder / "glimmet.ini", "SECTION", "NUM"), "1");
+    ASSERT_TRUE(writeResultKey(folder.path(), false).ok());
+    EXPECT_EQ(folder.read("glimmet.ini"), "[SECTION]\nNUM=1\n[RESULT]\nparvane=false\n");
 }
 
 TEST(StartFiles, MissingSettingsFileIsCreatedWithTheResultKey)
 {
     TempFolder folder;
-    ASSERT_TRUE(resetStartFiles(folder.path()).ok());
+    ASSERT_TRUE(writeResultKey(folder.path(), false).ok());
     EXPECT_EQ(folder.read("glimmet.ini"), "[RESULT]\r\nparvane=false\r\n");
 }
 

@@ -1,5 +1,6 @@
 #include "logo_preparation/core/transfer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "platform/profile.h"
 #include "logo_preparation/core/work_files.h"
 #include "test_support.h"
+#include "testing/file_size_limit.h"
 
 namespace glimmet {
 namespace {
@@ -15,13 +17,13 @@ namespace {
 using testing::TempFolder;
 
 // A stand-in transfer program: records its arguments and whether the
-// hand-over file equals the memory image, then exits with 3.
+// hand-over file equals the memory image, then exits with 0.
 constexpr const char* RecordingProgram = "#!/bin/sh\n"
                                          "folder=$(dirname \"$0\")\n"
                                          "printf '%s\\n' \"$@\" > \"$folder/arguments.txt\"\n"
                                          "cmp -s \"$folder/DRAVIK.\\$\\$\\$\" \"$folder/Image.cnv\" && "
                                          "echo same > \"$folder/handover.txt\"\n"
-                                         "exit 3\n";
+                                         "exit 0\n";
 
 std::filesystem::path writeProgram(const TempFolder& folder, const char* name, const char* script)
 {
@@ -56,7 +58,7 @@ TEST_F(Send, StartsTheTransferProgramWithTAndDeletesTheWorkImages)
     auto report = sendConvertedImage(state, program);
     ASSERT_TRUE(report.ok()) << report.error().message;
     EXPECT_EQ(report->end, SendEnd::Transferred);
-    EXPECT_EQ(report->exitStatus, 3);
+    EXPECT_TRUE(report->transfer.succeeded());
     EXPECT_EQ(folder.read("arguments.txt"), "T\n");
     EXPECT_EQ(folder.read("handover.txt"), "same\n");
     EXPECT_FALSE(state.sendBusy);
@@ -71,9 +73,35 @@ TEST_F(Send, ArgumentsReachTheProgramUnchangedWithoutAShell)
     auto program = writeProgram(folder, "echo args", "#!/bin/sh\nprintf '[%s]' \"$@\" > \"$(dirname \"$0\")/out\"\n");
     auto status = runProgramAndWait(program, {"T", "a b", "$(touch x)", ";", ""});
     ASSERT_TRUE(status.ok());
-    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(status->succeeded());
     EXPECT_EQ(folder.read("out"), "[T][a b][$(touch x)][;][]");
     EXPECT_FALSE(std::filesystem::exists(folder / "x"));
+}
+
+TEST_F(Send, AFailedTransferKeepsTheImageAndLeavesNoSuccessInTheResultKey)
+{
+    struct Case {
+        const char* script;
+        int exitStatus, signal;
+        const char* told;
+    } cases[] = {{"#!/bin/sh\nexit 1\n", 1, 0, "exited with status 1"},
+                 {"#!/bin/sh\nkill -KILL $$\n", 0, 9, "was ended by signal 9"}};
+    for (const auto& c : cases) {
+        SetUp();
+        platform::writeProfileString(folder / "glimmet.ini", "RESULT", "parvane", "true");
+        auto program = writeProgram(folder, "dravik", c.script);
+        auto state = initialState(folder.path(), "ChildSendUncnd");
+        auto report = sendConvertedImage(state, program);
+        ASSERT_TRUE(report.ok()) << c.told;
+        EXPECT_EQ(report->end, SendEnd::TransferFailed) << c.told;
+        EXPECT_EQ(report->transfer.exitStatus, c.exitStatus);
+        EXPECT_EQ(report->transfer.signal, c.signal);
+        EXPECT_EQ(report->transfer.describe().rfind(c.told, 0), 0u) << report->transfer.describe();
+        EXPECT_EQ(folder.read("Image.cnv"), std::string(13312, 'i')) << c.told;
+        EXPECT_TRUE(std::filesystem::exists(folder / "Image.wrk"));
+        EXPECT_FALSE(state.sendBusy);
+        EXPECT_EQ(resultKey(), "false") << c.told;
+    }
 }
 
 TEST_F(Send, TheQvModesLeaveTheImageForTheCaller)
@@ -130,6 +158,29 @@ TEST_F(Send, SavingCopiesTheImageOverTheTarget)
     EXPECT_FALSE(std::filesystem::exists(folder / "Image.wrk"));
 }
 
+TEST_F(Send, ACopyThatDoesNotFitKeepsTheOldFile)
+{
+    // Room for the small old files, not for the 13,312-byte image.
+    folder.write("saved.fd", "old");
+    auto state = initialState(folder.path(), "");
+    {
+        ecr_testing::FileSizeLimit fullDisk(4096);
+        ASSERT_TRUE(fullDisk.active());
+        auto saved = saveConvertedImage(state, folder / "saved.fd");
+        EXPECT_FALSE(saved.ok());
+        auto handedOver = copyReplacing(folder / "Image.cnv", folder / "DRAVIK.$$$");
+        EXPECT_FALSE(handedOver.ok());
+    }
+    EXPECT_EQ(folder.read("saved.fd"), "old");
+    EXPECT_EQ(folder.read("DRAVIK.$$$"), "stale");
+    EXPECT_EQ(folder.read("Image.cnv"), std::string(13312, 'i')); // kept for another try
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"DRAVIK.$$$", "Image.cnv", "Image.wrk", "glimmet.ini", "saved.fd"}));
+}
+
 // The whole hand-over with our transfer program: it takes the image, and
 // the job's clean-up removes what it left behind.
 TEST_F(Send, WithTheSuitesTransferProgram)
@@ -144,7 +195,7 @@ TEST_F(Send, WithTheSuitesTransferProgram)
     auto state = initialState(folder.path(), "ChildSendUncnd");
     auto report = sendConvertedImage(state, transferProgramIn(folder.path()));
     ASSERT_TRUE(report.ok());
-    EXPECT_EQ(report->exitStatus, 0) << folder.read("dravik.log");
+    EXPECT_TRUE(report->transfer.succeeded()) << folder.read("dravik.log");
     EXPECT_EQ(testing::readBytes(folder / "outbox" / "logo-0001.cnv"), image);
     ASSERT_TRUE(std::filesystem::exists(folder / "DRAVIK.$02"));
 
