@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "logo_preparation/core/memory_image.h"
+#include "platform/atomic_file.h"
 
 namespace glimmet {
 namespace {
@@ -71,14 +71,12 @@ platform::Status deleteWorkImages(const std::filesystem::path& programFolder)
 
 platform::Status copyReplacing(const std::filesystem::path& source, const std::filesystem::path& target)
 {
-    auto bytes = readFileBytes(source);
-    if (!bytes)
-        return platform::Error{bytes.error().code, "cannot copy " + source.string() + " to " + target.string() + ": " +
-                                                       bytes.error().message, bytes.error().systemError};
-    auto written = writeFileBytes(target, *bytes);
-    if (!written)
-        return platform::Error{written.error().code, "cannot copy " + source.string() + " to " + target.string() +
-                                                         ": " + written.error().message, written.error().systemError};
+    auto copied = platform::copyFileAtomically(source, target);
+    if (!copied)
+        return platform::Error{copied.error().code,
+                               "cannot copy " + source.string() + " to " + target.string() + ": " +
+                                   copied.error().message,
+                               copied.error().systemError};
     return platform::success();
 }
 
