@@ -316,7 +316,7 @@ bool CmdWizard::eventFilter(QObject* watched, QEvent* event)
             auto* box = txtWiz1[static_cast<std::size_t>(k)];
             if (watched != box)
                 continue;
-            const auto& screen = m_session ? m_session->screen() : std::nullopt;
+            const WizardScreen* screen = m_session && m_session->screen() ? &*m_session->screen() : nullptr;
             if (event->type() == QEvent::FocusOut && screen && k < screen->visibleCount())
                 box->setText(qt(boxTextPadded(screen->items[static_cast<std::size_t>(k)], box->text().toStdString())));
             box->selectAll();

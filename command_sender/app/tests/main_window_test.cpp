@@ -31,6 +31,19 @@ protected:
     {
         return QTest::qWaitFor([&] { return window.state().Activated; }, 5000);
     }
+
+    // Command Wizard from the File menu (the changed text not saved: No);
+    // the wizard's window, or nullptr.
+    QWidget* openWizard(MainWindow& window)
+    {
+        const auto before = QApplication::topLevelWidgets();
+        boxes.answers.push_back(platform::id::No);
+        window.fileCommand(6);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (!before.contains(widget) && widget->isVisible())
+                return widget;
+        return nullptr;
+    }
 };
 
 TEST_F(MainWindowTest, TextsFromTheSettingsFileAndTheUntitledCaption)
@@ -159,15 +172,9 @@ TEST_F(MainWindowTest, WizardClosedFromItsTitleBarIsACancelThatKeepsTheTextUnsav
     auto window = started();
     ASSERT_TRUE(activated(*window));
     window->editor().setPlainText("kept");
-    const auto before = QApplication::topLevelWidgets();
-    boxes.answers.push_back(platform::id::No);
-    window->fileCommand(6); // Command Wizard (the text is changed: answered No)
+    QPointer<QWidget> wizard = openWizard(*window);
+    ASSERT_TRUE(wizard);
     EXPECT_FALSE(window->isEnabled());
-    QWidget* wizard = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (!before.contains(widget) && widget->isVisible())
-            wizard = widget;
-    ASSERT_NE(wizard, nullptr);
     wizard->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->isEnabled(); }, 5000));
     QTest::qWait(50); // the activation that would take over a wizard result
@@ -186,13 +193,7 @@ TEST_F(MainWindowTest, ClosingTheMainWindowClosesAnOpenWizardFirstAsACancel)
     auto window = started();
     ASSERT_TRUE(activated(*window));
     window->editor().setPlainText("kept");
-    const auto before = QApplication::topLevelWidgets();
-    boxes.answers.push_back(platform::id::No);
-    window->fileCommand(6);
-    QPointer<QWidget> wizard;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (!before.contains(widget) && widget->isVisible())
-            wizard = widget;
+    QPointer<QWidget> wizard = openWizard(*window);
     ASSERT_TRUE(wizard);
 
     const auto asked = boxes.boxes.size();
