@@ -40,7 +40,7 @@ bool EditorDocument::QuerySaveChanges()
 
 bool EditorDocument::LoadFileToEditor(std::string_view path)
 {
-    auto text = loadTextWithLimit(m_sys, path, m_window.caption);
+    auto text = loadDocumentText(m_sys, path, m_window.caption);
     if (!text) {
         showMessage(m_sys, msg::RuntimeError, m_window.caption, text.error().message);
         return false;
@@ -61,6 +61,7 @@ void EditorDocument::open()
             return;
     } else {
         m_editor.setText("");
+        m_sys.CutDocumentFile.clear();
     }
     m_sys.DocumentPath = path;
     setCaption();
@@ -74,6 +75,7 @@ void EditorDocument::close()
         return;
     m_editor.setText("");
     m_sys.DocumentPath.clear();
+    m_sys.CutDocumentFile.clear();
     setCaption();
     m_window.Dirty = false;
     m_sys.HeldEditorText.clear();
@@ -81,7 +83,7 @@ void EditorDocument::close()
 
 bool EditorDocument::saveTo(const std::string& path)
 {
-    if (!SaveEditorText(m_sys, m_editor.text(), path, m_window.caption))
+    if (!SaveDocumentText(m_sys, m_editor.text(), path, m_window.caption))
         return false;
     m_sys.DocumentPath = path;
     setCaption();
@@ -128,6 +130,7 @@ void EditorDocument::openAndCommunicate(JobWindows& windows)
     if (trimBlanks(m_sys.CommandFilePath).empty() || !FileExists(m_sys, m_sys.CommandFilePath)) {
         m_editor.setText("");
         m_sys.DocumentPath.clear();
+        m_sys.CutDocumentFile.clear();
         setCaption();
         m_window.Dirty = false;
         return;

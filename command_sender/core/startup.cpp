@@ -112,7 +112,7 @@ void MainWindowLife::firstActivation()
 
 bool MainWindowLife::LoadBatchFile(std::string_view path)
 {
-    auto text = loadTextWithLimit(m_sys, path, m_window.caption);
+    auto text = loadDocumentText(m_sys, path, m_window.caption);
     if (!text) {
         showMessage(m_sys, msg::CannotReadFile, m_window.caption);
         return false;

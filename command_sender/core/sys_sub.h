@@ -28,6 +28,10 @@ struct SysSub {
     std::int16_t CommMode = 0;
     // The document in the editor, empty when untitled.
     std::string DocumentPath;
+    // The file whose document was cut at 32000 bytes when it was loaded (the
+    // editor and the wizard hold only its start); empty when none. Writing
+    // that text back over the file would drop its end, so no save may.
+    std::filesystem::path CutDocumentFile;
     std::string ExeTitle;
     std::string AllFilterText;
     std::string CommandFilterText;

@@ -66,6 +66,40 @@ bool mayWriteBack(const SysSub& sys, bool cut, std::string_view path, std::strin
     return false;
 }
 
+platform::Result<std::string> loadDocumentText(SysSub& sys, std::string_view path, std::string_view title)
+{
+    auto content = readTextFile(sys, path);
+    if (!content)
+        return content.error();
+    if (content->cut) {
+        sys.CutDocumentFile = resolvePath(sys, path);
+        showMessage(sys, msg::FileTooLong, title);
+    } else if (isCutDocumentFile(sys, path)) {
+        // The file is short enough now: what was read is all of it.
+        sys.CutDocumentFile.clear();
+    }
+    return std::move(content->text);
+}
+
+bool isCutDocumentFile(const SysSub& sys, std::string_view path)
+{
+    if (sys.CutDocumentFile.empty() || trimBlanks(path).empty())
+        return false;
+    const auto target = resolvePath(sys, path);
+    std::error_code error;
+    // The same file under another name (a link, another case) counts too.
+    if (std::filesystem::equivalent(target, sys.CutDocumentFile, error))
+        return true;
+    return target.lexically_normal() == sys.CutDocumentFile.lexically_normal();
+}
+
+bool SaveDocumentText(const SysSub& sys, std::string_view text, std::string_view path, std::string_view title)
+{
+    if (!mayWriteBack(sys, isCutDocumentFile(sys, path), path, title))
+        return false;
+    return SaveEditorText(sys, text, path, title);
+}
+
 platform::Status writeTextFile(const SysSub& sys, std::string_view path, std::string_view text)
 {
     if (trimBlanks(path).empty())

@@ -36,6 +36,17 @@ platform::Result<std::string> loadTextWithLimit(const SysSub& sys, std::string_v
 // lost. False after message 0 naming the file, titled title.
 bool mayWriteBack(const SysSub& sys, bool cut, std::string_view path, std::string_view title);
 
+// loadTextWithLimit for the document the editor or the wizard works on:
+// records in CutDocumentFile whether the text is only the file's start.
+platform::Result<std::string> loadDocumentText(SysSub& sys, std::string_view path, std::string_view title);
+
+// True when path is the file a document was cut from (CutDocumentFile).
+bool isCutDocumentFile(const SysSub& sys, std::string_view path);
+
+// SaveEditorText for a document: refuses to write over the file its text
+// was cut from (mayWriteBack) and gives false.
+bool SaveDocumentText(const SysSub& sys, std::string_view text, std::string_view path, std::string_view title);
+
 // Replaces the file's content with text, unchanged (no line end added). A
 // failure leaves the old file and is a run-time error.
 platform::Status writeTextFile(const SysSub& sys, std::string_view path, std::string_view text);

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "command_sender/core/main_texts.h"
+#include "command_sender/core/text_file.h"
 #include "command_sender/core/tests/sender_fixture.h"
 
 namespace parvane {
@@ -145,6 +146,49 @@ TEST_F(EditorDocumentTest, AFailedOpenKeepsTheDocumentAsItWas)
     EXPECT_EQ(sys.DocumentPath, "");
     EXPECT_EQ(window.caption, "PARVANE - Untitled");
     ASSERT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(EditorDocumentTest, ADocumentCutOnLoadIsNeverWrittenBackOverItsFile)
+{
+    std::string whole(40000, 'x');
+    whole.replace(MaxTextBytes, 8, "THE END!");
+    const auto original = folder.write("BIG.CMD", whole);
+    dialogs.answers = {original.string()};
+    document.open();
+    EXPECT_EQ(messages(), std::vector<std::string>{"message 105"});
+    EXPECT_EQ(editor.value.size(), MaxTextBytes);
+
+    // Save, and Save As naming the same file (also by another case), refuse with
+    // a reason; the file keeps its end.
+    boxes.boxes.clear();
+    type(editor.value + "more");
+    document.save();
+    dialogs.answers = {original.string(), (folder / "big.cmd").string()};
+    document.saveAs();
+    document.saveAs();
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    for (const auto& box : boxes.boxes)
+        EXPECT_NE(box.text.find("is longer than 32000 bytes"), std::string::npos) << box.text;
+    EXPECT_EQ(folder.read("BIG.CMD"), whole);
+    EXPECT_TRUE(window.Dirty);
+    EXPECT_EQ(sys.DocumentPath, original.string());
+
+    // Exit asks; Yes cannot save, so the exit stops rather than lose the text.
+    boxes.answers = {platform::id::Yes};
+    EXPECT_TRUE(document.QuerySaveChanges());
+
+    // Save As to another file writes what is shown; the cut file stays guarded.
+    dialogs.answers = {(folder / "COPY.CMD").string()};
+    document.saveAs();
+    EXPECT_EQ(folder.read("COPY.CMD"), editor.value);
+    EXPECT_FALSE(window.Dirty);
+    EXPECT_FALSE(SaveDocumentText(sys, "x", original.string(), "T"));
+    EXPECT_EQ(folder.read("BIG.CMD"), whole);
+
+    // Another document, or a new one, ends the guard.
+    document.close();
+    EXPECT_TRUE(SaveDocumentText(sys, "short", original.string(), "T"));
+    EXPECT_EQ(folder.read("BIG.CMD"), "short");
 }
 
 TEST_F(EditorDocumentTest, CloseEmptiesTheEditorUnlessCancelled)
