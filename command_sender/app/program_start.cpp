@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "command_sender/app/main_window.h"
+#include "command_sender/core/command_line.h"
+#include "command_sender/core/message_numbers.h"
+#include "command_sender/core/show_message.h"
 #include "command_sender/core/qv_dll_library.h"
 #include "platform/runtime_folder.h"
 
@@ -30,11 +33,44 @@ public:
     std::int32_t CloseComm() override { return -1; }
 };
 
+std::filesystem::path programFolder()
+{
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+// A batch run tells its outcome through its exit status; an interactive run
+// ends as the window's event loop did.
+int endOfRun(const SysSub& sys, const std::vector<std::string>& arguments, int interactiveStatus)
+{
+    if (!isBatchRun(arguments))
+        return interactiveStatus;
+    std::string why;
+    const int status = batchExitStatus(sys, why);
+    if (status != BatchSucceeded)
+        std::fprintf(stderr, "Parvane: %s\n", why.c_str());
+    return status;
+}
+
 } // namespace
+
+int refuseSecondCopy(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::fprintf(stderr, "Parvane: another copy is running\n");
+    if (!isBatchRun(arguments))
+        return 0;
+    // The first copy's run goes on untouched; the caller of this one learns
+    // from the exit status, and with /F or /P from "error.txt", that nothing
+    // was sent.
+    SysSub sys = makeSysSub(programFolder(), {});
+    sys.ShowMessages = !parseCommandLine(arguments).quiet;
+    recordOutcome(sys, msg::AlreadyRunning);
+    return endOfRun(sys, arguments, 0);
+}
 
 int runProgram(QApplication& application, int argc, char** argv)
 {
-    const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
+    const std::filesystem::path folder = programFolder();
     auto tempFile = platform::commandTempFilePath();
     if (!tempFile) {
         std::fprintf(stderr, "Parvane: %s\n", tempFile.error().message.c_str());
@@ -52,19 +88,20 @@ int runProgram(QApplication& application, int argc, char** argv)
     SystemClock clock;
     AppContext context{sys, *library, clock};
 
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     MainWindow window(context, arguments);
     switch (window.load()) {
     case LoadOutcome::EndNow:
-        return 1;
+        return endOfRun(sys, arguments, 1);
     case LoadOutcome::Closed:
         window.close();
-        return 1;
+        return endOfRun(sys, arguments, 1);
     case LoadOutcome::Ready:
         break;
     }
     window.show();
-    return application.exec();
+    const int status = application.exec();
+    return endOfRun(sys, arguments, status);
 }
 
 } // namespace parvane::app

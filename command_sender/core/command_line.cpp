@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "command_sender/core/message_numbers.h"
 #include "command_sender/core/numbers.h"
 
 namespace parvane {
@@ -41,6 +42,29 @@ CommandLine parseCommandLine(std::span<const std::string> arguments)
     }
     line.path = std::string(trimBlanks(joined));
     return line;
+}
+
+bool isBatchRun(std::span<const std::string> arguments)
+{
+    return std::any_of(arguments.begin(), arguments.end(),
+                       [](const std::string& argument) { return !trimBlanks(argument).empty(); });
+}
+
+int batchExitStatus(const SysSub& sys, std::string& why)
+{
+    const auto& outcome = sys.outcome;
+    if (outcome.errorFileFailed) {
+        why = "error.txt could not be written; the run ended with message " +
+              std::to_string(outcome.lastMessage.value_or(-1));
+        return ErrorFileNotWritten;
+    }
+    if (outcome.lastMessage == msg::TransferDone) {
+        why.clear();
+        return BatchSucceeded;
+    }
+    why = outcome.lastMessage ? "the run ended with message " + std::to_string(*outcome.lastMessage)
+                              : "the run ended without an outcome";
+    return BatchFailed;
 }
 
 } // namespace parvane

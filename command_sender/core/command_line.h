@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "command_sender/core/sys_sub.h"
+
 namespace parvane {
 
 struct CommandLine {
@@ -17,5 +19,18 @@ struct CommandLine {
 // Only the first argument of each option is taken, the upper-case form
 // first; a second one stays part of the path.
 CommandLine parseCommandLine(std::span<const std::string> arguments);
+
+// Whether the program runs a command file unattended: the command line holds
+// more than blanks.
+bool isBatchRun(std::span<const std::string> arguments);
+
+// Exit statuses of a batch run.
+constexpr int BatchSucceeded = 0;       // the transfer ended normally (message 151)
+constexpr int BatchFailed = 1;          // it ended with another number, or none
+constexpr int ErrorFileNotWritten = 2;  // "error.txt" does not hold the last number
+
+// The exit status of a batch run from what it told (SysSub::outcome); why
+// gets a line for standard error when the status is not BatchSucceeded.
+int batchExitStatus(const SysSub& sys, std::string& why);
 
 } // namespace parvane

@@ -5,6 +5,7 @@
 namespace parvane::msg {
 
 constexpr int RuntimeError = 0;       // the error description is the whole text
+constexpr int MalformedCommandFile = 1; // worker result; also a blank terminal number
 constexpr int CannotReadFile = 8;     // a command file or document cannot be read
 constexpr int StopRequested = 36;     // worker result of a stop request
 constexpr int KeyMissing = 101;       // a settings key is missing or empty
@@ -16,6 +17,7 @@ constexpr int KeyNotWritten = 106;    // a settings key cannot be written
 constexpr int EntryNumberRange = 107; // a short-cut entry number outside 1 to 10
 constexpr int LibraryFailed = 108;    // library start failed; a result above 100
 constexpr int TablesBusy = 109;       // tables still loading after the wait
+constexpr int AlreadyRunning = 110;   // a command-line run refused: another copy runs
 constexpr int NothingToSend = 111;
 constexpr int LineNotOpened = 112;
 constexpr int TransferStopped = 113;
@@ -31,7 +33,7 @@ constexpr int SaveQuestionStyle = 35;
 // result codes come on top).
 constexpr int ProgramMessages[] = {RuntimeError, CannotReadFile, KeyMissing, EntryBlank, OutOfRange,
                                    SaveChanges, FileTooLong, KeyNotWritten, EntryNumberRange,
-                                   LibraryFailed, TablesBusy, NothingToSend, LineNotOpened,
+                                   LibraryFailed, TablesBusy, AlreadyRunning, NothingToSend, LineNotOpened,
                                    TransferStopped, NoConnection, TransferDone, LineHungUp, ModemFailed};
 
 } // namespace parvane::msg

@@ -32,11 +32,13 @@ std::string textOf(const MessageRecord& record)
     return std::string(trimBlanks(text));
 }
 
-// Quiet mode: "error.txt" holds only the number of the last message.
+// Quiet mode: "error.txt" holds only the number of the last message. A
+// failed write leaves the previous number, so the run's end must say so.
 void writeErrorFile(const SysSub& sys, int number)
 {
     auto file = sys.programFolder / "error.txt";
     auto status = platform::writeFileAtomically(file, std::to_string(number) + "\r\n");
+    sys.outcome.errorFileFailed = !status;
     if (!status)
         std::fprintf(stderr, "message %d: %s\n", number, status.error().message.c_str());
 }
@@ -82,9 +84,17 @@ std::optional<MessageRecord> readMessageRecord(const std::filesystem::path& file
     return decodeMessageRecord(bytes);
 }
 
+void recordOutcome(const SysSub& sys, int number)
+{
+    sys.outcome.lastMessage = number;
+    if (!sys.ShowMessages)
+        writeErrorFile(sys, number);
+}
+
 int ShowMessage(const SysSub& sys, int Number, int Style1, int Style2, std::string_view Title,
                 std::string_view Suffix)
 {
+    sys.outcome.lastMessage = Number;
     const auto file = messageFilePath(sys.programFolder);
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);

@@ -47,6 +47,11 @@ MessageRecord decodeMessageRecord(std::string_view bytes);
 int ShowMessage(const SysSub& sys, int Number, int Style1, int Style2, std::string_view Title,
                 std::string_view Suffix = {});
 
+// A run that ends without a message (a blank terminal number, a second copy)
+// still has an outcome: it is recorded as message number would be, and in
+// quiet mode written to "error.txt"; nothing is shown.
+void recordOutcome(const SysSub& sys, int number);
+
 // The usual call: both styles 0.
 inline int showMessage(const SysSub& sys, int number, std::string_view title, std::string_view suffix = {})
 {

@@ -47,10 +47,7 @@ LoadOutcome MainWindowLife::Form_Load()
     m_view.setText("");
     m_sys.HeldEditorText.clear();
     m_window.Dirty = false;
-    bool anyArgument = false;
-    for (const auto& argument : m_arguments)
-        anyArgument = anyArgument || !trimBlanks(argument).empty();
-    if (anyArgument)
+    if (isBatchRun(m_arguments))
         m_view.moveOffScreen();
     return LoadOutcome::Ready;
 }
@@ -96,8 +93,15 @@ void MainWindowLife::firstActivation()
     m_sys.ShowMessages = !line.quiet;
     if (line.plainTextConversion && !writeTextConv("1"))
         return;
-    if (trimBlanks(m_sys.DocumentPath).empty())
+    if (trimBlanks(m_sys.DocumentPath).empty()) {
+        // "/F" or "/P" alone: an unattended run with nothing to send must
+        // end with its outcome, not wait out of sight.
+        if (line.quiet) {
+            showMessage(m_sys, msg::CannotReadFile, m_window.caption);
+            m_view.closeWindow();
+        }
         return;
+    }
     if (!LoadBatchFile(m_sys.DocumentPath)) {
         m_view.closeWindow();
         return;

@@ -125,7 +125,12 @@ bool StatusMonitor::ReadTerminalNo(std::string& terminalNumber)
         return false;
     }
     terminalNumber = *number;
-    return !trimBlanks(terminalNumber).empty();
+    if (!trimBlanks(terminalNumber).empty())
+        return true;
+    // The window closes without a message; an unattended caller still
+    // learns that the file's header was unusable.
+    recordOutcome(m_sys, msg::MalformedCommandFile);
+    return false;
 }
 
 void StatusMonitor::activate(std::int32_t windowHandle)

@@ -4,6 +4,7 @@
 // window and controller. Nothing else in the command sender is shared.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace parvane {
@@ -39,6 +40,17 @@ struct SysSub {
     std::string HeldEditorText;
     // The short-cut entry (1 to 10) the short-cut book opens on; 0 for none.
     std::int16_t PresetShortCutNo = 0;
+
+    // What the run has told so far: the number of the last message shown or
+    // written, and whether the last write of "error.txt" failed. The exit
+    // status of a command-line run comes from it. Mutable because the
+    // message procedure records here and every caller hands it the state as
+    // const.
+    struct RunOutcome {
+        std::optional<int> lastMessage;
+        bool errorFileFailed = false;
+    };
+    mutable RunOutcome outcome;
 };
 
 // A state for a program in folder: the settings file inside it.

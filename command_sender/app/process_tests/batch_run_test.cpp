@@ -1,0 +1,143 @@
+// The program as a process: a run started with /F ends by itself, leaves the
+// number of its last message in "error.txt" and tells through its exit status
+// whether the transfer ended normally. Each case has a program folder of its
+// own (the program, the library, the worker, the tables, the message file and
+// the settings file), a runtime folder of its own and, where it sends, the
+// register simulator on COM1.
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "end_to_end_fixture.h"
+#include "outside/qv_dll/tests/named_objects_lock.h"
+
+namespace end_to_end {
+namespace {
+
+// Long enough for a loaded machine; every case ends in seconds.
+constexpr auto RunLimit = std::chrono::seconds(90);
+
+enum class Setup { None, MissingFile, UnreachablePort, SilentRegister, ReadOnlySettings, EmptySettings,
+                   SecondCopy, BlankTerminalNumber, NoPath, Fifo, ErrorFileBlocked };
+
+struct BatchCase {
+    const char* name;
+    Setup setup;
+    std::optional<int> errorNumber; // the number left in "error.txt"; nothing: no file
+    int exitStatus;
+};
+
+void PrintTo(const BatchCase& batch, std::ostream* out)
+{
+    *out << batch.name;
+}
+
+class BatchRun : public EndToEnd, public ::testing::WithParamInterface<BatchCase> {
+protected:
+    void SetUp() override
+    {
+        EndToEnd::SetUp();
+        program = root / "program";
+        fs::create_directories(program / "msgdat");
+        const fs::path built = std::getenv("ECR_PROGRAM_FOLDER");
+        for (const char* name : {"Parvane", "QV_RS", "libqv_dll.so", "Parvane.ini", "charcnv1.dat", "charcnv2.dat",
+                                 "charcnv3.dat", "cnvfiltb.dat", "cnvramtb.dat", "msgdat/message.dat"})
+            fs::copy_file(built / name, program / name);
+    }
+
+    std::unique_ptr<Child> startParvane(const fs::path& folder, const std::vector<std::string>& arguments,
+                                        const std::string& output)
+    {
+        std::vector<std::string> environment {"XDG_RUNTIME_DIR=" + runtime.string(), "ECR_TICK_MS=50",
+                                              "QT_QPA_PLATFORM=offscreen"};
+        environment.insert(environment.end(), ports.begin(), ports.end());
+        return startProgram((folder / "Parvane").string(), arguments, environment, root / output);
+    }
+
+    std::optional<int> errorNumber() const
+    {
+        std::ifstream in(program / "error.txt", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in && text.empty())
+            return std::nullopt;
+        EXPECT_TRUE(text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") << text;
+        return std::stoi(text);
+    }
+
+    fs::path program;
+};
+
+TEST_P(BatchRun, EndsWithItsNumberInTheErrorFileAndAnExitStatusThatTellsSuccess)
+{
+    const BatchCase& batch = GetParam();
+    std::ofstream(data / "TEXT.DAT", std::ios::binary) << "LINE ONE\r\nLINE TWO\r\n";
+    std::string job = commandFile("JOB.CMD", {header(1, 1), "/40-00/;" + argument("TEXT")});
+    std::vector<std::string> arguments {"/F", job};
+    std::unique_ptr<Child> firstCopy;
+
+    switch (batch.setup) {
+    case Setup::None: startSimulator(); break;
+    case Setup::MissingFile: arguments = {"/F", argument("NONE.CMD")}; break;
+    case Setup::UnreachablePort: ports.push_back("ECR_COM1=" + (root / "no-such-device").string()); break;
+    case Setup::SilentRegister: startSimulator({"--fault", "silence"}); break;
+    case Setup::ReadOnlySettings: fs::permissions(program / "Parvane.ini", fs::perms::owner_read); break;
+    case Setup::EmptySettings: std::ofstream(program / "Parvane.ini", std::ios::trunc); break;
+    case Setup::SecondCopy: {
+        // A first copy, waiting with its window open, from another folder.
+        const fs::path other = root / "first";
+        fs::create_directories(other);
+        fs::copy(program, other, fs::copy_options::recursive);
+        firstCopy = startParvane(other, {}, "first.out");
+        for (int i = 0; i < 3000 && !fs::exists(runtime / "ecr" / "Parvane.lock"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(fs::exists(runtime / "ecr" / "Parvane.lock"));
+        startSimulator();
+        break;
+    }
+    case Setup::BlankTerminalNumber:
+        startSimulator();
+        arguments = {"/F", commandFile("BLANK.CMD", {",1,0,1,RUN.LOG," + work.string(), "/40-00/;" + argument("TEXT")})};
+        break;
+    case Setup::NoPath: arguments = {"/F"}; break;
+    case Setup::Fifo:
+        ASSERT_EQ(::mkfifo((data / "PIPE.CMD").c_str(), 0600), 0);
+        arguments = {"/F", argument("PIPE.CMD")};
+        break;
+    case Setup::ErrorFileBlocked:
+        // A folder in the error file's place: no number can be written there.
+        fs::create_directory(program / "error.txt");
+        startSimulator();
+        break;
+    }
+
+    auto parvane = startParvane(program, arguments, "parvane.out");
+    ASSERT_NE(parvane, nullptr);
+    const std::optional<int> status = parvane->wait(RunLimit);
+    ASSERT_TRUE(status.has_value()) << "the batch run did not end";
+    EXPECT_EQ(*status, batch.exitStatus) << readFile(root / "parvane.out.err");
+    if (batch.setup == Setup::ErrorFileBlocked)
+        EXPECT_TRUE(fs::is_directory(program / "error.txt"));
+    else
+        EXPECT_EQ(errorNumber(), batch.errorNumber);
+    if (batch.setup == Setup::SecondCopy) {
+        EXPECT_FALSE(fs::exists(root / "first" / "error.txt"));
+        EXPECT_TRUE(simulators.front()->events("frame").empty()) << "the refused copy sent";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, BatchRun,
+    ::testing::Values(BatchCase{"Success", Setup::None, 151, 0},
+                      BatchCase{"MissingFile", Setup::MissingFile, 8, 1},
+                      BatchCase{"UnreachablePort", Setup::UnreachablePort, 71, 1},
+                      BatchCase{"SilentRegister", Setup::SilentRegister, 38, 1},
+                      BatchCase{"ReadOnlySettings", Setup::ReadOnlySettings, 106, 1},
+                      BatchCase{"EmptySettings", Setup::EmptySettings, 101, 1},
+                      BatchCase{"SecondCopy", Setup::SecondCopy, 110, 1},
+                      BatchCase{"BlankTerminalNumber", Setup::BlankTerminalNumber, 1, 1},
+                      BatchCase{"NoPath", Setup::NoPath, 8, 1},
+                      BatchCase{"ErrorFileCannotBeWritten", Setup::ErrorFileBlocked, std::nullopt, 2}),
+    [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace end_to_end
