@@ -10,8 +10,9 @@ namespace transfer_worker {
 namespace {
 
 // An expression can repeat fields that write without reading (fillers,
-// record ends) 65535 times per nesting level; the output stops far above
-// anything real data produces.
+// record ends) up to 65535 times per nesting level, or to the end of an input
+// they never consume; the output stops far above anything real data
+// produces.
 constexpr std::size_t BaseOutputLimit = 16u * 1024 * 1024;
 constexpr std::size_t OutputPerInputByte = 64;
 // Fields that read nothing (fillers, record ends, empty fields) in a row;
@@ -110,7 +111,8 @@ int FieldWalker::run()
         }
         ExpressionNode& node = m_expression.nodes[static_cast<std::size_t>(current)];
         if (node.kind == NodeKind::Group) {
-            m_stack.push_back({current, std::max(node.value, 1L), m_position, m_output.size()});
+            long count = node.value == RepeatToEndOfInput ? RepeatToEndOfInput : std::max(node.value, 1L);
+            m_stack.push_back({current, count, m_position, m_output.size()});
             current = node.firstChild;
             continue;
         }
@@ -150,7 +152,8 @@ int FieldWalker::endOfBody(bool& finished, int& current)
     // again: the remaining ones are skipped.
     bool progress = readNewLine || m_position != top.inputAtStart || m_output.size() != top.outputAtStart;
     const ExpressionNode& group = m_expression.nodes[static_cast<std::size_t>(top.group)];
-    if (--top.remaining > 0 && progress) {
+    bool again = top.remaining == RepeatToEndOfInput ? !inputUsedUp() : --top.remaining > 0;
+    if (again && progress) {
         top.inputAtStart = m_position;
         top.outputAtStart = m_output.size();
         current = group.firstChild;

@@ -24,7 +24,7 @@ public:
 private:
     struct Repetition {
         int group;
-        long remaining;
+        long remaining; // or RepeatToEndOfInput
         std::size_t inputAtStart;
         std::size_t outputAtStart;
     };
@@ -36,6 +36,7 @@ private:
     // Buffers the next input line; false at the end of the input.
     bool readLine();
     bool lineUsedUp() const { return m_position >= m_end; }
+    bool inputUsedUp() const { return lineUsedUp() && m_end >= m_input.size(); }
     bool lastLineEmpty() const;
 
     int convertField(ExpressionNode& node);

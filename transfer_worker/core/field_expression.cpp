@@ -90,7 +90,7 @@ private:
     {
         long count = readNumber(MaxGroupCount + 1);
         if (count == 9999 || count > MaxGroupCount)
-            count = MaxGroupCount;
+            count = RepeatToEndOfInput;
         // Exactly one character stands between the count and the body.
         if (!atEnd() && peek() != '(') {
             if (peek() == 'X')

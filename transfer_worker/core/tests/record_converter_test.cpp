@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "transfer_worker/core/result_codes.h"
 #include "transfer_worker/core/tests/table_fixtures.h"
 
@@ -61,6 +64,36 @@ TEST(RecordConverter, ManyRecordsRoundTrip)
     for (int i = 0; i < 50; ++i)
         expected += "0102003" + std::string(1, i % 2 ? '0' : 'D') + "414243";
     EXPECT_EQ(back.output, expected);
+}
+
+TEST(RecordConverter, RecordCountsPastSixteenBitsConvertWhole)
+{
+    // A count of 9999 (or above 65535) means "to the end of the input", so a
+    // long register file is never cut short behind a result of 0.
+    for (int records : {65536, 200000}) {
+        std::string registerText;
+        std::string expectedText;
+        registerText.reserve(static_cast<std::size_t>(records) * 14);
+        for (int i = 0; i < records; ++i) {
+            char record[15];
+            std::snprintf(record, sizeof record, "%04X0030414243", i & 0xFFFF);
+            registerText += record;
+            expectedText += std::string(record, 4) + ",+003,\"ABC\"\n";
+        }
+        SCOPED_TRACE(records);
+        for (std::string_view expression : {RecordExpression, std::string_view("9999*(N2+S2+T3+C)"),
+                                            std::string_view("70000X(N2+S2+T3+C)")}) {
+            SCOPED_TRACE(expression);
+            auto text = convert(Direction::ToText, expression, registerText);
+            EXPECT_EQ(text.result, 0);
+            EXPECT_TRUE(text.output == expectedText) << "lines: " << std::count(text.output.begin(), text.output.end(), '\n');
+            auto back = convert(Direction::ToRegister, expression, expectedText);
+            EXPECT_EQ(back.result, 0);
+            EXPECT_TRUE(back.output == registerText) << "bytes: " << back.output.size();
+        }
+    }
+    // A stated count below the limit still stops where it says.
+    EXPECT_EQ(convert(Direction::ToText, "2X(N1+C)", "010203").output, "01\n02\n");
 }
 
 TEST(RecordConverter, TextLinesWithCrLfOrNoLastLineEnd)
