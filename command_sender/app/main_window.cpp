@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTimer>
@@ -58,7 +59,7 @@ QString withoutCrLf(const std::string& bytes)
 MainWindow::MainWindow(AppContext& context, std::vector<std::string> arguments)
     : m_context(context), m_document(context.sys, m_state, *this, *this),
       m_jobs(context.sys, context.library, context.clock, *this),
-      m_life(context.sys, m_state, context.library, context.clock, *this, std::move(arguments))
+      m_life(context.sys, m_state, context.library, *this, std::move(arguments))
 {
     resize(640, 480);
     m_editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -234,6 +235,15 @@ void MainWindow::setText(std::string text)
 void MainWindow::processEvents()
 {
     QCoreApplication::processEvents();
+}
+
+void MainWindow::runEventsFor(std::chrono::milliseconds duration)
+{
+    if (m_context.pollIntervalOverride.count() != 0)
+        duration = m_context.pollIntervalOverride;
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void MainWindow::moveOffScreen()

@@ -52,6 +52,7 @@ private:
     std::string text() const override;
     void setText(std::string text) override;
     void processEvents() override;
+    void runEventsFor(std::chrono::milliseconds duration) override;
     void moveOffScreen() override;
     void closeWindow() override;
     void showStatusWindow() override;

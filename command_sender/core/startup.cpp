@@ -1,5 +1,6 @@
 #include "command_sender/core/startup.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "command_sender/core/command_line.h"
@@ -13,13 +14,16 @@
 namespace parvane {
 namespace {
 
+// The longest wait for the table load; the window runs its events and asks
+// again every TableLoadPoll, so a quick load lets it go on at once.
 constexpr std::chrono::milliseconds TableLoadWait{1000};
+constexpr std::chrono::milliseconds TableLoadPoll{25};
 
 } // namespace
 
-MainWindowLife::MainWindowLife(SysSub& sys, MainWindowState& window, QvLibrary& library, Clock& clock,
-                               MainWindowView& view, std::vector<std::string> arguments)
-    : m_sys(sys), m_window(window), m_library(library), m_clock(clock), m_view(view),
+MainWindowLife::MainWindowLife(SysSub& sys, MainWindowState& window, QvLibrary& library, MainWindowView& view,
+                               std::vector<std::string> arguments)
+    : m_sys(sys), m_window(window), m_library(library), m_view(view),
       m_arguments(std::move(arguments))
 {
 }
@@ -80,8 +84,7 @@ void MainWindowLife::firstActivation()
 {
     m_library.CnvDataLoad();
     m_view.processEvents();
-    m_clock.sleep(TableLoadWait);
-    const std::int32_t result = m_library.GetReturnCode();
+    const std::int32_t result = awaitTableLoad();
     if (result != 0) {
         showMessage(m_sys, result == -1 ? msg::TablesBusy : result, m_window.caption);
         m_view.closeWindow();
@@ -112,6 +115,16 @@ void MainWindowLife::firstActivation()
     m_sys.CommMode = 0;
     m_view.showStatusWindow();
     m_view.closeWindow();
+}
+
+std::int32_t MainWindowLife::awaitTableLoad()
+{
+    std::int32_t result = m_library.GetReturnCode();
+    for (auto waited = std::chrono::milliseconds(0); result == -1 && waited < TableLoadWait; waited += TableLoadPoll) {
+        m_view.runEventsFor(std::min(TableLoadPoll, TableLoadWait - waited));
+        result = m_library.GetReturnCode();
+    }
+    return result;
 }
 
 bool MainWindowLife::LoadBatchFile(std::string_view path)

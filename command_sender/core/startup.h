@@ -4,11 +4,11 @@
 // command file), later activations (the wizard's result into the editor) and
 // the end (temporary file, save question, library). The window routes its
 // load, activate and unload events here.
+#include <chrono>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "command_sender/core/clock.h"
 #include "command_sender/core/editor_document.h"
 #include "command_sender/core/main_window_state.h"
 #include "command_sender/core/qv_library.h"
@@ -21,6 +21,10 @@ class MainWindowView : public EditorView {
 public:
     // Lets pending window events run.
     virtual void processEvents() = 0;
+    // Runs the window's event loop for duration (drawing, timers, messages),
+    // holding back the user's input until it returns, so nothing the user
+    // does reaches a window whose tables are not loaded yet.
+    virtual void runEventsFor(std::chrono::milliseconds duration) = 0;
     // Moves the window out of sight (a batch run shows no editor).
     virtual void moveOffScreen() = 0;
     // Closes the main window, which runs Form_Unload and ends the program.
@@ -37,7 +41,7 @@ enum class LoadOutcome {
 
 class MainWindowLife {
 public:
-    MainWindowLife(SysSub& sys, MainWindowState& window, QvLibrary& library, Clock& clock, MainWindowView& view,
+    MainWindowLife(SysSub& sys, MainWindowState& window, QvLibrary& library, MainWindowView& view,
                    std::vector<std::string> arguments);
 
     LoadOutcome Form_Load();
@@ -50,12 +54,13 @@ public:
 
 private:
     void firstActivation();
+    // GetReturnCode once the table load has answered, or -1 after TableLoadWait.
+    std::int32_t awaitTableLoad();
     bool writeTextConv(std::string_view value);
 
     SysSub& m_sys;
     MainWindowState& m_window;
     QvLibrary& m_library;
-    Clock& m_clock;
     MainWindowView& m_view;
     std::vector<std::string> m_arguments;
 };

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <deque>
+#include <string>
+
 #include "command_sender/core/command_line.h"
 #include "command_sender/core/tests/sender_fixture.h"
 #include "platform/profile.h"
@@ -42,6 +45,10 @@ public:
     std::string text() const override { return m_text; }
     void setText(std::string text) override { m_text = std::move(text); }
     void processEvents() override {}
+    void runEventsFor(std::chrono::milliseconds duration) override
+    {
+        m_log.push_back("events(" + std::to_string(duration.count()) + ")");
+    }
     void moveOffScreen() override { m_log.push_back("offScreen"); }
     void closeWindow() override { m_log.push_back("close"); }
     void showStatusWindow() override { m_log.push_back("status"); }
@@ -74,7 +81,7 @@ protected:
 
     MainWindowLife life(std::vector<std::string> arguments)
     {
-        return MainWindowLife(sys, window, library, clock, view, std::move(arguments));
+        return MainWindowLife(sys, window, library, view, std::move(arguments));
     }
     std::string textConv() const { return platform::readProfileString(sys.IniFilePath, "Parvane Etc", "TextConv"); }
     std::string errorFile() const { return folder.read("error.txt"); }
@@ -100,7 +107,45 @@ TEST_F(StartupTest, ANormalStartLoadsTheTablesAndShowsMessagesFromThenOn)
     EXPECT_TRUE(window.Activated);
     EXPECT_TRUE(sys.ShowMessages);
     EXPECT_EQ(textConv(), "0");
-    EXPECT_EQ(calls, (std::vector<std::string>{"InitQV(0)", "CnvDataLoad", "sleep(1000)", "GetReturnCode"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"InitQV(0)", "CnvDataLoad", "GetReturnCode"}));
+}
+
+TEST_F(StartupTest, TheTableWaitRunsTheWindowsEventsAndEndsWhenTheLoadAnswers)
+{
+    // The window is never put to sleep: it runs its events in short steps
+    // between the polls, for at most 1000 ms in all.
+    struct Case {
+        std::deque<std::int32_t> returnCodes;
+        int steps;
+        bool activated;
+    };
+    for (const auto& test : {Case{{-1, -1, 0}, 2, true}, Case{{-1}, 40, false}}) {
+        auto main = life({});
+        library.returnCodes = test.returnCodes;
+        main.Form_Load();
+        calls.clear();
+        main.Form_Activate();
+        int steps = 0;
+        long waited = 0;
+        for (const auto& call : calls) {
+            EXPECT_EQ(call.rfind("sleep", 0), std::string::npos) << call;
+            if (call.rfind("events(", 0) != 0)
+                continue;
+            long step = std::stol(call.substr(7));
+            EXPECT_GE(step, 20);
+            EXPECT_LE(step, 50);
+            ++steps;
+            waited += step;
+        }
+        EXPECT_EQ(window.Activated, test.activated);
+        if (test.activated) {
+            EXPECT_EQ(steps, test.steps);
+            EXPECT_EQ(calls.back(), "GetReturnCode");
+        } else {
+            EXPECT_EQ(waited, 1000);
+            EXPECT_EQ(errorFile(), "109\r\n");
+        }
+    }
 }
 
 TEST_F(StartupTest, TheLibraryGetsTheDebugFlag)
