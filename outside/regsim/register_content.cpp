@@ -75,9 +75,13 @@ std::vector<std::uint8_t> sampleDescriptor(int fields)
 
 std::string sampleRecord(int index)
 {
-    std::string name = printed("ITEM %04d", index + 1);
+    // Every field stays within its size for any record count: the code has
+    // 8 digits, the price 5 (the sign digit follows), the name 12 characters.
+    const int number = (index + 1) % 100'000'000;
+    std::string name = printed("ITEM %04d", number % 10'000'000);
     name.resize(12, ' ');
-    return printed("%08d", index + 1) + printed("%05d", (index + 1) * 150) + "0" + hexOf(name) + "21";
+    const int price = static_cast<int>((static_cast<long long>(number) * 150) % 100'000);
+    return printed("%08d", number) + printed("%05d", price) + "0" + hexOf(name) + "21";
 }
 
 std::string sampleLine(int index)

@@ -39,21 +39,12 @@ Pacer::Pacer(int baud)
         m_byteTime = std::chrono::nanoseconds(10'000'000'000LL / baud);
 }
 
-std::chrono::steady_clock::time_point Pacer::due() const
+Pacer::Clock::time_point Pacer::schedule(Clock::time_point ready)
 {
-    return m_byteTime.count() == 0 ? std::chrono::steady_clock::time_point::min() : m_due;
-}
-
-void Pacer::passed()
-{
-    if (m_byteTime.count() == 0)
-        return;
-    // Bytes in a row keep to the schedule, so the wake-up delays of the
-    // waits between them do not add up (a late byte lets the next few pass
-    // sooner); after an idle line the schedule starts anew.
-    constexpr int CatchUpBytes = 8;
-    const auto now = std::chrono::steady_clock::now();
-    m_due = m_due + CatchUpBytes * m_byteTime < now ? now + m_byteTime : m_due + m_byteTime;
+    if (!paced())
+        return Clock::time_point::min();
+    m_lineFree = std::max(m_lineFree, ready) + m_byteTime;
+    return m_lineFree;
 }
 
 RegisterPort::RegisterPort(SimulatorLine& line, Transcript& transcript, const Options& options,
@@ -78,6 +69,7 @@ void RegisterPort::service(int milliseconds)
         throw Stopping {};
     std::array<unsigned char, 512> buffer {};
     const std::size_t count = m_line.read(buffer, milliseconds);
+    const auto readAt = Clock::now();
     followUserLines();
     const bool commandMode = m_options.modem && !m_online;
     for (std::size_t i = 0; i < count; ++i) {
@@ -85,7 +77,7 @@ void RegisterPort::service(int milliseconds)
             m_command.push_back(static_cast<char>(buffer[i]));
             serveModemCommands();
         } else {
-            m_input.push_back(buffer[i]);
+            m_input.push_back({buffer[i], m_inPace.schedule(readAt)});
         }
     }
 }
@@ -195,15 +187,14 @@ std::optional<unsigned char> RegisterPort::readByte(std::optional<milliseconds> 
     for (;;) {
         check();
         const auto now = Clock::now();
-        if (!m_input.empty() && now >= m_inPace.due()) {
-            const unsigned char byte = m_input.front();
+        if (!m_input.empty() && now >= m_input.front().arrival) {
+            const unsigned char byte = m_input.front().byte;
             m_input.pop_front();
-            m_inPace.passed();
             return byte;
         }
         if (m_input.empty() && now >= deadline)
             return std::nullopt;
-        const auto until = m_input.empty() ? deadline : m_inPace.due();
+        const auto until = m_input.empty() ? deadline : m_input.front().arrival;
         const auto rest = std::chrono::duration_cast<milliseconds>(until - now).count();
         if (rest >= 1)
             service(static_cast<int>(std::min<long long>(rest, 2)));
@@ -216,24 +207,28 @@ std::optional<unsigned char> RegisterPort::readByte(std::optional<milliseconds> 
 
 void RegisterPort::write(std::string_view bytes)
 {
+    // All of bytes is ready now; each byte reaches the user once it has
+    // crossed the line.
+    const auto ready = Clock::now();
+    auto due = m_outPace.schedule(ready);
     std::size_t next = 0;
     while (next < bytes.size()) {
         check();
         const auto now = Clock::now();
-        if (now < m_outPace.due()) {
-            std::this_thread::sleep_until(std::min(m_outPace.due(), now + milliseconds(2)));
+        if (now < due) {
+            std::this_thread::sleep_until(std::min(due, now + milliseconds(2)));
             service(0);
             continue;
         }
         // Without pacing the whole rest goes at once; with it, one byte at a time.
-        const std::size_t size = m_options.baud > 0 ? 1 : bytes.size() - next;
+        const std::size_t size = m_outPace.paced() ? 1 : bytes.size() - next;
         const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + next;
         const std::size_t written = m_line.write(std::span(data, size), 2);
-        for (std::size_t i = 0; i < written; ++i)
-            m_outPace.passed();
         next += written;
         if (written == 0)
             service(0);
+        else if (next < bytes.size())
+            due = m_outPace.schedule(ready);
     }
 }
 

@@ -34,18 +34,23 @@ namespace regsim {
 struct LineDropped {};
 struct Stopping {};
 
-// Keeps one direction of the line at its byte rate (10 bits a byte).
+// Keeps one direction of the line at its byte rate (10 bits a byte). Each
+// byte is scheduled from the moment it was ready to go, so a simulator that
+// wakes late delivers the bytes it owes at once instead of shifting the rest
+// of the schedule: the line loses no time to a busy machine.
 class Pacer {
 public:
+    using Clock = std::chrono::steady_clock;
     explicit Pacer(int baud);
-    // When the next byte may pass; steady_clock::now() without pacing.
-    std::chrono::steady_clock::time_point due() const;
-    // One byte passed now.
-    void passed();
+    bool paced() const { return m_byteTime.count() != 0; }
+    // When a byte that was ready at ready has crossed the line: one byte
+    // time after the later of ready and the end of the byte before it.
+    // Clock::time_point::min() without pacing.
+    Clock::time_point schedule(Clock::time_point ready);
 
 private:
     std::chrono::nanoseconds m_byteTime {0};
-    std::chrono::steady_clock::time_point m_due {};
+    Clock::time_point m_lineFree {};
 };
 
 class RegisterPort {
@@ -88,7 +93,11 @@ private:
     const std::atomic<bool>& m_stop;
     Pacer m_inPace;
     Pacer m_outPace;
-    std::deque<unsigned char> m_input;
+    struct InputByte {
+        unsigned char byte;
+        Clock::time_point arrival; // when it has crossed the line
+    };
+    std::deque<InputByte> m_input;
     std::string m_command; // a modem command being typed
 
     bool m_dtr = false;

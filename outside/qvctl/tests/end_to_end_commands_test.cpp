@@ -67,6 +67,23 @@ TEST_F(Commands, Codes20And21ReceiveTheRegistersDataFile)
     EXPECT_TRUE(workFilesLeft().empty());
 }
 
+TEST_F(Commands, Code20ReceivesAFileOfMoreThan65535Records)
+{
+    // Every record reaches the PC's file, and the register's sample content
+    // stays within its fields however many records it sends.
+    startSimulator({"--records", "70000"});
+    const auto file = commandFile("R20.CMD", {header(), "/20-00/;" + argument("BIG")});
+
+    const QvctlResult run = runQvctl({file});
+
+    EXPECT_EQ(run.results, std::vector<int>{0});
+    const auto lines = readLines(data / "BIG.DAT");
+    ASSERT_EQ(lines.size(), 70000u);
+    EXPECT_EQ(lines[6666], "00006667,+00050,\"ITEM 6667   \",2,1");
+    EXPECT_EQ(lines.back(), "00070000,+00000,\"ITEM 70000  \",2,1");
+    EXPECT_TRUE(workFilesLeft().empty());
+}
+
 TEST_F(Commands, FrameOnlyCommandsEndWithAnEot)
 {
     Simulator& regsim = startSimulator();

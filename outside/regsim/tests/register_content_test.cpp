@@ -34,6 +34,14 @@ TEST(RegisterContent, ASampleRecordFollowsTheSampleTablesFileType1)
     // name (12 characters), status bits (1 byte).
     EXPECT_EQ(sampleRecord(0), "00000001" "001500" "4954454D2030303031202020" "21");
     EXPECT_EQ(sampleDescriptor(80).size(), 89u);
+    // Past record 666 the price wraps instead of growing a sixth digit.
+    for (int index : {665, 666, 6666, 69999, 999999}) {
+        const std::string record = sampleRecord(index);
+        EXPECT_EQ(record.size(), 40u) << index;
+        EXPECT_EQ(record.substr(13, 1), "0") << index << ": the sign digit stays in place";
+        EXPECT_EQ(record.substr(38), "21") << index;
+    }
+    EXPECT_EQ(sampleRecord(69999).substr(0, 14), "00070000" "000000");
 }
 
 TEST(RegisterContent, TheModelRecordCarriesTheModelNameWhereTheCheckLooks)

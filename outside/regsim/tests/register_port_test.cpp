@@ -194,16 +194,23 @@ TEST_F(ModemPortTest, AFailingDialStaysInCommandMode)
     EXPECT_EQ(line.simulator & modem::Carrier, 0u);
 }
 
-TEST(Pacer, KeepsTheByteRate)
+TEST(Pacer, SchedulesEachByteFromWhenItWasReady)
 {
+    using namespace std::chrono_literals;
     Pacer pacer(1000); // 10 ms a byte
-    pacer.passed();
-    const auto first = pacer.due();
-    pacer.passed();
-    EXPECT_GE(pacer.due() - first, std::chrono::milliseconds(10));
+    // Bytes that were ready a second ago keep their own schedule: a
+    // simulator that comes late owes them at once and does not shift the
+    // bytes behind them.
+    const auto ready = Pacer::Clock::now() - 1s;
+    EXPECT_EQ(pacer.schedule(ready), ready + 10ms);
+    EXPECT_EQ(pacer.schedule(ready), ready + 20ms);
+    EXPECT_EQ(pacer.schedule(ready + 5ms), ready + 30ms);
+    // After an idle line the next byte starts when it is ready.
+    EXPECT_EQ(pacer.schedule(ready + 500ms), ready + 510ms);
+
     Pacer unpaced(0);
-    unpaced.passed();
-    EXPECT_LE(unpaced.due(), std::chrono::steady_clock::now());
+    EXPECT_FALSE(unpaced.paced());
+    EXPECT_EQ(unpaced.schedule(ready), Pacer::Clock::time_point::min());
 }
 
 } // namespace
