@@ -1,8 +1,11 @@
 // Converting a register data file of 20,000 records to its text form and
-// back, through the files the passes use.
+// back, through the files the passes use; the way back must give the
+// register data unchanged.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,8 +48,17 @@ std::string registerData()
     std::string data;
     char record[64];
     for (int i = 0; i < Records; ++i) {
-        std::snprintf(record, sizeof record, "%08d%05d%c4954454D2D%014X%02X", i, i % 99999, i % 3 ? '0' : 'D',
-                      static_cast<unsigned>(i), static_cast<unsigned>(i % 256));
+        // The name is "ITEM-" and seven digits: characters that the text form
+        // carries both ways, so the round trip must give the input back.
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%07d", i);
+        std::snprintf(record, sizeof record, "%08d%05d%c4954454D2D", i, i % 99999, i % 3 ? '0' : 'D');
+        data += record;
+        for (const char digit : std::string(digits, 7)) {
+            std::snprintf(record, sizeof record, "%02X", static_cast<unsigned>(digit));
+            data += record;
+        }
+        std::snprintf(record, sizeof record, "%02X", static_cast<unsigned>(i % 256));
         data += record;
     }
     return data;
@@ -83,6 +95,11 @@ void BM_RegisterToTextAndBack(benchmark::State& state)
             convertFile(Direction::ToRegister, setup, text, register2) != 0)
             state.SkipWithError("conversion failed");
     }
+    std::ifstream original(register1, std::ios::binary);
+    std::ifstream back(register2, std::ios::binary);
+    if (!std::equal(std::istreambuf_iterator<char>(original), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(back), std::istreambuf_iterator<char>()))
+        state.SkipWithError("the round trip did not give back the register data");
     state.SetItemsProcessed(state.iterations() * Records);
     state.counters["records_per_second_each_way"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * Records * 2, benchmark::Counter::kIsRate);

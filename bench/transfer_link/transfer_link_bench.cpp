@@ -22,6 +22,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "bench/repeated_runs.h"
 #include "paced_register.h"
 #include "platform/window_messages.h"
 #include "transfer_worker/core/hex_text.h"
@@ -145,6 +146,7 @@ void BM_Command10Over38400Baud(benchmark::State& state)
     state.counters["minimum_s"] = minimum;
     state.counters["wall_s"] = wall;
     state.counters["time_ratio"] = wall / minimum;
+    ecr_bench::recordLoad(state);
     state.counters["cpu_percent"] = 100.0 * cpu / wall;
     if (result != 0)
         state.SkipWithError("the run failed");
@@ -154,7 +156,7 @@ void BM_Command10Over38400Baud(benchmark::State& state)
     std::filesystem::remove_all(folder, ignored);
 }
 
-BENCHMARK(BM_Command10Over38400Baud)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Command10Over38400Baud)->Apply(ecr_bench::repeatRuns);
 
 } // namespace
 

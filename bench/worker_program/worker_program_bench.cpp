@@ -16,8 +16,12 @@
 //   worker_cpu_pct   CPU time of QV_RS as a share of wall_s
 //   caller_cpu_pct   CPU time of qvctl (the library's caller, with the
 //                    library's threads) as a share of wall_s
+//
+// BM_WorkerPeakMemoryBySendSize sends 10 KB, 100 KB and 1 MB to an unpaced
+// register and reports the worker's peak resident memory (worker_peak_kb).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +37,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/repeated_runs.h"
 #include "outside/regsim/register_content.h"
 #include "transfer_worker/core/hex_text.h"
 #include "transfer_worker/link/shared_objects.h"
@@ -47,7 +52,12 @@ constexpr double LineBytesPerSecond = 3840.0;
 constexpr double FixedWaitSeconds = 1.0 + 1.0 + 0.5 + 0.5 + 0.1 + 1.0;
 constexpr int Records = 2560; // 40 characters each in register form
 
-const fs::path ProgramFolder = ECR_BENCH_PROGRAM_FOLDER;
+// The build's program folder, or ECR_BENCH_PROGRAM_FOLDER to measure
+// another build of the programs (bench/measure.sh compares two).
+const fs::path ProgramFolder = [] {
+    const char* other = std::getenv("ECR_BENCH_PROGRAM_FOLDER");
+    return fs::path(other != nullptr && *other != '\0' ? other : ECR_BENCH_PROGRAM_FOLDER);
+}();
 
 pid_t spawn(const std::string& program, std::vector<std::string> arguments, const fs::path& output)
 {
@@ -106,7 +116,17 @@ std::optional<double> cpuSeconds(pid_t pid)
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-void writeSendFiles(const fs::path& folder)
+// Peak resident memory (VmHWM) of a running process in kB; 0 when unknown.
+long peakResidentKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+void writeSendFiles(const fs::path& folder, int records)
 {
     std::ofstream descriptor(folder / "BIG.FDS", std::ios::binary);
     bool first = true;
@@ -116,7 +136,7 @@ void writeSendFiles(const fs::path& folder)
     }
     descriptor << "\r\n";
     std::ofstream data(folder / "BIG.DAT", std::ios::binary);
-    for (int record = 0; record < Records; ++record) {
+    for (int record = 0; record < records; ++record) {
         char line[64];
         std::snprintf(line, sizeof line, "%08d,+%05d,\"ITEM %04d   \",2,1\r\n", record + 1, record % 99999,
                       record % 10000);
@@ -143,18 +163,29 @@ double lineBytes(const fs::path& transcript)
     return bytes;
 }
 
-void BM_WholeSendThroughQvctlAt38400Baud(benchmark::State& state)
+struct SendFigures {
+    double wall = 0;
+    double workerCpu = 0;
+    double callerCpu = 0;
+    long workerPeakKb = 0;
+    double lineBytes = 0;
+    std::string results;
+};
+
+// One send of records records through qvctl to regsim at baud (0: unpaced).
+SendFigures send(int records, int baud)
 {
     char pattern[] = "/tmp/ecr-worker-program-bench-XXXXXX";
     const fs::path folder = ::mkdtemp(pattern);
     fs::create_directory(folder / "runtime");
     fs::permissions(folder / "runtime", fs::perms::owner_all);
-    writeSendFiles(folder);
+    writeSendFiles(folder, records);
     std::ofstream(folder / "JOB.CMD", std::ios::binary)
         << "000001,1,0,1,RUN.LOG," << folder.string() << "\r\n/10-00/;" << (folder / "BIG").string() << "\r\n";
 
     const fs::path transcript = folder / "regsim.log";
-    const pid_t regsim = spawn("regsim", {"--baud", "38400", "--transcript", transcript.string()}, folder / "regsim.out");
+    const pid_t regsim = spawn("regsim", {"--baud", std::to_string(baud), "--transcript", transcript.string()},
+                               folder / "regsim.out");
     std::string device;
     for (int i = 0; i < 500 && device.empty(); ++i) {
         const std::string printed = readFile(folder / "regsim.out");
@@ -168,54 +199,75 @@ void BM_WholeSendThroughQvctlAt38400Baud(benchmark::State& state)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::unsetenv("ECR_TICK_MS");
 
-    std::string results;
-    double wall = 0;
-    double workerCpu = 0;
-    double callerCpu = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t qvctl = spawn("qvctl", {"run", (folder / "JOB.CMD").string()}, folder / "qvctl.out");
-        pid_t worker = 0;
-        int status = 0;
-        // The last CPU figures seen before each process ended.
-        while (::waitpid(qvctl, &status, WNOHANG) == 0) {
-            if (worker == 0) {
-                // Only qvctl's own worker counts (another session may have
-                // left its objects behind).
-                if (auto objects = transfer_worker::link::SharedObjects::open())
-                    worker = static_cast<pid_t>((*objects)->readManage().workerPid);
-                if (worker != 0 && parentOf(worker) != qvctl)
-                    worker = 0;
-            }
-            if (auto cpu = worker > 0 ? cpuSeconds(worker) : std::nullopt)
-                workerCpu = *cpu;
-            if (auto cpu = cpuSeconds(qvctl))
-                callerCpu = *cpu;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    SendFigures figures;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t qvctl = spawn("qvctl", {"run", (folder / "JOB.CMD").string()}, folder / "qvctl.out");
+    pid_t worker = 0;
+    int status = 0;
+    // The last figures seen before each process ended.
+    while (::waitpid(qvctl, &status, WNOHANG) == 0) {
+        if (worker == 0) {
+            // Only qvctl's own worker counts (another session may have
+            // left its objects behind).
+            if (auto objects = transfer_worker::link::SharedObjects::open())
+                worker = static_cast<pid_t>((*objects)->readManage().workerPid);
+            if (worker != 0 && parentOf(worker) != qvctl)
+                worker = 0;
         }
-        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(wall);
-        results = readFile(folder / "qvctl.out");
+        if (auto cpu = worker > 0 ? cpuSeconds(worker) : std::nullopt) {
+            figures.workerCpu = *cpu;
+            figures.workerPeakKb = std::max(figures.workerPeakKb, peakResidentKb(worker));
+        }
+        if (auto cpu = cpuSeconds(qvctl))
+            figures.callerCpu = *cpu;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    figures.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.results = readFile(folder / "qvctl.out");
     ::kill(regsim, SIGTERM);
     ::waitpid(regsim, nullptr, 0);
-
-    const double bytes = lineBytes(transcript);
-    const double minimum = bytes / LineBytesPerSecond + FixedWaitSeconds;
-    state.counters["line_bytes"] = bytes;
-    state.counters["minimum_s"] = minimum;
-    state.counters["wall_s"] = wall;
-    state.counters["time_ratio"] = wall / minimum;
-    state.counters["worker_cpu_pct"] = 100.0 * workerCpu / wall;
-    state.counters["caller_cpu_pct"] = 100.0 * callerCpu / wall;
-    if (results != "0\n")
-        state.SkipWithError(("the run did not succeed: " + results).c_str());
-
+    figures.lineBytes = lineBytes(transcript);
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+    return figures;
 }
 
-BENCHMARK(BM_WholeSendThroughQvctlAt38400Baud)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+void BM_WholeSendThroughQvctlAt38400Baud(benchmark::State& state)
+{
+    SendFigures figures;
+    for (auto _ : state) {
+        figures = send(Records, 38400);
+        state.SetIterationTime(figures.wall);
+    }
+    const double minimum = figures.lineBytes / LineBytesPerSecond + FixedWaitSeconds;
+    state.counters["line_bytes"] = figures.lineBytes;
+    state.counters["minimum_s"] = minimum;
+    state.counters["wall_s"] = figures.wall;
+    state.counters["time_ratio"] = figures.wall / minimum;
+    ecr_bench::recordLoad(state);
+    state.counters["worker_cpu_pct"] = 100.0 * figures.workerCpu / figures.wall;
+    state.counters["caller_cpu_pct"] = 100.0 * figures.callerCpu / figures.wall;
+    if (figures.results != "0\n")
+        state.SkipWithError(("the run did not succeed: " + figures.results).c_str());
+}
+
+// The worker's peak memory by the size of the file it sends (the argument:
+// characters of register form), on an unpaced line.
+void BM_WorkerPeakMemoryBySendSize(benchmark::State& state)
+{
+    SendFigures figures;
+    for (auto _ : state) {
+        figures = send(static_cast<int>(state.range(0) / 40), 0);
+        state.SetIterationTime(figures.wall);
+    }
+    state.counters["worker_peak_kb"] = static_cast<double>(figures.workerPeakKb);
+    ecr_bench::recordLoad(state);
+    if (figures.results != "0\n")
+        state.SkipWithError(("the run did not succeed: " + figures.results).c_str());
+}
+
+BENCHMARK(BM_WholeSendThroughQvctlAt38400Baud)->Apply(ecr_bench::repeatRuns);
+BENCHMARK(BM_WorkerPeakMemoryBySendSize)->Arg(10240)->Arg(102400)->Arg(1048576)->Apply(ecr_bench::repeatRuns);
 
 } // namespace
 
