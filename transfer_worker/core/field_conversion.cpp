@@ -18,6 +18,8 @@ constexpr std::size_t OutputPerInputByte = 64;
 // Fields that read nothing (fillers, record ends, empty fields) in a row;
 // a real record has a handful, a runaway nesting of groups millions.
 constexpr long MaxIdleFields = 65536;
+// Input and output pass through the walker in blocks of this size.
+constexpr std::size_t BlockSize = 64 * 1024;
 
 // Records of file type 160 are 60 characters; their characters 57 to 60 hold
 // a count, low byte first.
@@ -39,36 +41,104 @@ unsigned hexByte(std::string_view text, std::size_t at)
 
 } // namespace
 
-FieldWalker::FieldWalker(Direction direction, FieldExpression& expression, std::string_view input,
-                         std::string& output, std::uint16_t fileType, const WorkerSettings& settings,
-                         PassConversionState& passState)
-    : m_direction(direction), m_expression(expression), m_input(input), m_output(output),
-      m_outputLimit(BaseOutputLimit + OutputPerInputByte * input.size()), m_fileType(fileType),
-      m_settings(settings), m_passState(passState)
+bool WholeInput::readBlock(std::string& buffer)
 {
-    if (toRegister()) {
-        // Text lines may end in CR LF; the last line needs no line end.
-        bool hasReturns = input.find('\r') != std::string_view::npos;
-        bool unterminated = !input.empty() && input.back() != '\n';
-        if (hasReturns || unterminated) {
-            m_normalized.reserve(input.size() + 1);
-            for (std::size_t i = 0; i < input.size(); ++i)
-                if (!(input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n'))
-                    m_normalized.push_back(input[i]);
-            if (unterminated)
-                m_normalized.push_back('\n');
-            m_input = m_normalized;
-        }
+    if (m_given || m_text.empty())
+        return false;
+    m_given = true;
+    buffer.append(m_text);
+    return true;
+}
+
+FieldWalker::FieldWalker(Direction direction, FieldExpression& expression, ConverterInput& input,
+                         std::string& output, ConverterOutput* sink, std::uint16_t fileType,
+                         const WorkerSettings& settings, PassConversionState& passState)
+    : m_direction(direction), m_expression(expression), m_source(input),
+      m_keepWholeInput(fileType == CountedRecordType && direction == Direction::ToText), m_output(output),
+      m_sink(sink), m_fileType(fileType), m_settings(settings), m_passState(passState)
+{
+}
+
+bool FieldWalker::fill()
+{
+    if (m_inputEnded)
+        return false;
+    const std::size_t before = m_input.size();
+    if (!toRegister()) {
+        while (m_input.size() == before && !m_inputEnded)
+            m_inputEnded = !m_source.readBlock(m_input);
+        return m_input.size() > before;
     }
+    std::string& block = m_block;
+    block.clear();
+    while (block.empty() && !m_inputEnded)
+        m_inputEnded = !m_source.readBlock(block);
+    // Text lines may end in CR LF; the last line needs no line end. A CR at
+    // a block's end waits for the next block to see what follows it.
+    if (m_heldReturn && (m_inputEnded || !block.empty())) {
+        if (block.empty() || block.front() != '\n')
+            m_input.push_back('\r');
+        m_heldReturn = false;
+    }
+    if (!m_inputEnded && !block.empty() && block.back() == '\r') {
+        block.pop_back();
+        m_heldReturn = true;
+    }
+    for (std::size_t from = 0; from < block.size();) {
+        const auto cr = block.find('\r', from);
+        if (cr == std::string::npos) {
+            m_input.append(block, from);
+            break;
+        }
+        m_input.append(block, from, cr - from);
+        if (cr + 1 == block.size() || block[cr + 1] != '\n')
+            m_input.push_back('\r');
+        from = cr + 1;
+    }
+    if (m_input.size() > before)
+        m_lastInput = m_input.back();
+    if (m_inputEnded && m_lastInput != '\n') {
+        m_input.push_back('\n');
+        m_lastInput = '\n';
+    }
+    return m_input.size() > before;
+}
+
+void FieldWalker::compact()
+{
+    if (m_keepWholeInput)
+        return;
+    const std::size_t keepFrom = toRegister() ? std::min(m_position, m_lineStart) : m_position;
+    // Only once the consumed part outweighs the rest, so that moving the
+    // rest costs no more than reading it did.
+    if (keepFrom < BlockSize || keepFrom < m_input.size() - keepFrom)
+        return;
+    m_input.erase(0, keepFrom);
+    m_base += keepFrom;
+    m_position -= keepFrom;
+    m_end -= keepFrom;
+    m_lineStart -= std::min(m_lineStart, keepFrom);
 }
 
 bool FieldWalker::readLine()
 {
+    compact();
+    std::size_t searchFrom = m_end;
+    while (true) {
+        auto lineEnd = m_input.find('\n', searchFrom);
+        if (lineEnd != std::string::npos) {
+            m_lineStart = m_end;
+            m_end = lineEnd + 1;
+            return true;
+        }
+        searchFrom = m_input.size();
+        if (!fill())
+            break;
+    }
     if (m_end >= m_input.size())
         return false;
-    auto lineEnd = m_input.find('\n', m_end);
     m_lineStart = m_end;
-    m_end = lineEnd == std::string_view::npos ? m_input.size() : lineEnd + 1;
+    m_end = m_input.size();
     return true;
 }
 
@@ -77,29 +147,62 @@ bool FieldWalker::lastLineEmpty() const
     return m_end - m_lineStart <= 1 && (m_end == m_lineStart || m_input[m_lineStart] == '\n');
 }
 
+bool FieldWalker::inputUsedUp()
+{
+    if (!lineUsedUp() || m_end < m_input.size())
+        return false;
+    if (toRegister())
+        return m_inputEnded || !fill();
+    compact();
+    if (fill())
+        m_end = m_input.size();
+    return lineUsedUp();
+}
+
 bool FieldWalker::ensure(std::size_t count)
 {
     if (m_end - m_position >= count)
         return true;
-    if (!toRegister() || !readLine())
-        return false;
+    if (toRegister())
+        return readLine() && m_end - m_position >= count;
+    compact();
+    while (m_end - m_position < count && fill())
+        m_end = m_input.size();
     return m_end - m_position >= count;
+}
+
+bool FieldWalker::flushOutput()
+{
+    // The last character stays: a record end may still drop a last ",".
+    if (m_sink == nullptr || m_output.size() < BlockSize)
+        return true;
+    const std::size_t count = m_output.size() - 1;
+    if (!m_sink->write(std::string_view(m_output).substr(0, count)))
+        return false;
+    m_output.erase(0, count);
+    m_flushed += count;
+    return true;
 }
 
 int FieldWalker::run()
 {
     if (toRegister()) {
         if (!readLine())
-            return result::Success;
+            return m_source.failed() ? result::TextSideFile : result::Success;
     } else {
+        while (m_keepWholeInput ? fill() : m_input.empty() && fill()) {
+        }
         if (m_input.empty())
-            return result::Success;
+            return m_source.failed() ? result::RegisterSideFile : result::Success;
         m_end = m_input.size();
     }
     int current = m_expression.first;
     while (true) {
-        if (m_output.size() > m_outputLimit || m_idleFields > MaxIdleFields)
+        if (m_source.failed())
             return toRegister() ? result::TextSideFile : result::RegisterSideFile;
+        const std::size_t outputLimit = BaseOutputLimit + OutputPerInputByte * (m_base + m_input.size());
+        if (written() > outputLimit || m_idleFields > MaxIdleFields || !flushOutput())
+            return writeFailure();
         if (current == NoNode) {
             if (m_stack.empty())
                 return result::Success;
@@ -112,17 +215,18 @@ int FieldWalker::run()
         ExpressionNode& node = m_expression.nodes[static_cast<std::size_t>(current)];
         if (node.kind == NodeKind::Group) {
             long count = node.value == RepeatToEndOfInput ? RepeatToEndOfInput : std::max(node.value, 1L);
-            m_stack.push_back({current, count, m_position, m_output.size()});
+            m_stack.push_back({current, count, consumed(), written()});
             current = node.firstChild;
             continue;
         }
-        std::size_t before = m_position;
+        std::size_t before = consumed();
         int converted = convertField(node);
-        m_idleFields = m_position == before ? m_idleFields + 1 : 0;
+        m_idleFields = consumed() == before ? m_idleFields + 1 : 0;
         if (converted != result::Success) {
             // X mode: input that cannot start another record ends the records.
             if (!(m_expression.xMode && m_awaitingFirstField && !m_stack.empty()))
-                return converted;
+                return m_source.failed() ? (toRegister() ? result::TextSideFile : result::RegisterSideFile)
+                                         : converted;
             int outermost = m_stack.front().group;
             m_stack.clear();
             m_awaitingFirstField = false;
@@ -150,12 +254,12 @@ int FieldWalker::endOfBody(bool& finished, int& current)
         m_awaitingFirstField = true;
     // A repetition that neither read nor wrote anything would do the same
     // again: the remaining ones are skipped.
-    bool progress = readNewLine || m_position != top.inputAtStart || m_output.size() != top.outputAtStart;
+    bool progress = readNewLine || consumed() != top.inputAtStart || written() != top.outputAtStart;
     const ExpressionNode& group = m_expression.nodes[static_cast<std::size_t>(top.group)];
     bool again = top.remaining == RepeatToEndOfInput ? !inputUsedUp() : --top.remaining > 0;
     if (again && progress) {
-        top.inputAtStart = m_position;
-        top.outputAtStart = m_output.size();
+        top.inputAtStart = consumed();
+        top.outputAtStart = written();
         current = group.firstChild;
         return result::Success;
     }
@@ -224,7 +328,7 @@ int FieldWalker::convertNumeric(std::size_t size)
 {
     if (!ensure(toRegister() ? 2 * size + 1 : 2 * size))
         return result::InputTooShort;
-    m_output.append(m_input.substr(m_position, 2 * size));
+    m_output.append(std::string_view(m_input).substr(m_position, 2 * size));
     m_position += 2 * size;
     if (toRegister())
         ++m_position; // the separator
@@ -246,13 +350,13 @@ int FieldWalker::convertSigned(std::size_t size)
     }
     if (toRegister()) {
         char sign = m_input[m_position];
-        m_output.append(m_input.substr(m_position + 1, 2 * size - 1));
+        m_output.append(std::string_view(m_input).substr(m_position + 1, 2 * size - 1));
         m_output.push_back(sign == '+' ? '0' : 'D');
         m_position += 2 * size + 1;
     } else {
         char sign = m_input[m_position + 2 * size - 1];
         m_output.push_back(sign == '0' || sign == 'A' ? '+' : '-');
-        m_output.append(m_input.substr(m_position, 2 * size - 1));
+        m_output.append(std::string_view(m_input).substr(m_position, 2 * size - 1));
         m_output.push_back(',');
         m_position += 2 * size;
     }
@@ -267,7 +371,7 @@ int FieldWalker::convertText(std::size_t size)
         std::size_t characters = asHex ? 2 * size : size;
         if (!ensure(characters + 3))
             return result::InputTooShort;
-        auto text = m_input.substr(m_position + 1, characters);
+        auto text = std::string_view(m_input).substr(m_position + 1, characters);
         if (asHex) {
             m_output.append(text);
         } else {
@@ -281,7 +385,7 @@ int FieldWalker::convertText(std::size_t size)
         return result::InputTooShort;
     m_output.push_back('"');
     if (asHex) {
-        m_output.append(m_input.substr(m_position, 2 * size));
+        m_output.append(std::string_view(m_input).substr(m_position, 2 * size));
     } else {
         for (std::size_t i = 0; i < size; ++i)
             m_output.push_back(static_cast<char>(ToTextTable[hexByte(m_input, m_position + 2 * i)]));
@@ -295,8 +399,10 @@ int FieldWalker::convertFiller(std::size_t size)
 {
     if (toRegister())
         m_output.append(2 * size, '0');
-    else
+    else {
+        (void)ensure(2 * size); // a filler at the input's end skips what is left
         m_position += std::min(2 * size, m_end - m_position);
+    }
     return result::Success;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The walk of a parsed field expression over one input: groups repeat their
-// bodies, fields convert between the two forms. Internal to the record
-// converter.
+// bodies, fields convert between the two forms. Input and output pass
+// through in blocks, so a file of any size needs memory for a block and the
+// longest line only. Internal to the record converter.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,35 +10,80 @@
 
 #include "transfer_worker/core/field_expression.h"
 #include "transfer_worker/core/record_converter.h"
+#include "transfer_worker/core/result_codes.h"
 
 namespace transfer_worker {
 
+// Where the walker reads its input, a block at a time.
+class ConverterInput {
+public:
+    virtual ~ConverterInput() = default;
+    // Appends the next block of input to buffer; false at the end of the
+    // input or when it cannot be read (failed() tells which).
+    virtual bool readBlock(std::string& buffer) = 0;
+    virtual bool failed() const { return false; }
+};
+
+// Where the walker writes its output; false when it cannot take it.
+class ConverterOutput {
+public:
+    virtual ~ConverterOutput() = default;
+    virtual bool write(std::string_view text) = 0;
+};
+
+// The whole input in one block.
+class WholeInput final : public ConverterInput {
+public:
+    explicit WholeInput(std::string_view text) : m_text(text) {}
+    bool readBlock(std::string& buffer) override;
+
+private:
+    std::string_view m_text;
+    bool m_given = false;
+};
+
 class FieldWalker {
 public:
-    FieldWalker(Direction direction, FieldExpression& expression, std::string_view input, std::string& output,
-                std::uint16_t fileType, const WorkerSettings& settings, PassConversionState& passState);
+    // output collects what is converted; with a sink it is written out a
+    // block at a time (its last character stays, for a record end to drop
+    // a last ","), and the caller writes out what is left after run().
+    FieldWalker(Direction direction, FieldExpression& expression, ConverterInput& input, std::string& output,
+                ConverterOutput* sink, std::uint16_t fileType, const WorkerSettings& settings,
+                PassConversionState& passState);
 
     // Result 0, 12, or the buffer-write result when the output would grow
-    // past its limit.
+    // past its limit or the sink refuses it.
     int run();
 
 private:
     struct Repetition {
         int group;
         long remaining; // or RepeatToEndOfInput
-        std::size_t inputAtStart;
-        std::size_t outputAtStart;
+        std::size_t inputAtStart;  // characters consumed since the start
+        std::size_t outputAtStart; // characters written since the start
     };
 
     bool toRegister() const { return m_direction == Direction::ToRegister; }
+    int writeFailure() const { return toRegister() ? result::TextSideFile : result::RegisterSideFile; }
+    // Appends the next block of input to the buffer (to-register: with
+    // CR LF turned into LF and a line end after an unterminated last line);
+    // false at the end of the input.
+    bool fill();
+    // Drops consumed input from the buffer's start.
+    void compact();
     // Makes sure count characters lie buffered at the read position,
-    // appending the next line (to-register) when they do not.
+    // appending the next line (to-register) or block (to-text) when they do
+    // not.
     bool ensure(std::size_t count);
     // Buffers the next input line; false at the end of the input.
     bool readLine();
     bool lineUsedUp() const { return m_position >= m_end; }
-    bool inputUsedUp() const { return lineUsedUp() && m_end >= m_input.size(); }
+    bool inputUsedUp();
     bool lastLineEmpty() const;
+    std::size_t consumed() const { return m_base + m_position; }
+    std::size_t written() const { return m_flushed + m_output.size(); }
+    // Hands full blocks of the output to the sink.
+    bool flushOutput();
 
     int convertField(ExpressionNode& node);
     int convertNumeric(std::size_t size);
@@ -51,10 +97,17 @@ private:
 
     Direction m_direction;
     FieldExpression& m_expression;
-    std::string m_normalized; // to-register input with CR LF turned into LF
-    std::string_view m_input;
+    ConverterInput& m_source;
+    std::string m_input;         // buffered input; m_input[0] is input character m_base
+    std::size_t m_base = 0;
+    std::string m_block;         // the block being read (to-register)
+    bool m_inputEnded = false;
+    bool m_heldReturn = false;   // a CR at a block's end, waiting to see whether LF follows
+    char m_lastInput = '\n';     // the last character buffered (to-register)
+    bool m_keepWholeInput;       // file type 160 reads back at record offsets
     std::string& m_output;
-    std::size_t m_outputLimit;
+    ConverterOutput* m_sink;
+    std::size_t m_flushed = 0;   // characters handed to the sink
     std::uint16_t m_fileType;
     WorkerSettings m_settings;
     PassConversionState& m_passState;

@@ -12,6 +12,8 @@ namespace {
 
 // Register data files are small; a larger file is not one of them.
 constexpr std::uintmax_t MaxInputFileSize = 512ull * 1024 * 1024;
+// Files are read in blocks of this size.
+constexpr std::size_t ReadBlockSize = 64 * 1024;
 
 // Descriptor byte 13 of file type 17 carries the PLU text index mark.
 constexpr std::size_t PluTextByte = 13;
@@ -52,23 +54,53 @@ std::string joinExpression(const ConversionRecord& record, int fieldCount, const
     return joined;
 }
 
-bool readInput(const std::filesystem::path& file, std::string& content)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    std::error_code error;
-    auto size = std::filesystem::file_size(file, error);
-    if (!error && size > MaxInputFileSize)
-        return false;
-    content.clear();
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        content.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (content.size() > MaxInputFileSize)
-            return false;
+// A file read a block at a time.
+class FileInput final : public ConverterInput {
+public:
+    explicit FileInput(std::ifstream& in) : m_in(in) {}
+    bool readBlock(std::string& buffer) override
+    {
+        char chunk[ReadBlockSize];
+        m_in.read(chunk, sizeof chunk);
+        const auto count = static_cast<std::size_t>(m_in.gcount());
+        if (m_in.bad())
+            m_failed = true;
+        buffer.append(chunk, count);
+        return count > 0;
     }
-    return !in.bad();
+    bool failed() const override { return m_failed; }
+
+private:
+    std::ifstream& m_in;
+    bool m_failed = false;
+};
+
+class FileOutput final : public ConverterOutput {
+public:
+    explicit FileOutput(std::ofstream& out) : m_out(out) {}
+    bool write(std::string_view text) override
+    {
+        m_out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return static_cast<bool>(m_out);
+    }
+
+private:
+    std::ofstream& m_out;
+};
+
+int convertWith(Direction direction, std::string_view expression, ConverterInput& input, std::string& output,
+                ConverterOutput* sink, std::uint16_t fileType, const WorkerSettings& settings,
+                PassConversionState& passState)
+{
+    int checked = checkExpression(expression);
+    if (checked != result::Success)
+        return checked;
+    std::string upper(expression);
+    for (auto& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto parsed = parseFieldExpression(upper);
+    FieldWalker walker(direction, parsed, input, output, sink, fileType, settings, passState);
+    return walker.run();
 }
 
 } // namespace
@@ -123,15 +155,8 @@ int chooseExpression(const ConversionSetup& setup, std::string& expression)
 int convertText(Direction direction, std::string_view expression, std::string_view input, std::string& output,
                 std::uint16_t fileType, const WorkerSettings& settings, PassConversionState& passState)
 {
-    int checked = checkExpression(expression);
-    if (checked != result::Success)
-        return checked;
-    std::string upper(expression);
-    for (auto& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    auto parsed = parseFieldExpression(upper);
-    FieldWalker walker(direction, parsed, input, output, fileType, settings, passState);
-    return walker.run();
+    WholeInput whole(input);
+    return convertWith(direction, expression, whole, output, nullptr, fileType, settings, passState);
 }
 
 int convertFile(Direction direction, const ConversionSetup& setup, const std::filesystem::path& textFile,
@@ -146,15 +171,21 @@ int convertFile(Direction direction, const ConversionSetup& setup, const std::fi
     const auto& outputFile = toRegister ? registerFile : textFile;
     int inputFailure = toRegister ? result::TextSideFile : result::RegisterSideFile;
     int outputFailure = toRegister ? result::RegisterSideFile : result::TextSideFile;
-    std::string input;
-    if (!readInput(inputFile, input))
+    std::ifstream in(inputFile, std::ios::binary);
+    if (!in)
+        return inputFailure;
+    std::error_code error;
+    auto size = std::filesystem::file_size(inputFile, error);
+    if (!error && size > MaxInputFileSize)
         return inputFailure;
     std::ofstream out(outputFile, std::ios::binary | std::ios::trunc);
     if (!out)
         return outputFailure;
     PassConversionState freshState;
+    FileInput input(in);
+    FileOutput sink(out);
     std::string output;
-    int converted = convertText(direction, expression, input, output, setup.fileType, setup.settings,
+    int converted = convertWith(direction, expression, input, output, &sink, setup.fileType, setup.settings,
                                 setup.passState ? *setup.passState : freshState);
     // What was converted before a failure is kept.
     out.write(output.data(), static_cast<std::streamsize>(output.size()));

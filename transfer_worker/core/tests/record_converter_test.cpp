@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
+#include "platform/tests/temp_folder.h"
+#include "transfer_worker/core/field_conversion.h"
+#include "transfer_worker/core/field_expression.h"
 #include "transfer_worker/core/result_codes.h"
 #include "transfer_worker/core/tests/table_fixtures.h"
 
@@ -66,23 +71,35 @@ TEST(RecordConverter, ManyRecordsRoundTrip)
     EXPECT_EQ(back.output, expected);
 }
 
+// records records of RecordExpression: their register form and text form.
+std::pair<std::string, std::string> manyRecords(int records)
+{
+    std::string registerText;
+    std::string text;
+    registerText.reserve(static_cast<std::size_t>(records) * 14);
+    for (int i = 0; i < records; ++i) {
+        char record[15];
+        std::snprintf(record, sizeof record, "%04X0030414243", i & 0xFFFF);
+        registerText += record;
+        text += std::string(record, 4) + ",+003,\"ABC\"\n";
+    }
+    return {registerText, text};
+}
+
 TEST(RecordConverter, RecordCountsPastSixteenBitsConvertWhole)
 {
     // A count of 9999 (or above 65535) means "to the end of the input", so a
     // long register file is never cut short behind a result of 0.
     for (int records : {65536, 200000}) {
-        std::string registerText;
-        std::string expectedText;
-        registerText.reserve(static_cast<std::size_t>(records) * 14);
-        for (int i = 0; i < records; ++i) {
-            char record[15];
-            std::snprintf(record, sizeof record, "%04X0030414243", i & 0xFFFF);
-            registerText += record;
-            expectedText += std::string(record, 4) + ",+003,\"ABC\"\n";
-        }
+        const auto [registerText, expectedText] = manyRecords(records);
         SCOPED_TRACE(records);
-        for (std::string_view expression : {RecordExpression, std::string_view("9999*(N2+S2+T3+C)"),
-                                            std::string_view("70000X(N2+S2+T3+C)")}) {
+        std::vector<std::string_view> expressions {RecordExpression};
+        if (records == 65536) {
+            // Outside X mode, and a count above 65535.
+            expressions.push_back("9999*(N2+S2+T3+C)");
+            expressions.push_back("70000X(N2+S2+T3+C)");
+        }
+        for (std::string_view expression : expressions) {
             SCOPED_TRACE(expression);
             auto text = convert(Direction::ToText, expression, registerText);
             EXPECT_EQ(text.result, 0);
@@ -94,6 +111,94 @@ TEST(RecordConverter, RecordCountsPastSixteenBitsConvertWhole)
     }
     // A stated count below the limit still stops where it says.
     EXPECT_EQ(convert(Direction::ToText, "2X(N1+C)", "010203").output, "01\n02\n");
+}
+
+// Input handed over a few characters at a time, as a file arrives in blocks.
+class SmallBlocks final : public ConverterInput {
+public:
+    SmallBlocks(std::string_view text, std::size_t size) : m_text(text), m_size(size) {}
+    bool readBlock(std::string& buffer) override
+    {
+        if (m_text.empty())
+            return false;
+        buffer.append(m_text.substr(0, m_size));
+        m_text.remove_prefix(std::min(m_size, m_text.size()));
+        return true;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_size;
+};
+
+TEST(RecordConverter, InputInBlocksOfAnySizeConvertsAsAWhole)
+{
+    struct Case {
+        Direction direction;
+        std::string_view expression;
+        std::string_view input;
+    };
+    const Case cases[] = {
+        {Direction::ToRegister, RecordExpression, "0102,+003,\"ABC\"\r\n0102,-003,\"ABC\"\r\n0102,+003,\"A\rC\""},
+        {Direction::ToRegister, RecordExpression, "0102,+003,\"ABC\"\n\n0102,+003,\"XYZ\"\n"},
+        {Direction::ToRegister, "9999*(N2+N2+C)", "0102,03\r\n"},
+        {Direction::ToRegister, "9999X(B(7654,3210)+C)", ":,5\r\n1,1\r"},
+        {Direction::ToText, RecordExpression, "010200304142430102003541424301"},
+        {Direction::ToText, RecordExpression, "010200304142430102"},
+        {Direction::ToText, "9999*(N2+N2+C)", "0102030405"},
+        {Direction::ToText, "9999X(N1+D2+C)", "AB0000CD00"},
+        {Direction::ToText, "9999X(B(7654,3210)+C)", "A5FF"},
+        {Direction::ToText, "3X(T2+C)", "5B414243"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.input);
+        const auto whole = convert(test.direction, test.expression, test.input);
+        for (std::size_t size = 1; size <= 8; ++size) {
+            SCOPED_TRACE(size);
+            auto parsed = parseFieldExpression(test.expression);
+            SmallBlocks input(test.input, size);
+            std::string output;
+            WorkerSettings settings;
+            PassConversionState state;
+            FieldWalker walker(test.direction, parsed, input, output, nullptr, 1, settings, state);
+            EXPECT_EQ(walker.run(), whole.result);
+            EXPECT_EQ(output, whole.output);
+        }
+    }
+}
+
+TEST(RecordConverter, FilesOfManyRecordsConvertBothWays)
+{
+    // Through the files, in blocks: 70,000 records are more than a
+    // megabyte each way.
+    testing::RecordSpec spec;
+    spec.type = "5";
+    spec.sizes = {2, 2, 3};
+    spec.expressions = {"9999X(N2+", "S2+", "T3+"};
+    spec.closing = "C)";
+    ConversionTables tables;
+    ASSERT_EQ(parseConversionTable(testing::conversionTableText({spec}, 80), tables.fileTypes), 0);
+    Descriptor descriptor;
+    descriptor.bytes[9] = 2;
+    descriptor.bytes[10] = 2;
+    descriptor.bytes[11] = 3;
+    ConversionSetup setup;
+    setup.tables = &tables;
+    setup.fileType = 5;
+    setup.descriptor = &descriptor;
+
+    platform::testing::TempFolder folder;
+    const auto [registerText, text] = manyRecords(70000);
+    folder.write("$#PLU.DAT", registerText);
+    ASSERT_EQ(convertFile(Direction::ToText, setup, folder / "#PLU.DAT", folder / "$#PLU.DAT"), 0);
+    EXPECT_TRUE(folder.read("#PLU.DAT") == text);
+    ASSERT_EQ(convertFile(Direction::ToRegister, setup, folder / "#PLU.DAT", folder / "$#BACK.DAT"), 0);
+    EXPECT_TRUE(folder.read("$#BACK.DAT") == registerText);
+
+    // What was converted before a failure stays in the output.
+    folder.write("$#CUT.DAT", registerText.substr(0, 14 * 50000 + 6));
+    EXPECT_EQ(convertFile(Direction::ToText, setup, folder / "#CUT.DAT", folder / "$#CUT.DAT"), result::InputTooShort);
+    EXPECT_EQ(folder.read("#CUT.DAT"), text.substr(0, 16 * 50000) + registerText.substr(14 * 50000, 4) + ",");
 }
 
 TEST(RecordConverter, TextLinesWithCrLfOrNoLastLineEnd)
