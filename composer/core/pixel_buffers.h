@@ -6,8 +6,10 @@
 // Colours are 24-bit values red + 256 x green + 65536 x blue (&HBBGGRR), not
 // Qt's 0xAARRGGBB. Coordinates start at the top left; every accessor ignores
 // (or answers 0 for) a place outside the buffer, so callers may walk past
-// the edges freely. The buffers are allocated once and never cleared as a
-// whole: a reader that covers part of them leaves the rest as it was.
+// the edges freely. The buffers (3 MB together) are allocated, all zero, at
+// the first write, so a composer that never saves never pays for them; they
+// are never cleared as a whole: a reader that covers part of them leaves the
+// rest as it was.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -42,27 +44,35 @@ public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 480;
 
-    PixelBuffers();
-
     // The save calls these once or twice per pixel: a bounds test and one
-    // array access each.
+    // array access each (reads of a buffer never written answer 0).
     void PutPixel(int x, int y, Colour colour)
     {
-        if (inside(x, y))
-            m_colour[offset(x, y)] = colour;
+        if (!inside(x, y))
+            return;
+        if (m_colour.empty())
+            m_colour.assign(kPixels, 0);
+        m_colour[offset(x, y)] = colour;
     }
-    Colour GetPixel(int x, int y) const { return inside(x, y) ? m_colour[offset(x, y)] : 0; }
+    Colour GetPixel(int x, int y) const { return inside(x, y) && !m_colour.empty() ? m_colour[offset(x, y)] : 0; }
     void PutPixelIndex(int x, int y, std::uint8_t index)
     {
-        if (inside(x, y))
-            m_index[offset(x, y)] = index;
+        if (!inside(x, y))
+            return;
+        if (m_index.empty())
+            m_index.assign(kPixels, 0);
+        m_index[offset(x, y)] = index;
     }
-    std::uint8_t GetPixelIndex(int x, int y) const { return inside(x, y) ? m_index[offset(x, y)] : 0; }
+    std::uint8_t GetPixelIndex(int x, int y) const
+    {
+        return inside(x, y) && !m_index.empty() ? m_index[offset(x, y)] : 0;
+    }
 
     // Palette entries in the order red, green, blue.
     std::array<Rgb, 256> Palette{};
 
 private:
+    static constexpr std::size_t kPixels = std::size_t(kWidth) * kHeight;
     static bool inside(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
     static std::size_t offset(int x, int y) { return std::size_t(y) * kWidth + std::size_t(x); }
 
