@@ -122,6 +122,8 @@ TEST_F(StartupTest, TheTableWaitRunsTheWindowsEventsAndEndsWhenTheLoadAnswers)
     for (const auto& test : {Case{{-1, -1, 0}, 2, true}, Case{{-1}, 40, false}}) {
         auto main = life({});
         library.returnCodes = test.returnCodes;
+        sys.ShowMessages = false; // as at every start
+        window.Activated = false;
         main.Form_Load();
         calls.clear();
         main.Form_Activate();
