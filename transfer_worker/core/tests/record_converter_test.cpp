@@ -81,7 +81,7 @@ std::pair<std::string, std::string> manyRecords(int records)
         char record[15];
         std::snprintf(record, sizeof record, "%04X0030414243", i & 0xFFFF);
         registerText += record;
-        text += std::string(record, 4) + ",+003,\"ABC\"\n";
+        text += std::string(record, 4) + ",+003,\"ABC\"\r\n";
     }
     return {registerText, text};
 }
@@ -110,7 +110,7 @@ TEST(RecordConverter, RecordCountsPastSixteenBitsConvertWhole)
         }
     }
     // A stated count below the limit still stops where it says.
-    EXPECT_EQ(convert(Direction::ToText, "2X(N1+C)", "010203").output, "01\n02\n");
+    EXPECT_EQ(convert(Direction::ToText, "2X(N1+C)", "010203").output, "01\r\n02\r\n");
 }
 
 // Input handed over a few characters at a time, as a file arrives in blocks.
@@ -198,7 +198,7 @@ TEST(RecordConverter, FilesOfManyRecordsConvertBothWays)
     // What was converted before a failure stays in the output.
     folder.write("$#CUT.DAT", registerText.substr(0, 14 * 50000 + 6));
     EXPECT_EQ(convertFile(Direction::ToText, setup, folder / "#CUT.DAT", folder / "$#CUT.DAT"), result::InputTooShort);
-    EXPECT_EQ(folder.read("#CUT.DAT"), text.substr(0, 16 * 50000) + registerText.substr(14 * 50000, 4) + ",");
+    EXPECT_EQ(folder.read("#CUT.DAT"), text.substr(0, 17 * 50000) + registerText.substr(14 * 50000, 4) + ",");
 }
 
 TEST(RecordConverter, TextLinesWithCrLfOrNoLastLineEnd)
