@@ -166,6 +166,11 @@ Status rewrite(const std::filesystem::path& file, const std::vector<Line>& lines
     std::error_code error;
     if (replaced || stage != AtomicWriteStage::Create || !std::filesystem::is_regular_file(file, error))
         return replaced;
+    // Only a folder that refuses new files is worked around: on a full disk or
+    // an exhausted quota an in-place write could stop half-way and tear the file.
+    const int cause = replaced.error().systemError;
+    if (cause != EACCES && cause != EPERM)
+        return replaced;
     // The folder takes no temporary file (no write permission) but the file
     // itself is writable: a settings file is small, and a key that a caller
     // reads as a result must never be left at its old value.

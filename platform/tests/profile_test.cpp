@@ -1,6 +1,9 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +158,30 @@ TEST(Profile, AFolderWithoutWritePermissionGetsTheFileRewrittenInPlace)
     EXPECT_EQ(folder.read("b.ini"), "[RESULT]\r\nparvane=true\r\n");
     EXPECT_FALSE(created);
     EXPECT_FALSE(std::filesystem::exists(folder / "c.ini"));
+}
+
+TEST(Profile, AFullDiskNeverGetsTheFileRewrittenInPlace)
+{
+    // A tmpfs with no inode left refuses the temporary file with ENOSPC, and
+    // its one page cannot hold the longer file: writing in place would tear it.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    TempFolder folder;
+    const auto disk = folder / "disk";
+    std::filesystem::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=4k,nr_inodes=2") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    const std::string old = "[RESULT]\r\nparvane=true\r\n";
+    {
+        std::ofstream(disk / "a.ini", std::ios::binary) << old;
+    }
+    auto status = writeProfileString(disk / "a.ini", "A", "Long", std::string(5000, 'x'));
+    std::ifstream in(disk / "a.ini", std::ios::binary);
+    const std::string after{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    ::umount(disk.c_str());
+    EXPECT_FALSE(status);
+    EXPECT_EQ(after, old);
 }
 
 TEST(Profile, WriteIntoAMissingFolderFailsAndLeavesNothing)
