@@ -138,6 +138,10 @@ BuiltCommandFile BuildCommandFile(SysSub& sys, std::int32_t headerNumber, std::s
             showMessage(sys, msg::FileTooLong, title);
         result.documentCut = document->cut;
         sys.HeldEditorText = std::move(document->text);
+        // The cut can fall inside a line: sent, that half line would be a
+        // different command (a shorter file name), so only whole lines go on.
+        if (document->cut)
+            sys.HeldEditorText.erase(sys.HeldEditorText.find_last_of('\n') + 1);
     }
     // Line ends are no header either: a text of empty lines counts as blank.
     if (isWhitespaceOnly(sys.HeldEditorText) || trimBlanks(sys.HeldEditorText).size() < 7) {

@@ -89,7 +89,7 @@ TEST_F(WizardFinishTest, ACancelledSaveStaysAndASecondNextAddsTheCommandOnce)
     EXPECT_EQ(folder.read("NEW.CMD"), "000005,1,0,0,A.LOG\r\n/21-00/;X\r\n/30-00/\r\n");
 }
 
-TEST_F(WizardFinishTest, ADocumentLongerThanTheEditorHoldsIsNeverSavedOverButCanBeSent)
+TEST_F(WizardFinishTest, ADocumentLongerThanTheEditorHoldsIsNeverSavedOverAndSendsWholeLines)
 {
     // 40 KB of receive lines: the cut falls in the middle, and the last
     // receive the build would close lies before it.
@@ -110,9 +110,11 @@ TEST_F(WizardFinishTest, ADocumentLongerThanTheEditorHoldsIsNeverSavedOverButCan
     EXPECT_EQ(sys.HeldEditorText, "editor text");
     EXPECT_TRUE(calls.empty());
 
-    session.setOption(0); // Send takes the start, as the editor would show it
+    session.setOption(0); // Send takes the whole lines of the start, never the half line at the cut
     ASSERT_EQ(finishWizard(sys, session, host), FinishOutcome::Close);
-    EXPECT_EQ(temp().size(), 32000u + std::string("/30-00/\r\n").size() + 2u);
+    std::string sent = document.substr(0, document.substr(0, 32000).rfind('\n') + 1);
+    sent.replace(sent.rfind("/20-"), 4, "/21-");
+    EXPECT_EQ(temp(), sent + "/30-00/\r\n");
     EXPECT_EQ(folder.read("BIG.CMD"), document);
 }
 
