@@ -226,7 +226,11 @@ TEST_F(WindowsTest, TheMainWindowIsCentredAtItsFinalSize)
 // delivered afterwards: they would start a second job.
 TEST_F(WindowsTest, ClicksDuringTheTransferDoNotStartASecondJob)
 {
-    transferProgram = folder.write("slow-transfer", "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\nsleep 1\n");
+    // The program waits until the clicks are posted, so they always fall into
+    // the wait, however slow the machine (bounded, should the thread fail).
+    transferProgram = folder.write("slow-transfer", "#!/bin/sh\nd=$(dirname \"$0\")\ntouch \"$d/started\"\n"
+                                                    "i=0; while [ ! -e \"$d/posted\" ] && [ $i -lt 2000 ]; do\n"
+                                                    "sleep 0.01; i=$((i+1)); done\n");
     std::filesystem::permissions(transferProgram, std::filesystem::perms::owner_all);
     auto program = start("");
     ASSERT_TRUE(program);
@@ -246,10 +250,11 @@ TEST_F(WindowsTest, ClicksDuringTheTransferDoNotStartASecondJob)
                                          Qt::NoModifier));
     }
     std::thread clicker([&] {
-        for (int i = 0; i < 400 && !std::filesystem::exists(folder / "started"); ++i)
+        for (int i = 0; i < 4000 && !std::filesystem::exists(folder / "started"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         for (auto* click : clicks)
             QCoreApplication::postEvent(ok, click);
+        folder.write("posted", "");
     });
     program->window->okClick();
     clicker.join();
