@@ -10,6 +10,7 @@
 
 #include "composer/app/back_colour.h"
 #include "composer/app/canvas.h"
+#include "composer/app/canvas_items.h"
 #include "composer/app/clickable_label.h"
 #include "composer/app/quorvel_main_form.h"
 #include "composer/core/messages.h"
@@ -24,6 +25,8 @@ constexpr QSize kClientSize(640, 480);
 
 // Controls that are used but never seen lie right of the visible area.
 constexpr int kOutOfViewLeft = 672;
+
+constexpr int kMainView = 0;  // the 1X window's drag limits
 
 QRect placeOf(int left, int top, int width, int height)
 {
@@ -69,6 +72,8 @@ QuorvelMainForm::QuorvelMainForm(QjState& qj, std::filesystem::path programFolde
     connectControls();
 }
 
+QuorvelMainForm::~QuorvelMainForm() = default;
+
 void QuorvelMainForm::createLibraryControls()
 {
     m_label4 = placed(new ClickableLabel(" Graphic Logo box", this), "Label4", placeOf(240, 1440, 1695, 255));
@@ -112,6 +117,8 @@ void QuorvelMainForm::createCanvas()
         label->setItemEnabled(false);
         m_lines[static_cast<std::size_t>(line)] = label;
     }
+    m_canvasItems = std::make_unique<CanvasItems>(m_image1, m_lines);
+    m_mover = std::make_unique<ItemMover>(m_qj, kMainView, *m_canvasItems);
     m_image6 = new QLabel(m_canvas->surface());
     m_image6->setObjectName("Image6");
     m_image6->setPixmap(markerPicture());
@@ -225,18 +232,17 @@ void QuorvelMainForm::connectControls()
     const Nudge nudges[] = {Nudge::Up, Nudge::Right, Nudge::Down, Nudge::Left};
     for (int i = 0; i < 4; ++i)
         connect(m_arrowButtons[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
-                [this, nudge = nudges[i]] { nudgeItems(nudge); });
-    for (CanvasItem* canvasItem : {static_cast<CanvasItem*>(m_image1), static_cast<CanvasItem*>(m_lines[0]),
-                                   static_cast<CanvasItem*>(m_lines[1]), static_cast<CanvasItem*>(m_lines[2])}) {
-        const int number = canvasItem->itemNumber();
+                [this, nudge = nudges[i]] { m_mover->nudge(nudge); });
+    for (int number = item::Logo; number <= item::Line3; ++number) {
+        CanvasItem* canvasItem = m_canvasItems->item(number);
         connect(canvasItem, &CanvasItem::mouseDown, this, [this, number](const MouseInput& input) {
             itemMouseDown(number, input);
         });
         connect(canvasItem, &CanvasItem::mouseMove, this, [this, number](const MouseInput& input) {
-            itemMouseMove(number, input);
+            m_mover->mouseMove(number, input.button, input.x, input.y);
         });
         connect(canvasItem, &CanvasItem::mouseUp, this, [this, number](const MouseInput& input) {
-            itemMouseUp(number, input);
+            m_mover->mouseUp(number, input.button);
         });
     }
     connect(m_command10, &QPushButton::clicked, this, [this] { Command10_Click(); });

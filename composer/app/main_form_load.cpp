@@ -72,7 +72,7 @@ bool QuorvelMainForm::load(int screenWidthPixels)
         m_file1->setCurrentRow(-1);
     }
     // The window sees keys before its controls (Shift+arrow nudges).
-    m_keyPreview = new KeyPreview(this, [this](int keyCode, int shiftState) { Form_KeyDown(keyCode, shiftState); });
+    m_keyPreview = new KeyPreview(this, [this](int keyCode, int shiftState) { m_mover->keyDown(keyCode, shiftState); });
     m_text13->setText(QString::fromStdString(rateText({m_qj.BlackRate, m_qj.BandRate})));
     m_qj.TwipsPerPixX = platform::kTwipsPerPixel;
     m_qj.TwipsPerPixY = platform::kTwipsPerPixel;

@@ -17,8 +17,10 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "composer/app/artwork.h"
+#include "composer/core/item_mover.h"
 #include "composer/core/movement.h"
 #include "composer/core/qj_state.h"
 #include "composer/core/sample.h"
@@ -32,6 +34,7 @@ class QPushButton;
 namespace composer {
 
 class Canvas;
+class CanvasItems;
 class ClickableLabel;
 class KeyPreview;
 class LineItem;
@@ -45,6 +48,7 @@ public:
     // holds the counter file "num.dat".
     QuorvelMainForm(QjState& qj, std::filesystem::path programFolder, std::filesystem::path currentFolder,
                     QWidget* parent = nullptr);
+    ~QuorvelMainForm() override;
 
     // The start-up after the single-instance test. False, after its message,
     // when the screen is too narrow; the program then ends.
@@ -119,14 +123,9 @@ private:
     void Combo2_KeyPress();
     void styleButtonClicked(StyleLetter letter);
 
-    // Moving items.
-    void nudgeItems(Nudge nudge);
-    void Form_KeyDown(int keyCode, int shiftState);
-    bool isItemMovable(int itemNumber) const;
+    // Moving items: the mover moves them; a drag's start also hides the
+    // marker and the frames.
     void itemMouseDown(int itemNumber, const MouseInput& input);
-    void itemMouseMove(int itemNumber, const MouseInput& input);
-    void itemMouseUp(int itemNumber, const MouseInput& input);
-    QWidget* itemControl(int itemNumber) const;
 
     // Rates and saving.
     void Command10_Click();
@@ -161,6 +160,8 @@ private:
     LogoItem* m_image1 = nullptr;
     std::array<LineItem*, kLineCount> m_lines{}; // Label1 to Label3
     QLabel* m_image6 = nullptr;         // marker
+    std::unique_ptr<CanvasItems> m_canvasItems;
+    std::unique_ptr<ItemMover> m_mover;
 
     // Text lines, fonts and styles
     std::array<ClickableLabel*, kLineCount> m_lineSelectors{}; // Label5 to Label7

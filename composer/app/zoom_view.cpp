@@ -1,19 +1,17 @@
-// A zoom view's handlers: selecting an item, nudging it, dragging it within
-// the view's limits, and closing.
+// A zoom view's handlers: selecting an item and closing. Nudges and drags
+// go to the view's item mover.
 #include <QCloseEvent>
 #include <QPushButton>
 
 #include "composer/app/back_colour.h"
 #include "composer/app/canvas.h"
+#include "composer/app/canvas_items.h"
 #include "composer/app/clickable_label.h"
 #include "composer/app/zoom_view.h"
 
 namespace composer {
-namespace {
 
-constexpr int kLeftButton = 1;
-
-} // namespace
+ZoomView::~ZoomView() = default;
 
 LineItem* ZoomView::lineItem(int line) const
 {
@@ -36,7 +34,7 @@ void ZoomView::showSelection(int selectedItem)
     for (LineItem* label : m_lines)
         label->setItemEnabled(false);
     if (selectedItem >= item::Logo && selectedItem <= item::Line3)
-        static_cast<CanvasItem*>(itemControl(selectedItem))->setItemEnabled(true);
+        m_canvasItems->item(selectedItem)->setItemEnabled(true);
     m_canvas->surface()->update();
 }
 
@@ -79,60 +77,6 @@ void ZoomView::selectItem(int itemNumber)
     // an empty holder empties the canvas logo.
     m_image1->setPicture(itemNumber == item::Logo ? m_picture5 : m_picture4);
     m_canvas->surface()->update();
-}
-
-QWidget* ZoomView::itemControl(int itemNumber) const
-{
-    if (itemNumber == item::Logo)
-        return m_image1;
-    return m_lines[static_cast<std::size_t>(lineOfItem(itemNumber))];
-}
-
-bool ZoomView::isItemMovable(int itemNumber) const
-{
-    const QString caption =
-        itemNumber == item::Logo ? QString() : m_lines[static_cast<std::size_t>(lineOfItem(itemNumber))]->caption();
-    return isMovable(itemNumber, m_qj.SelItem, m_image1->holdsPicture(), caption);
-}
-
-void ZoomView::nudgeItems(Nudge nudge)
-{
-    for (int itemNumber = item::Logo; itemNumber <= item::Line3; ++itemNumber) {
-        if (!isItemMovable(itemNumber))
-            continue;
-        QWidget* control = itemControl(itemNumber);
-        control->move(nudged(control->pos(), nudge));
-    }
-}
-
-void ZoomView::Form_KeyDown(int keyCode, int shiftState)
-{
-    if (auto nudge = nudgeForKey(keyCode, shiftState))
-        nudgeItems(*nudge);
-}
-
-void ZoomView::itemMouseDown(int itemNumber, const MouseInput& input)
-{
-    if (input.button != kLeftButton || !isItemMovable(itemNumber))
-        return;
-    m_qj.DragItem = itemNumber;
-    m_qj.DragX0 = roundHalfEven(input.x);
-    m_qj.DragY0 = roundHalfEven(input.y);
-}
-
-void ZoomView::itemMouseMove(int itemNumber, const MouseInput& input)
-{
-    if (input.button != kLeftButton || !isItemMovable(itemNumber) || m_qj.DragItem != itemNumber)
-        return;
-    QWidget* control = itemControl(itemNumber);
-    control->move(dragStep(control->pos(), input.x, input.y, m_qj.DragX0, m_qj.DragY0,
-                           dragLimits(m_view, itemNumber)));
-}
-
-void ZoomView::itemMouseUp(int itemNumber, const MouseInput& input)
-{
-    if (input.button == kLeftButton && isItemMovable(itemNumber))
-        m_qj.DragItem = item::None;
 }
 
 } // namespace composer

@@ -15,7 +15,9 @@
 #include <QImage>
 #include <QWidget>
 #include <array>
+#include <memory>
 
+#include "composer/core/item_mover.h"
 #include "composer/core/movement.h"
 #include "composer/core/qj_state.h"
 #include "composer/core/sample.h"
@@ -25,6 +27,7 @@ class QPushButton;
 namespace composer {
 
 class Canvas;
+class CanvasItems;
 class ClickableLabel;
 class KeyPreview;
 class LineItem;
@@ -38,6 +41,7 @@ public:
     // view is 1 to 4 for Sub1 to Sub4. The view is created hidden and loaded
     // (its size and key preview set).
     ZoomView(QjState& qj, int view, QWidget* parent = nullptr);
+    ~ZoomView() override;
 
     int view() const { return m_view; }
     double scale() const;
@@ -72,13 +76,6 @@ private:
     void connectControls();
 
     void selectItem(int itemNumber);  // Label4_Click to Label7_Click
-    void nudgeItems(Nudge nudge);     // Command2_Click to Command5_Click
-    void Form_KeyDown(int keyCode, int shiftState);
-    bool isItemMovable(int itemNumber) const;
-    QWidget* itemControl(int itemNumber) const;
-    void itemMouseDown(int itemNumber, const MouseInput& input);
-    void itemMouseMove(int itemNumber, const MouseInput& input);
-    void itemMouseUp(int itemNumber, const MouseInput& input);
 
     QjState& m_qj;
     const int m_view;
@@ -87,6 +84,8 @@ private:
     Canvas* m_canvas = nullptr;                        // Picture2
     LogoItem* m_image1 = nullptr;
     std::array<LineItem*, kLineCount> m_lines{};       // Label1 to Label3
+    std::unique_ptr<CanvasItems> m_canvasItems;
+    std::unique_ptr<ItemMover> m_mover;                // moves the items within this view's limits
     std::array<ClickableLabel*, 4> m_selectors{};      // Label4 to Label7 for items 1 to 4
     QPushButton* m_command9 = nullptr;                 // zoom in; none in Sub4
     QPushButton* m_command10 = nullptr;                // zoom out

@@ -6,6 +6,7 @@
 #include "composer/app/artwork.h"
 #include "composer/app/back_colour.h"
 #include "composer/app/canvas.h"
+#include "composer/app/canvas_items.h"
 #include "composer/app/clickable_label.h"
 #include "composer/app/key_preview.h"
 #include "composer/app/zoom_layout.h"
@@ -59,7 +60,7 @@ ZoomView::ZoomView(QjState& qj, int view, QWidget* parent)
     background.setBrush(QPalette::Window, zoomWindowBackground(layout.client));
     setPalette(background);
     setAutoFillBackground(true);
-    m_keyPreview = new KeyPreview(this, [this](int keyCode, int shiftState) { Form_KeyDown(keyCode, shiftState); });
+    m_keyPreview = new KeyPreview(this, [this](int keyCode, int shiftState) { m_mover->keyDown(keyCode, shiftState); });
 
     createInstructions(layout);
     createCanvas(layout);
@@ -90,6 +91,8 @@ void ZoomView::createCanvas(const ZoomLayout& layout)
         label->setItemEnabled(false);
         m_lines[static_cast<std::size_t>(line)] = label;
     }
+    m_canvasItems = std::make_unique<CanvasItems>(m_image1, m_lines);
+    m_mover = std::make_unique<ItemMover>(m_qj, m_view, *m_canvasItems);
 }
 
 void ZoomView::createSelectors(const ZoomLayout& layout)
@@ -158,19 +161,20 @@ void ZoomView::connectControls()
     const Nudge nudges[] = {Nudge::Up, Nudge::Right, Nudge::Down, Nudge::Left};
     for (int i = 0; i < 4; ++i)
         connect(m_arrowButtons[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
-                [this, nudge = nudges[i]] { nudgeItems(nudge); });
-    for (CanvasItem* canvasItem : {static_cast<CanvasItem*>(m_image1), static_cast<CanvasItem*>(m_lines[0]),
-                                   static_cast<CanvasItem*>(m_lines[1]), static_cast<CanvasItem*>(m_lines[2])}) {
-        const int number = canvasItem->itemNumber();
-        connect(canvasItem, &CanvasItem::mouseDown, this,
-                [this, number](const MouseInput& input) { itemMouseDown(number, input); });
-        connect(canvasItem, &CanvasItem::mouseMove, this,
-                [this, number](const MouseInput& input) { itemMouseMove(number, input); });
+                [this, nudge = nudges[i]] { m_mover->nudge(nudge); });
+    for (int number = item::Logo; number <= item::Line3; ++number) {
+        CanvasItem* canvasItem = m_canvasItems->item(number);
+        connect(canvasItem, &CanvasItem::mouseDown, this, [this, number](const MouseInput& input) {
+            m_mover->mouseDown(number, input.button, input.x, input.y);
+        });
+        connect(canvasItem, &CanvasItem::mouseMove, this, [this, number](const MouseInput& input) {
+            m_mover->mouseMove(number, input.button, input.x, input.y);
+        });
         // The logo has no mouse-up handler: after its drag the drag item
         // stays until the next press on an item.
         if (number != item::Logo)
             connect(canvasItem, &CanvasItem::mouseUp, this,
-                    [this, number](const MouseInput& input) { itemMouseUp(number, input); });
+                    [this, number](const MouseInput& input) { m_mover->mouseUp(number, input.button); });
     }
     if (m_command9)
         connect(m_command9, &QPushButton::clicked, this, &ZoomView::zoomInClicked);
