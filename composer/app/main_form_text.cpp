@@ -42,7 +42,7 @@ void QuorvelMainForm::rememberListTexts()
     m_qj.CurSizeText = m_combo2->currentText();
 }
 
-// Step A: the line's styles on the buttons, its size and font in the lists.
+// The line's styles on the buttons, its size and font in the lists.
 void QuorvelMainForm::showLineStyle(int line)
 {
     const auto index = static_cast<std::size_t>(line);
@@ -58,7 +58,7 @@ void QuorvelMainForm::showLineStyle(int line)
     m_combo1->setEditText(m_qj.FName[index]);
 }
 
-// Step B: the line lit as the item being edited, only its label open to
+// The line lit as the item being edited, only its label open to
 // the mouse, the companion picture behind the text.
 void QuorvelMainForm::highlightLine(int line)
 {
@@ -84,7 +84,7 @@ void QuorvelMainForm::highlightLine(int line)
     markLine(line);
 }
 
-// Step M: while no logo has been saved yet, the marker and a frame point
+// While no logo has been saved yet, the marker and a frame point
 // out the line.
 void QuorvelMainForm::markLine(int line)
 {
@@ -98,7 +98,8 @@ void QuorvelMainForm::markLine(int line)
         m_lines[static_cast<std::size_t>(other)]->setFramed(other == line);
 }
 
-// Step C.
+// The logo selector: the logo becomes the item being edited, marker and
+// frames go, and the logo itself replaces a companion on the canvas.
 void QuorvelMainForm::Label4_Click()
 {
     m_qj.SelItem = item::Logo;
@@ -110,7 +111,8 @@ void QuorvelMainForm::Label4_Click()
         m_image1->setPicture(m_picture5);
 }
 
-// Step D.
+// A line selector: the line becomes the item being edited, shown in the
+// lists and buttons and lit.
 void QuorvelMainForm::selectLine(int line)
 {
     m_qj.SelItem = item::Line1 + line;
@@ -118,7 +120,8 @@ void QuorvelMainForm::selectLine(int line)
     highlightLine(line);
 }
 
-// Step E.
+// A click into an entry box: as a line selector, and the lists' texts
+// are remembered for putting back.
 void QuorvelMainForm::entryBoxClicked(int line)
 {
     m_qj.SelItem = item::Line1 + line;
@@ -128,7 +131,8 @@ void QuorvelMainForm::entryBoxClicked(int line)
     highlightLine(line);
 }
 
-// Step F: the line becomes the item being edited; the highlight stays.
+// A key typed into an entry box: the line becomes the item being edited;
+// the highlight stays.
 void QuorvelMainForm::entryBoxKeyPress(int line)
 {
     m_qj.SelItem = item::Line1 + line;
@@ -136,8 +140,9 @@ void QuorvelMainForm::entryBoxKeyPress(int line)
     rememberListTexts();
 }
 
-// Step G. Cutting the text changes it again, which runs this step for the
-// cut text before the outer run goes on.
+// A changed entry box: the text is held to its length and copied onto the
+// line, which is marked. Cutting the text changes it again, which runs
+// this handling for the cut text before the outer run goes on.
 void QuorvelMainForm::entryBoxChanged(int line)
 {
     QLineEdit* box = m_entryBoxes[static_cast<std::size_t>(line)];
@@ -163,20 +168,21 @@ void QuorvelMainForm::writeEntryBox(int line, const QString& text)
         box->setText(text);
 }
 
-// Step H.
+// A key let go in an entry box: the line shows the box's text and is
+// redrawn with its font.
 void QuorvelMainForm::entryBoxKeyUp(int line)
 {
     m_lines[static_cast<std::size_t>(line)]->setCaption(m_entryBoxes[static_cast<std::size_t>(line)]->text());
     applyLineFont(line);
 }
 
-// Step I.
+// Entering line 1's box redraws that line with its font.
 void QuorvelMainForm::Text2_GotFocus()
 {
     applyLineFont(0);
 }
 
-// Step J: the sinks put the remembered list texts back.
+// The focus sinks put the remembered list texts back.
 void QuorvelMainForm::Text14_GotFocus()
 {
     m_combo1->setEditText(m_qj.CurFontText);

@@ -110,9 +110,9 @@ private:
     void Text2_GotFocus();
     void Text14_GotFocus();
     void Text15_GotFocus();
-    void showLineStyle(int line);      // step A
-    void highlightLine(int line);      // step B
-    void markLine(int line);           // step M
+    void showLineStyle(int line);      // the line's styles, size and font shown
+    void highlightLine(int line);      // the line lit as the item being edited
+    void markLine(int line);           // marker and frame before the first save
     void applyLineFont(int line);
     void rememberListTexts();
 
