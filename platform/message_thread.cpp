@@ -1,5 +1,7 @@
 #include "platform/message_thread.h"
 
+#include <system_error>
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -14,14 +16,26 @@ Result<std::unique_ptr<MessageThread>> MessageThread::start(Handler handler)
     int stopEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (stopEvent < 0)
         return systemError("cannot create a stop event");
-    return std::unique_ptr<MessageThread>(new MessageThread(std::move(*endpoint), stopEvent, std::move(handler)));
+    try {
+        return std::unique_ptr<MessageThread>(new MessageThread(std::move(*endpoint), stopEvent, std::move(handler)));
+    } catch (const std::system_error& error) {
+        return Error{error.code().value(), std::string("cannot start the message thread: ") + error.what(),
+                     error.code().value()};
+    }
 }
 
 MessageThread::MessageThread(std::unique_ptr<MessageEndpoint> endpoint, int stopEvent, Handler handler)
     : m_endpoint(std::move(endpoint)), m_handle(m_endpoint->handle()), m_stopEvent(stopEvent),
       m_handler(std::move(handler))
 {
-    m_thread = std::thread([this] { run(); });
+    // A thread that cannot be had throws; the stop event is ours to close
+    // then, as the destructor will not run.
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (...) {
+        ::close(m_stopEvent);
+        throw;
+    }
 }
 
 MessageThread::~MessageThread()

@@ -16,6 +16,8 @@ class MessageThread {
 public:
     using Handler = std::function<void(const WindowMessage&)>;
 
+    // An error, never an exception, when the thread cannot be had; nothing
+    // of the window stays behind then.
     static Result<std::unique_ptr<MessageThread>> start(Handler handler);
     ~MessageThread(); // stops the thread and removes the window
     MessageThread(const MessageThread&) = delete;

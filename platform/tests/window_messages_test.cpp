@@ -5,6 +5,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <iterator>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -43,6 +46,28 @@ TEST_F(WindowMessages, PostedMessagesArriveInOrderWithTheirParameters)
     EXPECT_EQ(second->wParam, -5);
     EXPECT_EQ(second->lParam, 70000);
     EXPECT_FALSE(window.receive());
+}
+
+TEST_F(WindowMessages, AMessageThreadThatCannotStartLeavesNothingBehind)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the process limit does not hold for root";
+    const auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+    };
+    const auto before = openDescriptors();
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NPROC, &old), 0);
+    rlimit none = old;
+    none.rlim_cur = 0; // no new thread for this user
+    ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &none), 0);
+    auto thread = platform::MessageThread::start([](const WindowMessage&) {});
+    ::setrlimit(RLIMIT_NPROC, &old);
+    ASSERT_FALSE(thread);
+    EXPECT_NE(thread.error().message.find("cannot start the message thread"), std::string::npos);
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(runtime.path() / "ecr"), {}), 0)
+        << "the window's socket went with it";
 }
 
 TEST_F(WindowMessages, PostingToAMissingWindowFailsAtOnce)

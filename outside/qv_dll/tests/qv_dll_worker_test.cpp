@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -208,6 +209,32 @@ TEST_F(QvDllWorker, ObjectsAndSocketsArePrivateToTheUser)
     ASSERT_TRUE(socket);
     EXPECT_TRUE(fs::exists(*socket));
     EXPECT_EQ(socket->parent_path(), runtime / "ecr");
+}
+
+TEST(QvDllRefusals, NoExceptionLeavesTheLibraryWhenNoThreadCanBeHad)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the process limit does not hold for root";
+    std::string pattern = (fs::temp_directory_path() / "qv_dll_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    ::setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+    qv_dll::testing::holdNamedObjectsLock();
+
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NPROC, &old), 0);
+    rlimit none = old;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &none), 0);
+    ::testing::internal::CaptureStderr();
+    const std::int32_t started = InitQV(0); // would end the process if a thread's exception crossed
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    ::setrlimit(RLIMIT_NPROC, &old);
+
+    EXPECT_NE(started, 0);
+    EXPECT_NE(told.find("InitQV failed"), std::string::npos) << told;
+    EXPECT_EQ(InitQV(0), 0) << "a later InitQV starts afresh";
+    EndQV();
+    fs::remove_all(pattern);
 }
 
 TEST(QvDllRefusals, ARefusedRuntimeFolderIsNamedWithItsReason)
