@@ -38,11 +38,18 @@ MessageThread::MessageThread(std::unique_ptr<MessageEndpoint> endpoint, int stop
     }
 }
 
-MessageThread::~MessageThread()
+void MessageThread::stop()
 {
+    if (!m_thread.joinable())
+        return;
     std::uint64_t one = 1;
     [[maybe_unused]] auto ignored = ::write(m_stopEvent, &one, sizeof one);
     m_thread.join();
+}
+
+MessageThread::~MessageThread()
+{
+    stop();
     ::close(m_stopEvent);
 }
 

@@ -20,6 +20,10 @@ public:
     // of the window stays behind then.
     static Result<std::unique_ptr<MessageThread>> start(Handler handler);
     ~MessageThread(); // stops the thread and removes the window
+    // Ends the thread: no handler runs once this returns. The window stays
+    // until the destructor. An owner whose handler uses the owner's own
+    // members stops the thread before it lets go of them.
+    void stop();
     MessageThread(const MessageThread&) = delete;
     MessageThread& operator=(const MessageThread&) = delete;
 

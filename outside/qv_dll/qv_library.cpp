@@ -138,7 +138,10 @@ void QvLibrary::shutDown()
     }
     m_workerWindow = 0;
     // The threads go before what they use; the window first, as its
-    // messages switch the ticker.
+    // messages switch the ticker. Its handler reads m_window, so the thread
+    // ends before the member is cleared.
+    if (m_window)
+        m_window->stop();
     m_window.reset();
     m_ticker.reset();
     {

@@ -12,6 +12,7 @@
 // see a line that is down (LineStatus BrokenStatus) and timers that have run
 // out, so every wait of the worker ends and the run fails instead of hanging.
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string_view>
 
@@ -74,7 +75,10 @@ private:
     void writeWord(int index, std::size_t offset, std::uint32_t value);
 
     std::array<Slot, Count> m_slots;
-    bool m_broken = false;
+    // Set by any thread whose access found a mutex it cannot lock (the library
+    // reaches the objects from the caller's threads, its message thread and
+    // its ticker); read by all of them.
+    std::atomic<bool> m_broken {false};
 };
 
 // Indexes of the table, in the order of opening.
