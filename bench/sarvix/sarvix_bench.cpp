@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 #include "sarvix.h"
 #include "tests/picture_files.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/logo_image.h"
 #include "platform/message_box_recorder.h"
-#include "platform/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 #include "tests/picture_files.h"
 
 namespace sarvix::testing {

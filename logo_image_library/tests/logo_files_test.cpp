@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "core/convert_codes.h"
-#include "platform/tests/temp_folder.h"
 #include "testing/file_size_limit.h"
+#include "testing/temp_folder.h"
 
 namespace sarvix {
 namespace {

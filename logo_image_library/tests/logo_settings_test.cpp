@@ -6,7 +6,7 @@
 
 #include "core/convert_codes.h"
 #include "platform/profile.h"
-#include "platform/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 #include "tests/conversion_fixture.h"
 
 namespace sarvix {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace dos = platform::dos_path;
 using platform::testing::TempFolder;

@@ -3,7 +3,7 @@
 #include "platform/help_page.h"
 #include "platform/twips.h"
 #include "platform/win32_filter.h"
-#include "temp_folder.h"
+#include "testing/temp_folder.h"
 
 using platform::testing::TempFolder;
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "temp_folder.h"
+#include "testing/temp_folder.h"
 
 using platform::getProfileString;
 using platform::readProfileString;

@@ -12,7 +12,7 @@
 #include "platform/qt/help_window.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/single_instance.h"
-#include "temp_folder.h"
+#include "testing/temp_folder.h"
 
 using platform::testing::TempFolder;
 

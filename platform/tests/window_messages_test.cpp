@@ -16,7 +16,7 @@
 
 #include "platform/message_thread.h"
 #include "platform/qt/message_receiver.h"
-#include "temp_folder.h"
+#include "testing/temp_folder.h"
 
 using platform::WindowMessage;
 using platform::testing::TempFolder;

@@ -15,7 +15,7 @@
 #include "command_sender/core/testing/fake_qv_library.h"
 #include "command_sender/core/testing/manual_clock.h"
 #include "platform/message_box_recorder.h"
-#include "platform/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace parvane::testing {
 

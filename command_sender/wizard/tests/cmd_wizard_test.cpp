@@ -21,7 +21,7 @@
 #include "platform/message_box_recorder.h"
 #include "platform/profile.h"
 #include "platform/qt/file_dialog.h"
-#include "platform/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace parvane {
 namespace {

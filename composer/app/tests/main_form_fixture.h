@@ -18,7 +18,7 @@
 #include "composer/app/canvas.h"
 #include "composer/app/quorvel_main_form.h"
 #include "platform/message_box_recorder.h"
-#include "platform/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 // Qt texts in test failures.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

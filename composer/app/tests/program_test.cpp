@@ -9,7 +9,7 @@
 #include "composer/app/zoom_view.h"
 #include "composer/core/messages.h"
 #include "platform/message_box_recorder.h"
-#include "platform/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace composer::testing {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "bmp_fixture.h"
 #include "composer/core/logo_bitmap.h"
+#include "testing/temp_folder.h"
 
 namespace composer {
 namespace {
@@ -68,8 +69,8 @@ TEST(ReadBmpHeader, TakesWidthHeightAndDepthAndZerosBeyondTheEnd)
 
 TEST(ReadBmpHeader, StoresTheFieldsOrFailsForAMissingFile)
 {
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "composer_header";
-    std::filesystem::create_directories(folder);
+    const platform::testing::TempFolder scratch;
+    const auto folder = scratch.path();
     std::ofstream(folder / "pic.bmp", std::ios::binary) << bmpBytes(BmpFixture{60, 40, 1, {}, {}});
     QjState qj;
     ASSERT_TRUE(ReadBmpHeader(qj, folder / "pic.bmp"));

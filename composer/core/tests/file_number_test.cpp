@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace composer {
 namespace {
@@ -22,19 +22,14 @@ struct CounterCase {
 
 class NextFileNoTable : public ::testing::TestWithParam<CounterCase> {
 protected:
-    std::filesystem::path folder() const
-    {
-        auto path = std::filesystem::path(::testing::TempDir()) / ("composer_num_" + std::string(GetParam().name));
-        std::filesystem::create_directories(path);
-        return path;
-    }
+    platform::testing::TempFolder m_folder;
+    std::filesystem::path folder() const { return m_folder.path(); }
 };
 
 TEST_P(NextFileNoTable, ReadsTheCounterFile)
 {
     const CounterCase& c = GetParam();
     const auto current = folder();
-    std::filesystem::remove(current / kCounterFileName);
     if (c.content)
         std::ofstream(current / kCounterFileName, std::ios::binary) << c.content;
     QjState qj;
@@ -135,8 +130,8 @@ TEST(NextFileNo, ACounterThatIsNoRegularFileGivesNoNumber)
 
 TEST(SaveFileNo, WritesTheNumberAndALineEndReplacingTheFile)
 {
-    const auto current = std::filesystem::path(::testing::TempDir()) / "composer_save_num";
-    std::filesystem::create_directories(current);
+    const platform::testing::TempFolder folder;
+    const auto current = folder.path();
     std::ofstream(current / kCounterFileName, std::ios::binary) << "0999 and a long tail of old text\r\n";
     QjState qj;
     qj.FileNo = "1000";

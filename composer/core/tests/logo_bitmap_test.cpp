@@ -8,6 +8,7 @@
 #include "composer/core/bmp_reader.h"
 #include "composer/core/sample.h"
 #include "test_helpers.h"
+#include "testing/temp_folder.h"
 
 namespace composer {
 namespace {
@@ -132,8 +133,8 @@ TEST_F(Binarizer, LogoBitmapHeaderBytesAndCorners)
 TEST_F(Binarizer, WhiteSampleGivesAllZeroRowsAndSaveReplacesALongerFile)
 {
     run();
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "composer_logo_bitmap";
-    std::filesystem::create_directories(folder);
+    const platform::testing::TempFolder scratch;
+    const auto folder = scratch.path();
     const auto file = folder / "logokestrin0001.bmp";
     std::ofstream(file, std::ios::binary) << std::string(10000, 'x');
     ASSERT_TRUE(SaveBmp(qj, file));

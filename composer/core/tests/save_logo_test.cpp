@@ -11,6 +11,7 @@
 #include "composer/core/messages.h"
 #include "platform/message_box_recorder.h"
 #include "test_helpers.h"
+#include "testing/temp_folder.h"
 
 namespace composer {
 namespace {
@@ -58,9 +59,7 @@ class Save : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::path(::testing::TempDir()) / ("composer_save_" + std::string(info->name()));
-        std::filesystem::remove_all(root);
+        root = m_scratch.path();
         program = root / "program";
         current = root / "current";
         std::filesystem::create_directories(program / "Material");
@@ -91,6 +90,7 @@ protected:
 
     bool scratchLeft() const { return std::filesystem::exists(program / "Material" / kScratchFileName); }
 
+    platform::testing::TempFolder m_scratch;
     std::filesystem::path root, program, current;
     QjState qj;
     platform::MessageBoxRecorder recorder;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "logo_preparation/core/memory_image.h"
-#include "platform/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace glimmet::testing {
 

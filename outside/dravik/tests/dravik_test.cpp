@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "hand_over.h"
-#include "platform/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace {
 

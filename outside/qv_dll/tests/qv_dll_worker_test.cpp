@@ -15,7 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "named_objects_lock.h"
+#include "testing/named_objects_lock.h"
 #include "platform/window_messages.h"
 #include "transfer_worker/link/shared_objects.h"
 

@@ -1,7 +1,7 @@
 #include "end_to_end_fixture.h"
 
-#include "outside/qv_dll/tests/named_objects_lock.h"
 #include "outside/regsim/register_content.h"
+#include "testing/named_objects_lock.h"
 #include "transfer_worker/core/hex_text.h"
 
 #include <csignal>

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 #include "transfer_worker/core/result_codes.h"
 #include "transfer_worker/core/working_folder.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 #include "transfer_worker/core/result_codes.h"
 #include "transfer_worker/core/tests/table_fixtures.h"
 

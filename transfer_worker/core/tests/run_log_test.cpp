@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/tests/full_disk.h"
-#include "platform/tests/temp_folder.h"
+#include "testing/full_disk.h"
+#include "testing/temp_folder.h"
 #include "transfer_worker/core/result_codes.h"
 
 namespace transfer_worker {

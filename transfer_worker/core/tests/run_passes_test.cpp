@@ -4,8 +4,8 @@
 
 #include <sys/stat.h>
 
-#include "platform/tests/full_disk.h"
-#include "platform/tests/temp_folder.h"
+#include "testing/full_disk.h"
+#include "testing/temp_folder.h"
 #include "transfer_worker/core/result_codes.h"
 #include "transfer_worker/core/tests/table_fixtures.h"
 

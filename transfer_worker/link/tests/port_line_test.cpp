@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 #include "platform/virtual_lines.h"
 #include "platform/window_messages.h"
 #include "transfer_worker/link/device_port_host.h"

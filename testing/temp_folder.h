@@ -1,10 +1,14 @@
 #pragma once
-// A fresh folder for one test, removed with everything in it afterwards.
+// A fresh folder of its own for one test, removed with everything in it
+// afterwards: fixed names in the shared temporary folder collide with another
+// user's test run and with a second build tree tested at once.
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace platform::testing {
 
@@ -13,7 +17,9 @@ public:
     TempFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "ecr-test-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::system_error(errno, std::generic_category(), "cannot create a test folder");
+        m_path = pattern;
     }
     ~TempFolder()
     {
