@@ -48,15 +48,18 @@ endfunction()
 
 # A fuzz entry point (LLVMFuzzerTestOneInput in SOURCE). Its corpus in
 # fuzz/corpus/<name>/ beside the source replays as an ordinary test under the
-# sanitizers; with ECR_FUZZ and clang it also builds as a libFuzzer binary.
+# sanitizers; with ECR_FUZZ (clang, every library built with coverage) it also
+# builds as a libFuzzer binary, which its link check refuses when any of our
+# libraries it links carries no coverage: a fuzzer that cannot see the code it
+# tests only guesses.
 function(ecr_fuzz_target name)
-  cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE" "SOURCES;LIBS" ${ARGN})
   get_filename_component(source_dir ${ARG_SOURCE} DIRECTORY)
   if(NOT IS_ABSOLUTE "${source_dir}")
     set(source_dir ${CMAKE_CURRENT_SOURCE_DIR}/${source_dir})
   endif()
   if(ECR_TESTS)
-    add_executable(${name}_replay ${ARG_SOURCE} ${CMAKE_SOURCE_DIR}/testing/fuzz_replay_main.cpp)
+    add_executable(${name}_replay ${ARG_SOURCE} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/testing/fuzz_replay_main.cpp)
     target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})
     ecr_warnings(${name}_replay)
     set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -64,12 +67,52 @@ function(ecr_fuzz_target name)
     set_tests_properties(${name}_replay PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
   if(ECR_FUZZ)
-    add_executable(${name}_fuzzer ${ARG_SOURCE})
-    target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    add_executable(${name}_fuzzer ${ARG_SOURCE} ${ARG_SOURCES})
     target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name}_fuzzer PRIVATE ${ARG_LIBS})
     set_target_properties(${name}_fuzzer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    # The libraries are known only once every folder has declared its targets.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL ecr_check_fuzz_coverage [[${name}_fuzzer]])")
   endif()
+endfunction()
+
+# Our own libraries that target links, directly or through others.
+function(ecr_linked_libraries target out)
+  set(pending ${target})
+  set(seen)
+  set(found)
+  while(pending)
+    list(POP_FRONT pending current)
+    get_target_property(libraries ${current} LINK_LIBRARIES)
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(library IN LISTS libraries interface)
+      if(NOT TARGET ${library} OR library IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${library})
+      get_target_property(imported ${library} IMPORTED)
+      get_target_property(type ${library} TYPE)
+      if(imported OR type STREQUAL "INTERFACE_LIBRARY")
+        continue()
+      endif()
+      list(APPEND found ${library})
+      list(APPEND pending ${library})
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(ecr_check_fuzz_coverage fuzzer)
+  ecr_linked_libraries(${fuzzer} libraries)
+  set(files $<TARGET_OBJECTS:${fuzzer}>)
+  foreach(library IN LISTS libraries)
+    list(APPEND files $<TARGET_FILE:${library}>)
+  endforeach()
+  add_custom_target(${fuzzer}_coverage
+    COMMAND ${CMAKE_SOURCE_DIR}/cmake/check_fuzz_coverage ${files}
+    COMMENT "Checking that ${fuzzer} links only code with coverage" VERBATIM COMMAND_EXPAND_LISTS)
+  add_dependencies(${fuzzer}_coverage ${fuzzer})
+  add_dependencies(ecr_fuzzers ${fuzzer}_coverage)
 endfunction()
 
 # A Google Benchmark executable (only with ECR_BENCH).
