@@ -126,12 +126,11 @@ platform::Result<LoadOutcome> loadBmp(std::span<const std::uint8_t> bytes, Pixel
         const std::uint8_t* entry = bytes.data() + paletteStart + 4 * i;
         pixels.Palette[i] = Rgb{entry[2], entry[1], entry[0]};
     }
-    // Rows and columns beyond the buffer would be dropped one by one anyway.
+    // Rows and columns beyond the buffer are never visited: rows of zero
+    // width take no bytes, so a header may claim a billion of them.
     const int storedColumns = static_cast<int>(std::min<std::int64_t>(columns, PixelBuffers::kWidth));
-    for (std::int64_t r = 0; r < rows; ++r) {
+    for (std::int64_t r = std::max<std::int64_t>(0, rows - PixelBuffers::kHeight); r < rows; ++r) {
         const std::int64_t y = rows - 1 - r;
-        if (y >= PixelBuffers::kHeight)
-            continue;
         const std::uint8_t* row = bytes.data() + rowsStart + r * *stride;
         for (int x = 0; x < storedColumns; ++x)
             pixels.PutPixel(x, static_cast<int>(y), pixelOf(row, x, bits, pixels.Palette));
