@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -40,6 +42,33 @@ std::filesystem::path replacedFile(const std::filesystem::path& file)
     return error ? file : resolved;
 }
 
+// Temporary files are named ".<target>.ecr-tmp-<writer's pid>-XXXXXX", so
+// that one a killed writer left is known for what it is and whose it was.
+std::string temporaryPrefix(const std::filesystem::path& file)
+{
+    return "." + file.filename().string() + ".ecr-tmp-";
+}
+
+// Removes the temporary files of file whose writers have ended; those of a
+// writer that still lives (maybe in the middle of its own write) stay.
+void removeLeftTemporaries(const std::filesystem::path& folder, const std::filesystem::path& file)
+{
+    const std::string prefix = temporaryPrefix(file);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        char* end = nullptr;
+        const long writer = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (writer <= 0 || end == nullptr || *end != '-' || std::strlen(end) != 7)
+            continue;
+        std::error_code ignored;
+        if (::kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH && entry.is_regular_file(ignored))
+            std::filesystem::remove(entry.path(), ignored);
+    }
+}
+
 // Creates the temporary file beside target, lets fill write it, flushes it
 // and renames it over target. fill returns false with errno set.
 Status replaceWith(const std::filesystem::path& file, const std::function<bool(int)>& fill,
@@ -47,7 +76,9 @@ Status replaceWith(const std::filesystem::path& file, const std::function<bool(i
 {
     failedStage = AtomicWriteStage::Create;
     std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-    std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    removeLeftTemporaries(folder, file);
+    std::string pattern =
+        (folder / (temporaryPrefix(file) + std::to_string(::getpid()) + "-XXXXXX")).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return systemError("cannot write " + file.string());

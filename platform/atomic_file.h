@@ -2,7 +2,9 @@
 // Replacing a file's content all at once: the bytes go to a temporary file in
 // the same folder, are flushed, and the temporary file is renamed over the
 // target. A failure at any step leaves the old file as it was and removes the
-// temporary file. An existing file keeps its permission bits.
+// temporary file. An existing file keeps its permission bits. A temporary
+// file that a killed writer left is removed by the next write of the same
+// file.
 #include <filesystem>
 #include <string_view>
 

@@ -1,9 +1,12 @@
 #include "platform/window_messages.h"
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -24,6 +27,31 @@ struct WireMessage {
 };
 
 std::atomic<unsigned> nextLocalIndex{1};
+
+bool processGone(pid_t pid)
+{
+    // EPERM: it lives, under another user.
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Sockets of processes that ended without removing them (a kill, a crash)
+// would pile up in the runtime folder; every new window clears them (a
+// program opens a few). A process that still lives keeps its sockets.
+void removeSocketsOfEndedProcesses(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        unsigned handle = 0;
+        char end = 0;
+        if (name.size() != 12 || std::sscanf(name.c_str(), "win-%8x%c", &handle, &end) != 1)
+            continue;
+        const auto owner = static_cast<pid_t>(handle >> 8);
+        std::error_code ignored;
+        if (owner > 0 && owner != ::getpid() && processGone(owner) && entry.is_socket(ignored))
+            std::filesystem::remove(entry.path(), ignored);
+    }
+}
 
 Result<sockaddr_un> addressOf(WindowHandle handle)
 {
@@ -101,6 +129,8 @@ Result<std::unique_ptr<MessageEndpoint>> MessageEndpoint::create()
     unsigned index = nextLocalIndex.fetch_add(1);
     if (index > 255)
         return Error{EMFILE, "this process has no window handles left", EMFILE};
+    if (auto folder = runtimeFolder())
+        removeSocketsOfEndedProcesses(*folder);
     WindowHandle handle = (static_cast<WindowHandle>(::getpid()) << 8) | index;
     auto address = addressOf(handle);
     if (!address)

@@ -42,7 +42,8 @@ Status postMessage(WindowHandle target, const WindowMessage& message);
 Status postDescriptor(WindowHandle target, int descriptor);
 
 // One window's receiving end: creates its socket on construction and removes
-// it on destruction. Not copyable.
+// it on destruction. Not copyable. Creating one also removes the sockets
+// that ended processes left in the runtime folder.
 class MessageEndpoint {
 public:
     // A new handle of this process (Error when the runtime folder or the

@@ -90,6 +90,37 @@ TEST_F(WindowMessages, SocketLivesInThePrivateRuntimeFolderAndGoesWithTheWindow)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+int boundSocket(const std::filesystem::path& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    return ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? fd : -1;
+}
+
+TEST_F(WindowMessages, ANewWindowRemovesSocketsOfEndedProcesses)
+{
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const auto gone = platform::windowSocketPath((static_cast<platform::WindowHandle>(ended) << 8) | 1);
+    const auto alive = platform::windowSocketPath((static_cast<platform::WindowHandle>(::getpid()) << 8) | 200);
+    ASSERT_TRUE(gone && alive);
+    const int goneSocket = boundSocket(*gone);
+    const int aliveSocket = boundSocket(*alive);
+    ASSERT_GE(goneSocket, 0);
+    ASSERT_GE(aliveSocket, 0);
+    ::close(goneSocket); // a socket file stays when its process dies
+
+    auto endpoint = platform::MessageEndpoint::create();
+    ASSERT_TRUE(endpoint) << endpoint.error().message;
+    EXPECT_FALSE(std::filesystem::exists(*gone));
+    EXPECT_TRUE(std::filesystem::exists(*alive));
+    ::close(aliveSocket);
+}
+
 TEST_F(WindowMessages, ADescriptorIsFiledUnderItsOwnerAndItsNumber)
 {
     auto endpoint = platform::MessageEndpoint::create();
