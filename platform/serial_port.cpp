@@ -139,11 +139,13 @@ bool SerialPort::settable() const
 
 Status SerialPort::configure(int baudRate)
 {
+    auto speed = speedOf(baudRate);
+    if (!speed)
+        return Error{EINVAL, m_device.string() + " does not support " + std::to_string(baudRate) + " baud", EINVAL};
     termios settings {};
     if (::tcgetattr(m_fd, &settings) != 0)
         return systemError("cannot read the settings of " + m_device.string());
-    auto speed = speedOf(baudRate);
-    applyRegisterLineSettings(settings, speed ? *speed : cfgetospeed(&settings));
+    applyRegisterLineSettings(settings, *speed);
     if (::tcsetattr(m_fd, TCSANOW, &settings) != 0)
         return systemError("cannot set " + m_device.string());
     return success();

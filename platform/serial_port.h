@@ -66,7 +66,8 @@ public:
     // Whether the device takes line settings at all (it is a terminal).
     bool settable() const;
     // Applies the register line's settings with baudRate. Leaves the port
-    // unchanged when the device refuses them.
+    // unchanged when the device refuses them or the rate is not one termios
+    // knows (EINVAL): the old rate would garble every byte.
     Status configure(int baudRate);
 
     // Reads what has arrived, at most bytes.size(); 0 when nothing is there

@@ -5,6 +5,7 @@
 #include <span>
 #include <termios.h>
 
+#include "platform/debug_log.h"
 #include "transfer_worker/core/command_file.h"
 #include "transfer_worker/link/worker_line.h"
 
@@ -33,7 +34,7 @@ std::int32_t DialLine::open(std::string_view path, const std::filesystem::path& 
         return open_result::NotOpened;
     // A device that refuses line settings (not a terminal) still carries bytes.
     if (port->settable())
-        (void)port->configure(baudRate);
+        platform::traceFailure(port->configure(baudRate), "dial line settings not applied");
     if (!port->setModemLines(platform::modem::Dtr, true))
         return open_result::NotOpened;
     // Replies left over from an earlier call must not answer this one.
@@ -85,7 +86,8 @@ void DialLine::close()
         return;
     // A pseudo-terminal's virtual lines outlive the descriptor: drop them
     // here, or the modem would go on seeing DTR.
-    (void)m_port->setModemLines(platform::modem::Dtr | platform::modem::Rts, false);
+    platform::traceFailure(m_port->setModemLines(platform::modem::Dtr | platform::modem::Rts, false),
+                           "dial line DTR and RTS not lowered");
     m_port->close();
     m_port.reset();
 }

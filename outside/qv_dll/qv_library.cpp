@@ -8,6 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/debug_log.h"
 #include "platform/runtime_folder.h"
 #include "transfer_worker/app/close_message.h"
 
@@ -219,7 +220,9 @@ std::int32_t QvLibrary::setCmdfnmShm(const char* pathField, std::int16_t mode)
         writeManageWord(link::manage::LineOpenFlag, mode == 1 ? 1 : 0);
         // The worker files the line under (our pid, OpenPortHandle).
         if (mode == 1 && m_dialLine.isOpen())
-            (void)platform::postDescriptor(m_workerWindow, m_dialLine.descriptor());
+            // Without the line the worker opens the port itself and fails there.
+            platform::traceFailure(platform::postDescriptor(m_workerWindow, m_dialLine.descriptor()),
+                                   "dial line not passed to the worker");
     }
     // The stop of an earlier run is cleared here, before the request is
     // busy, and never by the worker: a stop given right after this call

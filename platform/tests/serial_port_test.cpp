@@ -1,5 +1,6 @@
 #include "platform/serial_port.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -83,6 +84,13 @@ TEST(SerialPort, PseudoTerminalCarriesBytesBothWaysWithoutBlocking)
     // A pseudo-terminal keeps 8 data bits whatever it is asked; the rest holds.
     EXPECT_FALSE(settings.c_lflag & ICANON);
     EXPECT_EQ(settings.c_cc[VMIN], 0);
+    EXPECT_EQ(cfgetospeed(&settings), static_cast<speed_t>(B9600));
+
+    // A rate termios does not know is refused; the port keeps its settings.
+    auto refused = port->configure(12345);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, EINVAL);
+    ::tcgetattr(port->descriptor(), &settings);
     EXPECT_EQ(cfgetospeed(&settings), static_cast<speed_t>(B9600));
 
     unsigned char buffer[8] {};

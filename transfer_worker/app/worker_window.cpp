@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <utility>
 
+#include "platform/debug_log.h"
 #include "platform/window_messages.h"
 #include "transfer_worker/app/close_message.h"
 #include "transfer_worker/app/worker_requests.h"
@@ -14,9 +15,9 @@ namespace {
 
 void postWithoutWaiting(std::uint32_t window, std::uint32_t message, std::int32_t wParam, std::int32_t lParam)
 {
-    // A window that is gone takes no message; like a posted message of the
-    // original, the failure has nobody to be reported to.
-    (void)platform::postMessage(window, {message, wParam, lParam});
+    // A window that is gone takes no message; a posted message's failure
+    // has nobody to be reported to.
+    platform::traceFailure(platform::postMessage(window, {message, wParam, lParam}), "message not posted");
 }
 
 } // namespace

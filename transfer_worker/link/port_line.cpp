@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <time.h>
 
+#include "platform/debug_log.h"
+
 namespace transfer_worker::link {
 
 std::uint32_t modemStatusOf(std::uint32_t deviceLines)
@@ -22,7 +24,7 @@ void PortLine::configure(int baudRate)
 {
     // A device that refuses the settings keeps its own; the line may still
     // work, and when it does not, the protocol's waits tell.
-    (void)m_port.configure(baudRate);
+    platform::traceFailure(m_port.configure(baudRate), "port settings not applied");
 }
 
 ReadOutcome PortLine::readByte(unsigned char& byte)
@@ -77,17 +79,18 @@ std::uint32_t PortLine::modemStatus()
 // comes, which the line-up and the writer report with their own results.
 void PortLine::setDtr(bool on)
 {
-    (void)m_port.setModemLines(platform::modem::Dtr, on);
+    platform::traceFailure(m_port.setModemLines(platform::modem::Dtr, on), on ? "DTR not raised" : "DTR not lowered");
 }
 
 void PortLine::setRts(bool on)
 {
-    (void)m_port.setModemLines(platform::modem::Rts, on);
+    platform::traceFailure(m_port.setModemLines(platform::modem::Rts, on), on ? "RTS not raised" : "RTS not lowered");
 }
 
 void PortLine::drain()
 {
-    (void)m_port.drain(); // RTS drops all the same; the peer's reply tells
+    // RTS drops all the same; the peer's reply tells.
+    platform::traceFailure(m_port.drain(), "output not drained before RTS drops");
 }
 
 void PortLine::waitReadable(int milliseconds)
