@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "end_to_end_fixture.h"
-#include "outside/qv_dll/tests/named_objects_lock.h"
+#include "testing/named_objects_lock.h"
 
 namespace end_to_end {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 #include "transfer_worker/core/field_conversion.h"
 #include "transfer_worker/core/field_expression.h"
 #include "transfer_worker/core/result_codes.h"
