@@ -27,7 +27,9 @@ public:
     std::uint32_t lineStatus() override { return m_ending() ? link::LineDownStatus : m_shared.lineStatus(); }
     void writeLineStatus(std::uint32_t status) override { m_shared.writeLineStatus(status); }
     void armTimer(int n, std::uint32_t count) override { m_shared.armTimer(n, count); }
-    bool timerRuns(int n) override { return m_shared.timerRuns(n); }
+    // The caller counts the timers; once it is gone a running timer would
+    // never run out, so an ending run sees every timer expired.
+    bool timerRuns(int n) override { return !m_ending() && m_shared.timerRuns(n); }
     std::uint32_t rtsStatus() override { return m_shared.rtsStatus(); }
     void writeRtsStatus(std::uint32_t status) override { m_shared.writeRtsStatus(status); }
     void writeReturnBlock(std::int32_t status, std::int32_t result) override
