@@ -12,12 +12,13 @@
 #   idle       CPU of each program over 30 s with nothing to do
 #   memory     the worker's peak memory in a send of 10 KB, 100 KB and 1 MB,
 #              against the bare window's peak
-#   transfer   the two transfer benchmarks (three runs each)
-#   converter  the record converter benchmark
+#   transfer   the two transfer benchmarks (three runs each; the link
+#              benchmark only for the tree's own programs)
+#   converter  the record converter benchmark of the tree
 # Each start-up figure takes RUNS starts (default 7) and prints the minimum
 # and the median; ratios compare medians.
 set -eu
-[ $# -ge 1 ] || { sed -n '2,19p' "$0" >&2; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,21p' "$0" >&2; exit 2; }
 tree=$(cd "$1" && pwd)
 shift
 folder=$tree/bin
@@ -186,6 +187,8 @@ section_transfer() {
     local bench
     for bench in transfer_link_bench worker_program_bench; do
         [ -x "$tree/bench/$bench" ] || continue
+        # The link benchmark holds the tree's own worker code, not the folder's.
+        [ "$bench" = transfer_link_bench ] && [ "$folder" != "$tree/bin" ] && continue
         ECR_BENCH_PROGRAM_FOLDER=$folder "$tree/bench/$bench" --benchmark_filter='38400' \
             --benchmark_counters_tabular=true 2>&1 |
             grep -E '^(-|Benchmark|BM_)' | grep -Ev '_(mean|stddev|cv) ' || true
@@ -193,8 +196,8 @@ section_transfer() {
 }
 
 section_converter() {
-    [ -x "$tree/bench/record_converter_bench" ] || return 0
-    "$tree/bench/record_converter_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>&1 |
+    [ -x "$tree/bench/transfer_formats_bench" ] || return 0
+    "$tree/bench/transfer_formats_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>&1 |
         grep -E '^(BM_|ERROR)|round trip' | grep -Ev '_(mean|stddev|cv) ' || true
     echo "converter load $(load)"
 }
