@@ -121,7 +121,12 @@ int TransferCommands::sendRecordMode(std::istream& data, const Descriptor& descr
 
 int TransferCommands::sendLines(const DispatchContext& context)
 {
-    std::ifstream in(context.names->argumentWith(".DAT"), std::ios::binary);
+    // The user's own file: a FIFO or a device there would hold the worker for
+    // ever, so it is looked at without blocking before it is read.
+    const auto file = context.names->argumentWith(".DAT");
+    if (!platform::RegularFile::open(file))
+        return result::TextSideFile;
+    std::ifstream in(file, std::ios::binary);
     if (!in)
         return result::TextSideFile;
     std::string line;

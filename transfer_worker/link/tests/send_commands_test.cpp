@@ -160,6 +160,9 @@ TEST_F(SendOthers, MissingTextFileOrOverlongLine)
     EXPECT_EQ(runCommands("/40-00/;NOTHERE\r\n"), result::TextSideFile);
     folder.write("LONG.DAT", std::string(1001, 'x') + "\r\n");
     EXPECT_EQ(runCommands("/40-00/;LONG\r\n"), result::TextSideFile);
+    // A FIFO is refused at once; reading it would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo((folder / "PIPE.DAT").c_str(), 0600), 0);
+    EXPECT_EQ(runCommands("/40-00/;PIPE\r\n"), result::TextSideFile);
 }
 
 TEST_F(SendOthers, Blocks60SendOnlyWholeBlocks)
