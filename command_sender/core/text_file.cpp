@@ -1,14 +1,11 @@
 #include "command_sender/core/text_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 #include "command_sender/core/message_numbers.h"
 #include "command_sender/core/numbers.h"
 #include "command_sender/core/show_message.h"
 #include "platform/atomic_file.h"
 #include "platform/dos_path.h"
+#include "platform/regular_file.h"
 
 namespace parvane {
 
@@ -26,19 +23,15 @@ platform::Result<TextContent> readTextFile(const SysSub& sys, std::string_view p
 {
     if (trimBlanks(path).empty())
         return runtimeError("Bad file name or number");
-    auto file = resolvePath(sys, path);
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error))
-        return runtimeError("Path/File access error: " + std::string(path));
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return runtimeError("File not found: " + std::string(path) + " (" + std::strerror(errno) + ")");
+    // One byte past the limit tells whether the file was longer.
+    auto file = platform::RegularFile::open(resolvePath(sys, path));
+    if (!file)
+        return runtimeError(file.error().message);
+    auto bytes = file->readFirst(MaxTextBytes + 1);
+    if (!bytes)
+        return runtimeError(std::string(path) + ": " + bytes.error().message);
     TextContent content;
-    content.text.resize(MaxTextBytes + 1);
-    in.read(content.text.data(), static_cast<std::streamsize>(content.text.size()));
-    if (in.bad())
-        return runtimeError("Device I/O error: " + std::string(path));
-    content.text.resize(static_cast<std::size_t>(in.gcount()));
+    content.text = std::move(*bytes);
     if (content.text.size() > MaxTextBytes) {
         content.text.resize(MaxTextBytes);
         content.cut = true;
@@ -132,8 +125,11 @@ bool FileExists(const SysSub& sys, std::string_view path)
 {
     if (trimBlanks(path).empty())
         return false;
+    // A pipe or a device is found too, so that opening it is refused with
+    // its reason rather than taken for a new, empty document.
     std::error_code error;
-    return std::filesystem::is_regular_file(resolvePath(sys, path), error);
+    const auto status = std::filesystem::status(resolvePath(sys, path), error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 } // namespace parvane

@@ -58,7 +58,7 @@ bool SaveEditorText(const SysSub& sys, std::string_view text, std::string_view p
 // Removes a file; a missing file is no error.
 platform::Status deleteFile(const SysSub& sys, std::string_view path);
 
-// FileExists: true when path names an existing regular file.
+// FileExists: true when path names an existing file other than a folder.
 bool FileExists(const SysSub& sys, std::string_view path);
 
 } // namespace parvane

@@ -136,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BatchCase{"SecondCopy", Setup::SecondCopy, 110, 1},
                       BatchCase{"BlankTerminalNumber", Setup::BlankTerminalNumber, 1, 1},
                       BatchCase{"NoPath", Setup::NoPath, 8, 1},
+                      BatchCase{"Fifo", Setup::Fifo, 8, 1},
                       BatchCase{"ErrorFileCannotBeWritten", Setup::ErrorFileBlocked, std::nullopt, 2}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
 

@@ -1,6 +1,8 @@
 #include "command_sender/core/editor_document.h"
 
 #include <deque>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "command_sender/core/main_texts.h"
 #include "command_sender/core/text_file.h"
@@ -189,6 +191,30 @@ TEST_F(EditorDocumentTest, ADocumentCutOnLoadIsNeverWrittenBackOverItsFile)
     document.close();
     EXPECT_TRUE(SaveDocumentText(sys, "short", original.string(), "T"));
     EXPECT_EQ(folder.read("BIG.CMD"), "short");
+}
+
+TEST_F(EditorDocumentTest, AFileThatCannotBeReadIsRefusedAtOnceWithItsRealCause)
+{
+    ASSERT_EQ(::mkfifo((folder / "PIPE.CMD").c_str(), 0600), 0);
+    folder.write("LOCKED.CMD", "000001,1,2,0,A.LOG\r\n");
+    ::chmod((folder / "LOCKED.CMD").c_str(), 0);
+    struct Case {
+        const char* name;
+        const char* cause;
+    };
+    for (auto [name, cause] : {Case{"PIPE.CMD", "not a regular file"}, Case{"LOCKED.CMD", "Permission denied"}}) {
+        if (std::string(name) == "LOCKED.CMD" && ::geteuid() == 0)
+            continue; // root reads it anyway
+        boxes.boxes.clear();
+        type("mine");
+        window.Dirty = false;
+        // Never a wait for a writer, never an empty new document in its place.
+        dialogs.answers = {(folder / name).string()};
+        document.open();
+        EXPECT_EQ(editor.value, "mine") << name;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << name;
+        EXPECT_NE(boxes.boxes[0].text.find(cause), std::string::npos) << boxes.boxes[0].text;
+    }
 }
 
 TEST_F(EditorDocumentTest, CloseEmptiesTheEditorUnlessCancelled)
