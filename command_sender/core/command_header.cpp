@@ -1,5 +1,6 @@
 #include "command_sender/core/command_header.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "command_sender/core/message_numbers.h"
@@ -48,7 +49,14 @@ std::optional<std::string> rewrittenLogFilePath(std::string_view value, const st
 {
     if (value.find("..") == std::string_view::npos)
         return std::nullopt;
-    return programFolder.string() + std::string(value.substr(std::min<std::size_t>(2, value.size())));
+    // A path of this system is already where it points; only a path written
+    // the DOS way is rebased.
+    if (value.front() == '/')
+        return std::nullopt;
+    std::string rest(value.substr(std::min<std::size_t>(2, value.size())));
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    // Clean and absolute, so the next job finds no ".." and leaves it alone.
+    return (programFolder / std::filesystem::path(rest).relative_path()).lexically_normal().string();
 }
 
 bool WriteLogFilePath(const SysSub& sys, std::string_view path, std::string_view title)

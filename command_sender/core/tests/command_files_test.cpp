@@ -42,16 +42,26 @@ TEST_F(CommandFilesTest, HangUpJobWritesTheHeaderAlone)
 TEST_F(CommandFilesTest, ALogPathWithTwoDotsIsRebasedOnTheProgramFolderAndStoredBack)
 {
     const std::string program = folder.path().string();
-    EXPECT_EQ(rewrittenLogFilePath("..\\LOG\\A.LOG", "/prg"), "/prg\\LOG\\A.LOG");
-    EXPECT_EQ(rewrittenLogFilePath("C:\\X\\..\\A.LOG", "/prg"), "/prg\\X\\..\\A.LOG");
-    EXPECT_EQ(rewrittenLogFilePath("C:\\LOG\\A.LOG", "/prg"), std::nullopt);
+    struct Case {
+        const char* stored;
+        std::optional<std::string> rewritten;
+    };
+    for (const auto& [stored, rewritten] :
+         {Case{"..\\LOG\\A.LOG", "/prg/LOG/A.LOG"}, Case{"C:\\X\\..\\A.LOG", "/prg/A.LOG"},
+          Case{"..\\..\\A.LOG", "/A.LOG"}, Case{"C:\\LOG\\A.LOG", std::nullopt},
+          // Absolute paths of this system are left as they are, ".." or not.
+          Case{"/var/log/../A.LOG", std::nullopt}, Case{"/prg/LOG/A.LOG", std::nullopt}})
+        EXPECT_EQ(rewrittenLogFilePath(stored, "/prg"), rewritten) << stored;
 
+    // Two jobs in a row: the first stores the rebased path, the second uses it unchanged.
     writeIni(Serial + "[Wizard comm Information]\r\nLogFilePath=..\\LOG\\A.LOG\r\n");
-    ASSERT_TRUE(WriteRegisterOffFile(sys, "Parvane"));
-    EXPECT_EQ(temp(), "000000,2,2,0," + program + "\\LOG\\A.LOG\r\n/FF-00/\r\n");
-    EXPECT_EQ(logPathInIni(), program + "\\LOG\\A.LOG");
-    EXPECT_NE(ini().find("LogFilePath=" + program + "\\LOG\\A.LOG" +
-                         std::string(256 - program.size() - 10, ' ') + "\r\n"),
+    for (int job = 0; job < 2; ++job) {
+        ASSERT_TRUE(WriteRegisterOffFile(sys, "Parvane"));
+        EXPECT_EQ(temp(), "000000,2,2,0," + program + "/LOG/A.LOG\r\n/FF-00/\r\n") << job;
+        EXPECT_EQ(logPathInIni(), program + "/LOG/A.LOG") << job;
+    }
+    EXPECT_NE(ini().find("LogFilePath=" + program + "/LOG/A.LOG" + std::string(256 - program.size() - 10, ' ') +
+                         "\r\n"),
               std::string::npos);
 }
 
