@@ -41,13 +41,30 @@ void TelePhoneWindow::showEvent(QShowEvent* event)
     if (m_activated)
         return;
     m_activated = true;
-    // Dialled from the event loop, once the window is painted.
-    QTimer::singleShot(0, this, [this] {
-        m_status.setText(qtText(m_telePhone.state().statusText) + " - " + qtText(m_number).trimmed());
-        repaint();
-        m_telePhone.activate(m_number);
-        redraw();
-    });
+    m_status.setText(qtText(m_telePhone.state().statusText) + " - " + qtText(m_number).trimmed());
+    // The modem's wait blocks the window, so dialling starts only once the
+    // window is on the screen with its number; a window that is never drawn
+    // (minimised, no display) still dials after a second.
+    QTimer::singleShot(1000, this, [this] { dial(); });
+}
+
+void TelePhoneWindow::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    // Queued: the window's first frame reaches the screen before the wait.
+    QTimer::singleShot(0, this, [this] { dial(); });
+}
+
+void TelePhoneWindow::dial()
+{
+    if (m_dialled || m_closing)
+        return;
+    m_dialled = true;
+    m_telePhone.activate(m_number);
+    redraw();
 }
 
 void TelePhoneWindow::reject()

@@ -20,14 +20,19 @@ public:
 
     const TelePhone& telePhone() const { return m_telePhone; }
     bool polling() const { return m_timer.running(); }
+    // Whether the window has been drawn on the screen at least once.
+    bool painted() const { return m_painted; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // The close box: hang up, failures ignored.
     void reject() override;
 
 private:
     void redraw();
+    // The first activation: dials, which blocks the window for the modem's wait.
+    void dial();
 
     AppContext& m_context;
     std::string m_number;
@@ -37,6 +42,8 @@ private:
     QLabel m_status;
     QPushButton m_cancel;
     bool m_activated = false;
+    bool m_dialled = false;
+    bool m_painted = false;
     bool m_closing = false;
 };
 

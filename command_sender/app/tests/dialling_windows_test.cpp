@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -39,6 +40,24 @@ TEST_F(DiallingWindowsTest, ConnectedCallSendsTheFileOverTheDialledLine)
     EXPECT_EQ(calls[calls.size() - 2], "CloseComm");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "message 151");
+}
+
+TEST_F(DiallingWindowsTest, TheDiallingWindowIsOnTheScreenWithTheNumberBeforeTheLineOpens)
+{
+    library.openResult = 3; // the call ends right after the look
+    TelePhoneWindow window(context, " 5551234 ", nullptr);
+    bool looked = false;
+    library.onCall = [&](const std::string& call) {
+        if (call.rfind("OpenComm", 0) != 0)
+            return;
+        looked = true;
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.painted());
+        EXPECT_EQ(window.findChild<QLabel*>()->text().toStdString(), "Dialing... - 5551234");
+    };
+    window.exec();
+    library.onCall = {};
+    EXPECT_TRUE(looked);
 }
 
 TEST_F(DiallingWindowsTest, NoConnectionWithinTheTickLimitHangsUp)

@@ -3,6 +3,7 @@
 // shared log and answers from scripted results.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     std::int32_t openResult = 0;
 
     std::string lastPathField; // the whole field of the last SetCmdfnmShm
+    // Called with each call's record as it is made (to look at windows meanwhile).
+    std::function<void(const std::string&)> onCall;
     std::int32_t lastProcessId = 0;
 
     std::int32_t InitQV(std::int16_t debugFlag) override
@@ -69,6 +72,8 @@ private:
     }
     std::int32_t record(std::string call, std::int32_t result)
     {
+        if (onCall)
+            onCall(call);
         m_log.push_back(std::move(call));
         return result;
     }
