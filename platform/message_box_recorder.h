@@ -2,6 +2,7 @@
 // For tests: records every message box while it lives and answers each with
 // the next queued answer, or with the box's default button when none is queued.
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/message_box.h"
@@ -14,6 +15,8 @@ public:
     {
         m_previous = setMessageBoxSink([this](const MessageBoxRequest& request) {
             boxes.push_back(request);
+            if (onBox)
+                onBox(request);
             if (answers.empty())
                 return defaultButtonOf(request.style);
             int answer = answers.front();
@@ -27,6 +30,8 @@ public:
 
     std::vector<MessageBoxRequest> boxes;
     std::deque<int> answers;
+    // Called as each box comes up, while its caller waits for the answer.
+    std::function<void(const MessageBoxRequest&)> onBox;
 
 private:
     MessageBoxSink m_previous;

@@ -258,12 +258,15 @@ void MainWindow::closeWindow()
 
 void MainWindow::showStatusWindow()
 {
+    // The job has named the document already; the caption shows it during the run.
+    redraw();
     StatusWindow status(m_context, this, this);
     status.exec();
 }
 
 void MainWindow::showDialer()
 {
+    redraw();
     DialerWindow dialer(m_context, this, this);
     dialer.exec();
 }

@@ -13,6 +13,19 @@ constexpr int WindowWidth = 4800;
 constexpr int WindowHeight = 2160;
 constexpr int LabelHeight = 360;
 
+// X11 reports Ctrl+Pause as the keysym Break with no Qt key of its own.
+constexpr quint32 BreakKeysym = 0xFF6B;
+
+// Ctrl+Break in each form it arrives in: the Break keysym (whatever the
+// modifiers say), or Pause or Cancel held with Ctrl.
+bool isBreakKey(const QKeyEvent& event)
+{
+    if (event.nativeVirtualKey() == BreakKeysym)
+        return true;
+    const bool pause = event.key() == Qt::Key_Pause || event.key() == Qt::Key_Cancel;
+    return pause && event.modifiers().testFlag(Qt::ControlModifier);
+}
+
 } // namespace
 
 StatusWindow::StatusWindow(AppContext& context, QWidget* mainWindow, QWidget* parent)
@@ -37,6 +50,10 @@ StatusWindow::StatusWindow(AppContext& context, QWidget* mainWindow, QWidget* pa
     connect(&m_cancel, &QPushButton::clicked, this, [this] {
         m_monitor.stop();
         redraw();
+    });
+    m_monitor.setRedraw([this] {
+        redraw();
+        repaint();
     });
     setCursor(Qt::BusyCursor);
     redraw();
@@ -93,7 +110,8 @@ void StatusWindow::activate()
 
 void StatusWindow::reject()
 {
-    // Escape and the close box both end the run the way Cancel does.
+    // Escape and the close box both end the run the way Cancel does: Escape
+    // is the Cancel button's key in every dialog.
     if (!m_closing) {
         m_monitor.closedByUser();
         redraw();
@@ -102,8 +120,7 @@ void StatusWindow::reject()
 
 void StatusWindow::keyPressEvent(QKeyEvent* event)
 {
-    const bool breakKey = event->key() == Qt::Key_Pause || event->key() == Qt::Key_Cancel;
-    if (breakKey && event->modifiers().testFlag(Qt::ControlModifier)) {
+    if (isBreakKey(*event)) {
         m_monitor.stop();
         redraw();
         return;

@@ -169,6 +169,8 @@ void StatusMonitor::tick()
     m_timer.stop();
     closeDialledLine();
     m_state.statusText = m_statusMsgs[result == 0 ? DoneText : FailedText];
+    if (m_redraw)
+        m_redraw();
     int number = result == 0 ? msg::TransferDone : result <= 100 ? result : msg::LibraryFailed;
     showMessage(m_sys, number, m_state.caption);
     m_state.restoreMainWindow = true;

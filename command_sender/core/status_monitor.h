@@ -7,6 +7,7 @@
 // set. The controller does not own the window, its timer or the library.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,10 @@ public:
     // The user closes the window (close box, system menu, session end).
     void closedByUser();
 
+    // Called when the state changed right before a message box, which holds
+    // the window until it is answered: the window draws the outcome first.
+    void setRedraw(std::function<void()> redraw) { m_redraw = std::move(redraw); }
+
     const StatusWindowState& state() const { return m_state; }
     bool monitorStarted() const { return m_monitorStarted; }
 
@@ -72,6 +77,7 @@ private:
     QvLibrary& m_library;
     Clock& m_clock;
     PollTimer& m_timer;
+    std::function<void()> m_redraw;
     StatusWindowState m_state;
     std::array<std::string, 11> m_statusMsgs;
     bool m_unloadOnActivate = false;
