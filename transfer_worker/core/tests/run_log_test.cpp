@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "testing/full_disk.h"
+#include "testing/file_size_limit.h"
 #include "testing/temp_folder.h"
 #include "transfer_worker/core/result_codes.h"
 
@@ -69,7 +69,7 @@ TEST(RunLog, FailedAppendGivesSix)
     auto file = folder.write("RUN.LOG", "00001\nline\n");
     int logged = 0;
     {
-        platform::testing::FullDisk full(11);
+        ecr_testing::FileSizeLimit full(11);
         ASSERT_TRUE(full.active());
         logged = appendLogLine(file, Noon, 0, "000001", "/93-00/");
     }

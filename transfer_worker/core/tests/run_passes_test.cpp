@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-#include "testing/full_disk.h"
+#include "testing/file_size_limit.h"
 #include "testing/temp_folder.h"
 #include "transfer_worker/core/result_codes.h"
 #include "transfer_worker/core/tests/table_fixtures.h"
@@ -210,7 +210,7 @@ TEST_F(Passes, FullDiskLeavesTheUsersFileWhole)
     {
         // Room for the old file, not for the new one (89 x 3 characters):
         // the conversion fails, and a copy would.
-        platform::testing::FullDisk full(100);
+        ecr_testing::FileSizeLimit full(100);
         ASSERT_TRUE(full.active());
         outcome = runPassC(context, lines({"/90-00/;BLK"}), state);
     }
@@ -279,7 +279,7 @@ TEST(WorkFiles, CopyReplacesAtOnceOrNotAtAll)
     auto target = folder.write("A.DAT", "old");
     ::chmod(target.c_str(), 0600);
     {
-        platform::testing::FullDisk full(1000);
+        ecr_testing::FileSizeLimit full(1000);
         ASSERT_TRUE(full.active());
         EXPECT_FALSE(copyWorkFile(source, target));
     }
