@@ -20,7 +20,7 @@ struct Error {
 Error systemError(std::string context, int error = errno);
 
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : m_state(std::move(value)) {}
     Result(Error error) : m_state(std::move(error)) {}

@@ -9,6 +9,7 @@
 #include "command_sender/core/settings.h"
 #include "command_sender/core/show_message.h"
 #include "command_sender/core/text_file.h"
+#include "platform/debug_log.h"
 
 namespace parvane {
 namespace {
@@ -25,7 +26,7 @@ CommJobs::CommJobs(SysSub& sys, QvLibrary& library, Clock& clock, JobWindows& wi
 bool CommJobs::writeEditorText(std::string_view editorText, std::string_view title)
 {
     const std::string temp = m_sys.commandTempFile.string();
-    (void)deleteFile(m_sys, temp);
+    platform::traceFailure(deleteFile(m_sys, temp), "stale command file not removed");
     // A file that could not be written must not be sent: an older one may
     // still be in its place.
     return SaveEditorText(m_sys, editorText, temp, title);

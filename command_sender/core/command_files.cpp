@@ -8,6 +8,7 @@
 #include "command_sender/core/settings.h"
 #include "command_sender/core/show_message.h"
 #include "command_sender/core/text_file.h"
+#include "platform/debug_log.h"
 
 namespace parvane {
 namespace {
@@ -74,7 +75,8 @@ std::string upperCase(std::string_view text)
 
 bool WriteRegisterOffFile(const SysSub& sys, std::string_view title)
 {
-    (void)deleteFile(sys, tempPath(sys)); // a stale file goes; a failure shows when writing
+    // A stale file goes; a failure to remove it shows when writing.
+    platform::traceFailure(deleteFile(sys, tempPath(sys)), "stale command file not removed");
     auto header = readHeaderSettings(sys, title);
     if (!header)
         return false;
@@ -92,7 +94,7 @@ bool WriteRegisterOffFile(const SysSub& sys, std::string_view title)
 
 bool WriteDialOffFile(const SysSub& sys, std::string_view title)
 {
-    (void)deleteFile(sys, tempPath(sys));
+    platform::traceFailure(deleteFile(sys, tempPath(sys)), "stale command file not removed");
     auto header = readHeaderSettings(sys, title);
     if (!header)
         return false;
@@ -126,7 +128,7 @@ BuiltCommandFile BuildCommandFile(SysSub& sys, std::int32_t headerNumber, std::s
                     "The file name holds a line break, a tab or \";\", which a command line cannot carry.");
         return result;
     }
-    (void)deleteFile(sys, tempPath(sys));
+    platform::traceFailure(deleteFile(sys, tempPath(sys)), "stale command file not removed");
     if (!sys.DocumentPath.empty()) {
         sys.HeldEditorText.clear();
         auto document = readTextFile(sys, sys.DocumentPath);

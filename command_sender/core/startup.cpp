@@ -10,6 +10,7 @@
 #include "command_sender/core/settings.h"
 #include "command_sender/core/show_message.h"
 #include "command_sender/core/text_file.h"
+#include "platform/debug_log.h"
 
 namespace parvane {
 namespace {
@@ -140,7 +141,7 @@ bool MainWindowLife::LoadBatchFile(std::string_view path)
 
 bool MainWindowLife::Form_Unload(EditorDocument& document)
 {
-    (void)deleteFile(m_sys, m_sys.commandTempFile.string());
+    platform::traceFailure(deleteFile(m_sys, m_sys.commandTempFile.string()), "command file not removed at close");
     if (document.QuerySaveChanges())
         return false;
     m_library.EndQV();

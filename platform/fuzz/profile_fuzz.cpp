@@ -75,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto copied = platform::getProfileString(query.section, query.key, "default  ", buffer, sizeof buffer, file);
     if (copied >= sizeof buffer || buffer[copied] != '\0')
         __builtin_trap();
-    (void)platform::readProfileString(file, query.section, query.key, "x");
+    (void)platform::readProfileString(file, query.section, query.key, "x"); // any answer will do; a crash will not
 
     const auto written = platform::writeProfileString(file, query.section, query.key, query.value);
     if (written && plainNames(query) && platform::findProfileValue(file, query.section, query.key) != expectedRead(query.value))
         __builtin_trap(); // a value written that does not read back
-    (void)platform::deleteProfileKey(file, query.section, query.key);
+    (void)platform::deleteProfileKey(file, query.section, query.key); // a refusal is a fair answer
     return 0;
 }

@@ -45,6 +45,7 @@ TEST(AtomicFile, TheNextWriteRemovesWhatAKilledWriterLeft)
     if (writer == 0) {
         const rlimit limit {16, 16};
         ::setrlimit(RLIMIT_FSIZE, &limit);
+        // The limit's signal ends the child inside the write: no result comes back.
         (void)platform::writeFileAtomically(folder / "LOGO.BMP", std::string(4096, 'x'));
         ::_exit(0);
     }

@@ -158,7 +158,7 @@ TEST(SerialPort, WaitAfterTheOtherSideHungUpSleepsInsteadOfReturningAtOnce)
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 5; ++i) {
         port->waitReadable(4);
-        (void)port->read({&byte, 1});
+        (void)port->read({&byte, 1}); // fails on the hung-up line; only the wait is tested
     }
     // A lower bound only: five waits of 4 ms cannot take less than 20 ms.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));

@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto file = ecr::fuzzing::writeScratchFile("Parvane.ini", data, size);
     const parvane::SysSub sys = parvane::makeSysSub(file.parent_path(), file.parent_path() / "cmd.tmp");
 
+    // The readers' answers are not checked where any answer is fair: only a
+    // crash, a hang or an overrun is a finding.
     (void)parvane::readWizardInfo(sys);
     std::deque<std::int16_t> pending {0};
     std::set<std::int16_t> seen;

@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     composer::readBmpHeader(bytes);
     auto loaded = composer::loadBmp(bytes, *pixels);
     if (loaded && *loaded == composer::LoadOutcome::Loaded)
-        (void)pixels->GetPixel(0, 0);
+        (void)pixels->GetPixel(0, 0); // reading a loaded picture must not overrun
     return 0;
 }

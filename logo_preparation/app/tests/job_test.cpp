@@ -183,7 +183,7 @@ TEST_F(JobTest, AFailedSendIsToldAndKeepsTheConvertedLogo)
     for (const auto& c : cases) {
         transferProgram = folder.write("failing-transfer", c.script);
         fs::permissions(transferProgram, fs::perms::owner_all);
-        platform::writeProfileString(folder / "glimmet.ini", "RESULT", "parvane", "true");
+        ASSERT_TRUE(platform::writeProfileString(folder / "glimmet.ini", "RESULT", "parvane", "true").ok());
         boxes.boxes.clear();
         shown.clear();
         auto program = start("ChildSendUncnd");

@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, AReadOnlyProgramFolderNeverLeavesAnOldSuccess)
     program.reset();
 
     ::chmod(folder.path().c_str(), 0755);
-    platform::writeProfileString(folder / "glimmet.ini", "RESULT", "parvane", "true");
+    ASSERT_TRUE(platform::writeProfileString(folder / "glimmet.ini", "RESULT", "parvane", "true").ok());
     ::chmod((folder / "glimmet.ini").c_str(), 0444);
     ::chmod(folder.path().c_str(), 0555);
     ::testing::internal::CaptureStderr();

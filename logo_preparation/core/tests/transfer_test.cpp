@@ -88,7 +88,7 @@ TEST_F(Send, AFailedTransferKeepsTheImageAndLeavesNoSuccessInTheResultKey)
                  {"#!/bin/sh\nkill -KILL $$\n", 0, 9, "was ended by signal 9"}};
     for (const auto& c : cases) {
         SetUp();
-        platform::writeProfileString(folder / "glimmet.ini", "RESULT", "parvane", "true");
+        ASSERT_TRUE(platform::writeProfileString(folder / "glimmet.ini", "RESULT", "parvane", "true").ok());
         auto program = writeProgram(folder, "dravik", c.script);
         auto state = initialState(folder.path(), "ChildSendUncnd");
         auto report = sendConvertedImage(state, program);
