@@ -6,6 +6,7 @@
 
 #include "command_sender/app/tests/app_fixture.h"
 #include "platform/message_box.h"
+#include "platform/profile.h"
 
 namespace parvane::app {
 namespace {
@@ -175,9 +176,13 @@ TEST_F(MainWindowTest, WizardClosedFromItsTitleBarIsACancelThatKeepsTheTextUnsav
     QPointer<QWidget> wizard = openWizard(*window);
     ASSERT_TRUE(wizard);
     EXPECT_FALSE(window->isEnabled());
+    // Every activation writes TextConv=0: a mark that the one after the
+    // wizard, which would take over its result, has run.
+    ASSERT_TRUE(platform::writeProfileString(sys.IniFilePath, "Parvane Etc", "TextConv", "mark"));
     wizard->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isEnabled(); }, 5000));
-    QTest::qWait(50); // the activation that would take over a wizard result
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return platform::readProfileString(sys.IniFilePath, "Parvane Etc", "TextConv") == "0"; }, 5000));
+    EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(window->editor().toPlainText(), "kept");
     EXPECT_TRUE(window->state().Dirty) << "the text was never saved";
 

@@ -11,12 +11,9 @@
 #include "app_fixture.h"
 #include "logo_preparation/app/text_windows.h"
 #include "platform/qt/help_window.h"
-#include "platform/twips.h"
 
 namespace glimmet::testing {
 namespace {
-
-using platform::pixelsFromTwips;
 
 using WindowsTest = AppTest;
 
@@ -42,11 +39,13 @@ TEST_F(WindowsTest, ConfirmWithoutLinesIsOnlyItsButtonsHigh)
     state.imageLogoNum = 1;
     ConfirmDialog dialog(state, dialog_mode::ConfirmSend, MessageTexts::inProgramFolder(folder.path()));
     EXPECT_EQ(dialog.windowTitle(), "");
-    EXPECT_EQ(dialog.height(), pixelsFromTwips(840 + 375));
-    EXPECT_EQ(dialog.button(0)->y(), pixelsFromTwips((720 - 375) / 2));
+    // Sizes in pixels at 15 twips a pixel, as designed: 840 + 375 twips high,
+    // the buttons 172 twips down, one button and a gap (975 + 240) apart.
+    EXPECT_EQ(dialog.height(), 81);
+    EXPECT_EQ(dialog.button(0)->y(), 11);
     EXPECT_EQ(dialog.button(0)->text(), "Go");
     EXPECT_EQ(dialog.button(1)->text(), "Cancel");
-    EXPECT_EQ(dialog.button(1)->x() - dialog.button(0)->x(), pixelsFromTwips(975 + 240));
+    EXPECT_EQ(dialog.button(1)->x() - dialog.button(0)->x(), 81);
 }
 
 TEST_F(WindowsTest, NoticeShowsOneCentredButtonAndItsFiveLines)
@@ -75,7 +74,7 @@ TEST_F(WindowsTest, ConfirmWidensForALongCaptionOrLongLines)
     text.insert(text.find("[Load/Save]\n") + 12, "SendImageFile=" + longText + "\n");
     folder.write("Mes_Text.ini", text);
     ConfirmDialog captioned(state, dialog_mode::ConfirmSend, MessageTexts::inProgramFolder(folder.path()));
-    EXPECT_GT(captioned.width(), pixelsFromTwips(4800));
+    EXPECT_GT(captioned.width(), 320); // the designed 4800 twips
     // The lines are centred under the widened window.
     EXPECT_NEAR(captioned.line(0)->x() * 2 + captioned.line(0)->width(), captioned.width(), 10);
 
@@ -83,8 +82,9 @@ TEST_F(WindowsTest, ConfirmWidensForALongCaptionOrLongLines)
     text.insert(text.find("[Image Confirm Dialog]\n") + 23, "mes3=" + longText + "\n");
     folder.write("Mes_Text.ini", text);
     ConfirmDialog lined(state, dialog_mode::ConfirmSend, MessageTexts::inProgramFolder(folder.path()));
-    EXPECT_EQ(lined.line(0)->x(), pixelsFromTwips(120));
-    EXPECT_EQ(lined.width(), pixelsFromTwips(platform::twipsFromPixels(lined.line(2)->width()) + 340));
+    // 120 twips in, and 340 twips wider than the longest line.
+    EXPECT_EQ(lined.line(0)->x(), 8);
+    EXPECT_EQ(lined.width(), lined.line(2)->width() + 22);
 }
 
 TEST_F(WindowsTest, PreviewIsSizedForTheLogoAndKeepsDesignedCaptionsWhenTextsAreMissing)
@@ -102,8 +102,9 @@ TEST_F(WindowsTest, PreviewIsSizedForTheLogoAndKeepsDesignedCaptionsWhenTextsAre
     EXPECT_EQ(window.button(0)->text(), "Home");
     EXPECT_TRUE(window.button(0)->isEnabled());
     EXPECT_EQ(window.imageBox()->size(), QSize(288 + 4, 130 + 4));
-    EXPECT_EQ(window.width(), pixelsFromTwips((288 + 4) * 15 + 150));
-    EXPECT_EQ(window.height(), pixelsFromTwips((130 + 4) * 15 + 375 + 960));
+    // The box and 150 twips across; the box, a button and 960 twips down.
+    EXPECT_EQ(window.width(), 302);
+    EXPECT_EQ(window.height(), 223);
     EXPECT_FALSE(window.imageBox()->pixmap().isNull());
     EXPECT_EQ(window.imageBox()->pixmap().width(), 288);
 
