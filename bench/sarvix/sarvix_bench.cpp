@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "testing/temp_folder.h"
 #include "sarvix.h"
-#include "tests/picture_files.h"
+#include "testing/picture_files.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
-using sarvix::testing::Picture;
+using ecr_testing::Picture;
 
 // Text, a frame and a band: runs of several lengths, like a real logo.
 Picture benchmarkPicture(int width, int height)
@@ -50,7 +50,7 @@ void runConversions(benchmark::State& state, const std::string& pictureName, con
 void BM_PictConvertBmp288x130(benchmark::State& state)
 {
     // The default model: every key missing.
-    runConversions(state, "logo.bmp", sarvix::testing::makeBmp(benchmarkPicture(288, 130)), "");
+    runConversions(state, "logo.bmp", ecr_testing::makeBmp(benchmarkPicture(288, 130)), "");
 }
 BENCHMARK(BM_PictConvertBmp288x130)->Unit(benchmark::kMicrosecond);
 
@@ -58,7 +58,7 @@ void BM_PictConvertPcx576x240(benchmark::State& state)
 {
     // A 576-dot model; three pages hold 158 of its 72-byte rows, so the
     // output is cut there while the whole picture is still read.
-    runConversions(state, "logo.pcx", sarvix::testing::makePcx(benchmarkPicture(576, 240)),
+    runConversions(state, "logo.pcx", ecr_testing::makePcx(benchmarkPicture(576, 240)),
                    "[IMAGE LOGO]\nDATAWIDTH=576\nDATAHEIGHT=240\nTOTALWIDTH=576\nTOTALHEIGHT=158\n");
 }
 BENCHMARK(BM_PictConvertPcx576x240)->Unit(benchmark::kMicrosecond);

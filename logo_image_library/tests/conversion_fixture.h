@@ -8,10 +8,15 @@
 
 #include "core/logo_image.h"
 #include "platform/message_box_recorder.h"
+#include "testing/picture_files.h"
 #include "testing/temp_folder.h"
-#include "tests/picture_files.h"
 
 namespace sarvix::testing {
+
+using ecr_testing::BmpOptions;
+using ecr_testing::makeBmp;
+using ecr_testing::makePcx;
+using ecr_testing::Picture;
 
 // A folder that CTest names in the environment (ECR_PROGRAM_FOLDER,
 // ECR_SOURCE_DIR); empty when the test runs outside CTest.

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "core/convert_codes.h"
-#include "tests/picture_files.h"
+#include "testing/picture_files.h"
 
 namespace sarvix {
 namespace {
 
-using testing::BmpOptions;
-using testing::makeBmp;
-using testing::makePcx;
-using testing::PcxOptions;
-using testing::Picture;
+using ecr_testing::BmpOptions;
+using ecr_testing::makeBmp;
+using ecr_testing::makePcx;
+using ecr_testing::PcxOptions;
+using ecr_testing::Picture;
 
 // A small geometry keeps the pictures readable: 20 × 6 dots into 24 × 6.
 LogoSettings smallSettings()

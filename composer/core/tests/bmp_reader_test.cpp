@@ -7,16 +7,35 @@
 #include <QImage>
 #include <fstream>
 
-#include "bmp_fixture.h"
 #include "composer/core/logo_bitmap.h"
+#include "testing/picture_files.h"
 #include "testing/temp_folder.h"
 
 namespace composer {
 namespace {
 
-using testing::asBytes;
-using testing::BmpFixture;
-using testing::bmpBytes;
+struct BmpFixture {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t bitsPerPixel = 1;
+    std::vector<std::uint32_t> palette;          // 0x00RRGGBB
+    std::vector<std::vector<std::uint8_t>> rows; // in file order (bottom row first), without padding
+};
+
+// The reader takes neither the file size nor the data offset: both are odd here.
+std::string bmpBytes(const BmpFixture& f)
+{
+    const auto bytes = ecr_testing::bmpBytes({.fileSize = 0,
+                                              .dataOffset = 0x1234,
+                                              .width = f.width,
+                                              .height = f.height,
+                                              .bitsPerPixel = f.bitsPerPixel,
+                                              .palette = f.palette,
+                                              .rows = f.rows});
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::uint8_t> asBytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 constexpr Colour kMarker = 0x010203;
 

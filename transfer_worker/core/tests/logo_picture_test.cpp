@@ -2,14 +2,48 @@
 
 #include <gtest/gtest.h>
 
-#include "transfer_worker/core/tests/picture_fixtures.h"
+#include <cstdlib>
+#include <functional>
+
+#include "testing/picture_files.h"
 
 namespace transfer_worker {
 namespace {
 
-using testing::bmpFile;
-using testing::BmpSpec;
-using testing::pcxFile;
+using Bytes = ecr_testing::Bytes;
+// Whether the dot at (x, y), y = 0 the top row, has its bit set.
+using DotRule = std::function<bool(int x, int y)>;
+
+// The reader wants 148 bytes of any picture: shorter files are padded.
+constexpr std::size_t PictureMinimum = 148;
+
+struct BmpSpec {
+    int width = 8;
+    int height = 8; // negative: rows top-down
+    int bitCount = 1;
+    std::uint32_t compression = 0;
+    std::uint8_t palette1Blue = 0; // entry 1 black when 0; blue, green and red alike
+    DotRule dot = [](int, int) { return false; };
+};
+
+Bytes bmpFile(const BmpSpec& spec)
+{
+    return ecr_testing::makeBmp(ecr_testing::Picture(spec.width, std::abs(spec.height), spec.dot),
+                                {.secondEntry = 0x010101u * spec.palette1Blue,
+                                 .topDown = spec.height < 0,
+                                 .bitsPerPixel = std::uint16_t(spec.bitCount),
+                                 .compression = spec.compression,
+                                 .minimumSize = PictureMinimum});
+}
+
+// A run-length coded 1-bit PCX; bytesPerLine 0 = the smallest even length.
+Bytes pcxFile(int width, int height, const DotRule& dot, unsigned bytesPerLine = 0, int bitsPerPixel = 1)
+{
+    return ecr_testing::makePcx(ecr_testing::Picture(width, height, dot),
+                                {.bitsPerPixel = std::uint8_t(bitsPerPixel),
+                                 .bytesPerLine = std::uint16_t(bytesPerLine),
+                                 .minimumSize = PictureMinimum});
+}
 
 // A frame's bytes after its four-digit length.
 std::vector<std::uint8_t> frameBytes(const std::string& frame)
@@ -167,8 +201,8 @@ TEST(LogoPicture, RefusedPcxPictures)
     cut.resize(cut.size() - 10);
     EXPECT_EQ(readLogoPicture(cut, buffer), LogoUnreadable);
     auto inverted = pcxFile(8, 8, none);
-    testing::put16(inverted, 8, 0);
-    testing::put16(inverted, 4, 5); // x max below x min
+    ecr_testing::putU16(inverted, 8, 0);
+    ecr_testing::putU16(inverted, 4, 5); // x max below x min
     EXPECT_EQ(readLogoPicture(inverted, buffer), LogoUnreadable);
 }
 
