@@ -11,7 +11,7 @@
 // "." and ".." components are resolved lexically and never climb above the
 // root they start from.
 //
-// The original file system ignores case: an existing file is found whatever
+// DOS paths ignore case: an existing file is found whatever
 // the case of its name, when the exact name does not exist.
 #include <filesystem>
 #include <optional>

@@ -1,5 +1,5 @@
 #pragma once
-// Window places and sizes of the original are in twips; ours are pixels at a
+// Window places and sizes are designed in twips; they become pixels at a
 // fixed 15 twips per pixel, so every window keeps its designed proportions
 // whatever the screen.
 namespace platform {

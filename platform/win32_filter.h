@@ -1,6 +1,6 @@
 #pragma once
 // File-dialog filters written the Windows way ("BMP(*.bmp)|*.bmp|All(*.*)|*.*")
-// as label and pattern pairs, matched case-insensitively as the original file
+// as label and pattern pairs, matched case-insensitively as a Windows file
 // system does.
 #include <string>
 #include <string_view>

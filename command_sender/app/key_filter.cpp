@@ -29,7 +29,7 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         return false; // caret movement, Delete and the like pass as they are
     const FilteredKey filtered = FilterKey(keyAscii, m_anyKey);
     if (filtered.moveFocusToNext) {
-        // As the original does: a Tab keystroke moves the focus on.
+        // A key that stands for Tab moves the focus on to the next control.
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QCoreApplication::sendEvent(&m_box, &tab);
         return true;

@@ -27,7 +27,7 @@ class MainWindow final : public QMainWindow,
 public:
     MainWindow(AppContext& context, std::vector<std::string> arguments);
 
-    // Form_Load: texts and library; EndNow ends the program at once.
+    // The life's Form_Load: texts and library; EndNow ends the program at once.
     LoadOutcome load();
 
     QPlainTextEdit& editor() { return m_editor; }

@@ -30,13 +30,13 @@ class CommJobs {
 public:
     CommJobs(SysSub& sys, QvLibrary& library, Clock& clock, JobWindows& windows);
 
-    // FileMenuComm_Click with Index 0: sends the editor text unchanged.
+    // File menu, Communication: sends the editor text unchanged.
     void Communication(std::string_view editorText, std::string_view title);
-    // FileMenuZROff_Click: switches the register off.
+    // File menu, ZR Off: switches the register off.
     void RegisterOff(std::string_view title);
-    // DialMenuProc_Click with Index 0.
+    // Dial menu, Dial ON: hands the editor text to the dial pad.
     void DialOn(std::string_view editorText, std::string_view title);
-    // DialMenuProc_Click with Index 1: hangs up the modem line.
+    // Dial menu, Dial OFF: hangs up the modem line.
     void DialOff(std::string_view title);
 
     // 0 ready to hang up; 101 a mode-change key is missing (the line is then

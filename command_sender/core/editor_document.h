@@ -36,20 +36,20 @@ class EditorDocument {
 public:
     EditorDocument(SysSub& sys, MainWindowState& window, EditorView& editor, FileDialogs& dialogs);
 
-    // txtFileCmd_Change.
+    // The editor's text changed: it now differs from the file.
     void textChanged() { m_window.Dirty = true; }
 
     // QuerySaveChanges: true when the user cancelled.
     bool QuerySaveChanges();
-    // FileMenuEdit_Click 0 to 3.
+    // File menu, Open, Close, Save and Save As.
     void open();
     void close();
     void save();
     void saveAs();
-    // FileMenuCommand_Click steps 1 and 2: false when the user cancelled;
-    // otherwise HeldEditorText holds the editor text for the wizard.
+    // Before the wizard opens: false when the user cancelled the save
+    // question; otherwise HeldEditorText holds the editor text for the wizard.
     bool prepareWizard();
-    // FileMenuComm_Click with Index 1: open a file and send it as it is.
+    // File menu, Open&Comm: open a file and send it as it is.
     void openAndCommunicate(JobWindows& windows);
 
     // LoadFileToEditor: false after message 0 (the editor keeps its text).

@@ -45,7 +45,7 @@ public:
     std::optional<std::int16_t> selected(SerialGroup group) const;
     // SaveSerialSettings: writes the known indexes; false after message 106.
     bool SaveSerialSettings();
-    // cmdOk_Click: save (its result changes nothing), then close.
+    // The OK button (cmdOk): save (its result changes nothing), then close.
     void ok();
     void cancel() { m_state.closeRequested = true; }
 

@@ -12,7 +12,7 @@
 namespace parvane {
 namespace {
 
-// The fixed boxes break their lines where the original ones did.
+// Where the fixed boxes break their lines.
 constexpr char LineBreak = '\n';
 
 bool isBlankText(const std::array<char, MessageRecord::TextSize>& text)

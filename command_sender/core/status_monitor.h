@@ -45,12 +45,12 @@ class StatusMonitor {
 public:
     StatusMonitor(SysSub& sys, QvLibrary& library, Clock& clock, PollTimer& timer);
 
-    // Form_Load: reads the texts and the terminal number.
+    // As the window loads: reads the texts and the terminal number.
     void load();
-    // Form_Activate: closes at once when loading failed, else (the first
+    // As the window activates: closes at once when loading failed, else (the first
     // time) hands the file to the library and starts the poll.
     void activate(std::int32_t windowHandle);
-    // Timer1_Timer: one poll of the library's return code.
+    // At each tick of the poll timer (Timer1): one poll of the library's return code.
     void tick();
     // Cancel or Ctrl+Break: asks the worker to stop, shows message 113, closes.
     void stop();

@@ -1,7 +1,7 @@
 #pragma once
 // Key preview: a window that sees every key meant for one of its controls
-// before the control does, as a Form_KeyDown with the window key code and
-// shift state. The key still goes on to its control afterwards.
+// before the control does, as a key-down of the window with the window key
+// code and shift state. The key still goes on to its control afterwards.
 #include <QObject>
 #include <functional>
 

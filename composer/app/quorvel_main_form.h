@@ -102,11 +102,11 @@ private:
 
     // Item selection and text lines; line is 0 to 2 for lines 1 to 3.
     void Label4_Click();
-    void selectLine(int line);         // Label5_Click to Label7_Click
-    void entryBoxClicked(int line);    // Text2_Click to Text4_Click
-    void entryBoxKeyPress(int line);   // Text2_KeyPress to Text4_KeyPress
-    void entryBoxChanged(int line);    // Text2_Change to Text4_Change
-    void entryBoxKeyUp(int line);      // Text2_KeyUp to Text4_KeyUp
+    void selectLine(int line);         // a click on Label5 to Label7
+    void entryBoxClicked(int line);    // a click in Text2 to Text4
+    void entryBoxKeyPress(int line);   // a key typed into Text2 to Text4
+    void entryBoxChanged(int line);    // a change of Text2 to Text4
+    void entryBoxKeyUp(int line);      // a key released in Text2 to Text4
     void Text2_GotFocus();
     void Text14_GotFocus();
     void Text15_GotFocus();

@@ -75,7 +75,7 @@ private:
     void createInstructions(const ZoomLayout& layout);
     void connectControls();
 
-    void selectItem(int itemNumber);  // Label4_Click to Label7_Click
+    void selectItem(int itemNumber);  // a click on Label4 to Label7
 
     QjState& m_qj;
     const int m_view;

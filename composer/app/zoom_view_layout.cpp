@@ -54,7 +54,7 @@ ZoomView::ZoomView(QjState& qj, int view, QWidget* parent)
     const ZoomLayout& layout = zoomLayout(m_view);
     setObjectName(QString("Sub%1").arg(m_view));
     setWindowTitle(layout.caption);
-    // Form_Load: the window's size, and keys seen before the controls.
+    // As the window loads: its size, and keys seen before the controls.
     setFixedSize(layout.client);
     QPalette background = palette();
     background.setBrush(QPalette::Window, zoomWindowBackground(layout.client));

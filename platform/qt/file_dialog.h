@@ -1,6 +1,6 @@
 #pragma once
-// Open and save dialogs, asked the way the original's common dialog was:
-// a Windows filter string, an initial folder and file name. Every dialog goes
+// Open and save dialogs, asked the way a Windows common dialog is: a
+// Windows filter string, an initial folder and file name. Every dialog goes
 // through a replaceable sink so tests can answer it; the default shows a
 // non-native QFileDialog whose filters match names case-insensitively.
 #include <functional>
@@ -15,7 +15,7 @@ struct FileDialogRequest {
     Kind kind = Kind::Open;
     std::string title;
     std::string filter;          // "BMP(*.bmp)|*.bmp|All(*.*)|*.*"
-    int filterIndex = 1;         // 1-based, as the original counts
+    int filterIndex = 1;         // 1-based, as Windows counts
     std::string initialFolder;
     std::string fileName;
     std::string defaultExtension; // without dot; added to a saved name that has none

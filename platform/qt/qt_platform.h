@@ -1,7 +1,7 @@
 #pragma once
 // What every Qt program of the suite sets up right after creating its
 // QApplication: message boxes as Qt boxes, and the font substitutions that
-// stand in for the original's fonts.
+// stand in for the Windows fonts the programs are designed with.
 class QString;
 
 namespace platform {
