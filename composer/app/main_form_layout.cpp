@@ -201,7 +201,7 @@ void QuorvelMainForm::connectControls()
     // press that changes the row waits for its release.
     connect(m_file1, &QListWidget::currentRowChanged, this, [this] {
         if (!m_file1Pressed)
-            File1_Click();
+            fileChosen();
     });
     m_file1->viewport()->installEventFilter(this);
     connect(m_command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QRegularExpression>
+#include <functional>
 
 #include "composer/app/back_colour.h"
 #include "composer/app/tests/main_form_fixture.h"
@@ -7,6 +8,28 @@
 
 namespace composer::testing {
 namespace {
+
+// Runs a function at every event of one type that reaches an object.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : QObject(watched), m_type(type), m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
 
 using StartupTest = MainFormTest;
 
@@ -105,6 +128,81 @@ TEST_F(StartupTest, ControlsLieAtTheirDesignedPlaces)
     // Used but never seen: right of the window's visible area.
     for (const char* hidden : {"Text14", "Text15", "Command2", "Command5"})
         EXPECT_GE(control<QWidget>(hidden)->x(), form->width()) << hidden;
+}
+
+// What a window that opens with its first file chosen holds once it has
+// settled: that file checked and previewed, or refused with one message.
+struct OpenedWindow {
+    std::vector<std::string> messages;
+    QString checkedPath;
+    QSize preview;
+    int logoOk = 0;
+};
+
+// The list takes the focus, and with it its first file, as the window opens;
+// the file is read only after the window's first paint.
+TEST_F(StartupTest, TheFirstFileIsCheckedRightAfterTheFirstPaint)
+{
+    struct Case {
+        int width;
+        OpenedWindow expected;
+    };
+    const Case cases[] = {
+        {40, {{}, "a.bmp", QSize(40, 30), 1}},
+        {120, {{std::string(message::FileCheck)}, "a.bmp", QSize(0, 0), 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        std::filesystem::remove_all(program / "Material");
+        addPicture("a.bmp", c.width, 30);
+        addPicture("b.bmp", 20, 20);
+        boxes.boxes.clear();
+        qj = QjState();
+        start();
+        auto* text1 = control<QLineEdit>("Text1");
+        bool readBeforePaint = false;
+        bool painted = false;
+        auto* watch = new EventWatch(form.get(), QEvent::Paint, [&] {
+            readBeforePaint = readBeforePaint || (!painted && !text1->text().isEmpty());
+            painted = true;
+        });
+        showActive();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !text1->text().isEmpty(); }));
+        delete watch;
+        EXPECT_TRUE(painted);
+        EXPECT_FALSE(readBeforePaint);
+        EXPECT_EQ(messages(), c.expected.messages);
+        EXPECT_TRUE(text1->text().endsWith(c.expected.checkedPath)) << text1->text().toStdString();
+        EXPECT_EQ(control<QLabel>("Picture1")->pixmap().size(), c.expected.preview);
+        EXPECT_EQ(qj.LogoOk, c.expected.logoOk);
+        EXPECT_EQ(backColourOf(control<QWidget>("Command1")), BackColour::Highlight);
+        form.reset();
+    }
+}
+
+// The first file is checked before the user's first action, as it was when
+// the window opened with it checked: a line selected at once stays selected.
+TEST_F(StartupTest, AnActionAtOnceFindsTheFirstFileChecked)
+{
+    addPicture("a.bmp", 40, 30);
+    start();
+    bool painted = false;
+    new EventWatch(form.get(), QEvent::Paint, [&] { painted = true; });
+    form->show();
+    // The list takes its first file as the window opens, and the click
+    // comes before the window has painted.
+    clickFile("a.bmp");
+    click("Label6");
+    ASSERT_FALSE(painted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return painted; }));
+    // Whatever the first paint left queued.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(control<QLabel>("Picture1")->pixmap().size(), QSize(40, 30));
+    EXPECT_EQ(qj.LogoOk, 1);
+    EXPECT_EQ(qj.SelItem, item::Line2);
+    EXPECT_EQ(backColourOf(control<QWidget>("Label6")), BackColour::Highlight);
+    EXPECT_EQ(backColourOf(control<QWidget>("Label4")), BackColour::ButtonFace);
 }
 
 TEST_F(StartupTest, ClosingTheWindowEndsTheProgram)
