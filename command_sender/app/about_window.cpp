@@ -25,6 +25,12 @@ VersionInfo programVersionInfo()
     return info;
 }
 
+std::string versionLine(std::string_view start, const VersionInfo& info)
+{
+    return std::string(start) + " " + std::to_string(info.major) + "." + std::to_string(info.minor) + "." +
+           std::to_string(info.revision);
+}
+
 AboutWindow::AboutWindow(const SysSub& sys, QWidget* parent)
     : QDialog(parent), m_productName(this), m_version(this), m_comments(this), m_copyright(this), m_ok(this)
 {
@@ -46,8 +52,7 @@ AboutWindow::AboutWindow(const SysSub& sys, QWidget* parent)
     setWindowTitle(qtText(table.caption));
     m_ok.setText(qtText(table.at(2)));
     const VersionInfo info = programVersionInfo();
-    m_version.setText(qtText(table.at(1) + " " + std::to_string(info.major) + "." + std::to_string(info.minor) +
-                             "." + std::to_string(info.revision)));
+    m_version.setText(qtText(versionLine(table.at(1), info)));
     m_comments.setText(qtText(info.comments));
     m_copyright.setText(qtText(info.legalNotice));
     m_productName.setText(qtText(info.productName));

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <string>
+#include <string_view>
 
 #include "command_sender/core/sys_sub.h"
 
@@ -18,6 +19,10 @@ struct VersionInfo {
     int major = 0, minor = 0, revision = 0;
 };
 VersionInfo programVersionInfo();
+
+// The version line: start (the settings' text), a blank and the numbers
+// major.minor.revision in decimal.
+std::string versionLine(std::string_view start, const VersionInfo& info);
 
 class AboutWindow final : public QDialog {
 public:

@@ -105,11 +105,16 @@ TEST_F(SettingsWindowsTest, DialSettingWritesOnlyAChangedChoice)
 TEST_F(SettingsWindowsTest, AboutShowsTheVersionLine)
 {
     AboutWindow window(sys);
-    const VersionInfo info = programVersionInfo();
-    EXPECT_EQ(window.versionText().toStdString(), "Version " + std::to_string(info.major) + "." +
-                                                      std::to_string(info.minor) + "." +
-                                                      std::to_string(info.revision));
+    EXPECT_EQ(window.versionText().toStdString(), versionLine("Version", programVersionInfo()));
     EXPECT_FALSE(window.windowTitle().isEmpty());
+    VersionInfo info;
+    info.major = 1;
+    info.minor = 1;
+    info.revision = 0;
+    EXPECT_EQ(versionLine("Version", info), "Version 1.1.0");
+    info.major = 12;
+    info.revision = 305;
+    EXPECT_EQ(versionLine("Ver.", info), "Ver. 12.1.305");
 }
 
 } // namespace
