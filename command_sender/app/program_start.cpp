@@ -77,6 +77,8 @@ int runProgram(QApplication& application, int argc, char** argv)
         return 1;
     }
     SysSub sys = makeSysSub(folder, *tempFile);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    sys.unattended = isBatchRun(arguments);
 
     std::unique_ptr<QvLibrary> library;
     if (auto loaded = QvDll::load(qvDllPath(folder))) {
@@ -88,7 +90,6 @@ int runProgram(QApplication& application, int argc, char** argv)
     SystemClock clock;
     AppContext context{sys, *library, clock};
 
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
     MainWindow window(context, arguments);
     switch (window.load()) {
     case LoadOutcome::EndNow:

@@ -58,6 +58,11 @@ int batchExitStatus(const SysSub& sys, std::string& why)
               std::to_string(outcome.lastMessage.value_or(-1));
         return ErrorFileNotWritten;
     }
+    if (outcome.messageFileMissing) {
+        why = "the message file is missing; the run ended with message " +
+              std::to_string(outcome.lastMessage.value_or(-1));
+        return BatchFailed;
+    }
     if (outcome.lastMessage == msg::TransferDone) {
         why.clear();
         return BatchSucceeded;

@@ -26,7 +26,7 @@ bool isBatchRun(std::span<const std::string> arguments);
 
 // Exit statuses of a batch run.
 constexpr int BatchSucceeded = 0;       // the transfer ended normally (message 151)
-constexpr int BatchFailed = 1;          // it ended with another number, or none
+constexpr int BatchFailed = 1;          // another number, none, or no message file
 constexpr int ErrorFileNotWritten = 2;  // "error.txt" does not hold the last number
 
 // The exit status of a batch run from what it told (SysSub::outcome); why

@@ -104,6 +104,14 @@ int ShowMessage(const SysSub& sys, int Number, int Style1, int Style2, std::stri
         text += "Path:" + (sys.programFolder / "msgdat").string() + "/";
         text += LineBreak;
         text += "File:message.dat";
+        if (sys.unattended) {
+            // The box would wait for a click that never comes; the caller
+            // learns the number and, from the run's end, that it went wrong.
+            sys.outcome.messageFileMissing = true;
+            std::fprintf(stderr, "message %d: %s\n", Number, text.c_str());
+            writeErrorFile(sys, Number);
+            return MessageFileMissing;
+        }
         platform::messageBox(text, sys.applicationTitle, platform::mb::IconStop);
         return MessageFileMissing;
     }

@@ -23,6 +23,9 @@ struct SysSub {
 
     // True: messages are shown as boxes; False: their number goes to "error.txt".
     bool ShowMessages = false;
+    // A run started with a command line: nobody may be there to answer a box
+    // that no quiet mode replaces.
+    bool unattended = false;
     // The command file the next transfer hands to the communication library.
     std::string CommandFilePath;
     // 0 direct serial line, 1 a line opened by a modem call.
@@ -49,6 +52,7 @@ struct SysSub {
     struct RunOutcome {
         std::optional<int> lastMessage;
         bool errorFileFailed = false;
+        bool messageFileMissing = false;
     };
     mutable RunOutcome outcome;
 };

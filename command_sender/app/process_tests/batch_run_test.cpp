@@ -18,7 +18,7 @@ namespace {
 constexpr auto RunLimit = std::chrono::seconds(90);
 
 enum class Setup { None, MissingFile, UnreachablePort, SilentRegister, ReadOnlySettings, EmptySettings,
-                   SecondCopy, BlankTerminalNumber, NoPath, Fifo, ErrorFileBlocked };
+                   SecondCopy, BlankTerminalNumber, NoPath, Fifo, ErrorFileBlocked, NoMessageFile };
 
 struct BatchCase {
     const char* name;
@@ -103,6 +103,11 @@ TEST_P(BatchRun, EndsWithItsNumberInTheErrorFileAndAnExitStatusThatTellsSuccess)
         ASSERT_EQ(::mkfifo((data / "PIPE.CMD").c_str(), 0600), 0);
         arguments = {"/F", argument("PIPE.CMD")};
         break;
+    case Setup::NoMessageFile:
+        // The transfer still succeeds; no box may wait for a click meanwhile.
+        fs::remove(program / "msgdat" / "message.dat");
+        startSimulator();
+        break;
     case Setup::ErrorFileBlocked:
         // A folder in the error file's place: no number can be written there.
         fs::create_directory(program / "error.txt");
@@ -137,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BatchCase{"BlankTerminalNumber", Setup::BlankTerminalNumber, 1, 1},
                       BatchCase{"NoPath", Setup::NoPath, 8, 1},
                       BatchCase{"Fifo", Setup::Fifo, 8, 1},
-                      BatchCase{"ErrorFileCannotBeWritten", Setup::ErrorFileBlocked, std::nullopt, 2}),
+                      BatchCase{"ErrorFileCannotBeWritten", Setup::ErrorFileBlocked, std::nullopt, 2},
+                      BatchCase{"NoMessageFile", Setup::NoMessageFile, 151, 1}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "command_sender/core/show_message.h"
+#include "command_sender/core/command_line.h"
 #include "command_sender/core/message_numbers.h"
 
 #include "command_sender/core/tests/sender_fixture.h"
@@ -110,6 +111,24 @@ TEST_F(ShowMessageTest, AMissingOrEmptyFileIsReportedEvenInQuietMode)
               "MSGFILE NOT FOUND\nPath:" + (folder.path() / "msgdat").string() + "/\nFile:message.dat");
     EXPECT_EQ(boxes.boxes[0].style, platform::mb::IconStop);
     EXPECT_FALSE(std::filesystem::exists(folder / "error.txt"));
+}
+
+TEST_F(ShowMessageTest, AnUnattendedRunWithoutTheFileShowsNoBoxAndLeavesTheNumber)
+{
+    sys.unattended = true;
+    std::filesystem::remove(folder / "msgdat" / "message.dat");
+    for (bool quiet : {false, true}) {
+        sys.ShowMessages = !quiet;
+        EXPECT_EQ(ShowMessage(sys, 38, 0, 0, "T"), MessageFileMissing);
+        EXPECT_EQ(folder.read("error.txt"), "38\r\n");
+        std::filesystem::remove(folder / "error.txt");
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(sys.outcome.messageFileMissing);
+    ShowMessage(sys, 151, 0, 0, "T");
+    std::string why;
+    EXPECT_EQ(batchExitStatus(sys, why), BatchFailed);
+    EXPECT_NE(why.find("message file"), std::string::npos) << why;
 }
 
 TEST_F(ShowMessageTest, QuietModeReplacesErrorTxtWithTheNumber)
