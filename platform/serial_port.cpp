@@ -220,25 +220,27 @@ Status SerialPort::setModemLines(std::uint32_t bits, bool on)
     return success();
 }
 
-bool SerialPort::wait(short events, int milliseconds) const
+bool SerialPort::wait(short events, int milliseconds, int wakeDescriptor) const
 {
-    pollfd entry {m_fd, events, 0};
-    const int ready = ::poll(&entry, 1, milliseconds);
-    if (ready < 0 || (ready > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)) {
+    pollfd entries[2] = {{m_fd, events, 0}, {wakeDescriptor, POLLIN, 0}};
+    const int ready = ::poll(entries, wakeDescriptor >= 0 ? 2 : 1, milliseconds);
+    if (ready < 0 && errno == EINTR)
+        return false; // a signal: the caller looks at what it waits for
+    if (ready < 0 || (entries[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         sleepMilliseconds(milliseconds);
         return true;
     }
-    return ready > 0;
+    return (entries[0].revents & events) != 0;
 }
 
-bool SerialPort::waitReadable(int milliseconds) const
+bool SerialPort::waitReadable(int milliseconds, int wakeDescriptor) const
 {
-    return wait(POLLIN, milliseconds);
+    return wait(POLLIN, milliseconds, wakeDescriptor);
 }
 
-bool SerialPort::waitWritable(int milliseconds) const
+bool SerialPort::waitWritable(int milliseconds, int wakeDescriptor) const
 {
-    return wait(POLLOUT, milliseconds);
+    return wait(POLLOUT, milliseconds, wakeDescriptor);
 }
 
 void SerialPort::close()

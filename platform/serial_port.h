@@ -83,11 +83,12 @@ public:
     // Switches the output lines in bits (DTR, RTS) on or off.
     Status setModemLines(std::uint32_t bits, bool on);
 
-    // Wait for input, or for room to write, at most milliseconds. False
-    // when the time ran out with nothing to do (a read would find nothing);
+    // Wait for input, or for room to write, at most milliseconds; a
+    // wakeDescriptor (-1: none) that becomes readable ends the wait too.
+    // False when the port has nothing to do (a read would find nothing);
     // true otherwise, also after a hang-up or an error, which a read reports.
-    bool waitReadable(int milliseconds) const;
-    bool waitWritable(int milliseconds) const;
+    bool waitReadable(int milliseconds, int wakeDescriptor = -1) const;
+    bool waitWritable(int milliseconds, int wakeDescriptor = -1) const;
 
     int descriptor() const { return m_fd; }
     const std::filesystem::path& device() const { return m_device; }
@@ -97,7 +98,7 @@ public:
 private:
     SerialPort(int fd, std::filesystem::path device);
     VirtualLines* virtualLines();
-    bool wait(short events, int milliseconds) const;
+    bool wait(short events, int milliseconds, int wakeDescriptor) const;
 
     int m_fd = -1;
     std::filesystem::path m_device;

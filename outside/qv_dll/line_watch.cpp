@@ -16,25 +16,27 @@ void LineWatch::stop()
     m_lines = nullptr;
 }
 
-void LineWatch::tick(transfer_worker::link::SharedState& state)
+bool LineWatch::tick(transfer_worker::link::SharedState& state)
 {
     if (!m_armed)
-        return;
+        return false;
     if (state.lineStatus() != 0) {
         m_armed = false; // hung up by the worker, or stopped by someone else
-        return;
+        return false;
     }
     if ((m_lines() & m_bits) == m_bits) {
         m_offTicks = 0;
-        return;
+        return false;
     }
     if (++m_offTicks < OffTicks)
-        return;
+        return false;
     m_armed = false;
     // Read again right before the write: a hang-up in between must stay the
     // worker's own.
-    if (state.lineStatus() == 0)
-        state.writeLineStatus(transfer_worker::link::LineDownStatus);
+    if (state.lineStatus() != 0)
+        return false;
+    state.writeLineStatus(transfer_worker::link::LineDownStatus);
+    return true;
 }
 
 } // namespace qv_dll

@@ -30,8 +30,8 @@ public:
     void lineUp(LineSource lines, std::uint32_t bits);
     // The run ended: nothing more to watch.
     void stop();
-    // One tick.
-    void tick(transfer_worker::link::SharedState& state);
+    // One tick; true when it marked the line down.
+    bool tick(transfer_worker::link::SharedState& state);
 
     bool watching() const { return m_armed; }
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/debug_log.h"
@@ -27,6 +26,8 @@ constexpr std::size_t MaxCommandPath = link::manage::CommandFileNameSize - 1;
 // The result of a path the command file field cannot hold: it names no file
 // the worker could read.
 constexpr std::int32_t PathTooLong = 2;
+// How often InitQV looks for the worker's window while it starts.
+constexpr auto RegistrationLook = std::chrono::milliseconds(5);
 
 // InitQV answers with a number only; which object or folder was refused,
 // and why, goes to standard error for the person who looks.
@@ -59,6 +60,12 @@ void QvLibrary::writeManageWord(std::size_t offset, std::uint32_t value)
     m_objects->writeManageBytes(offset, &value, sizeof value);
 }
 
+void QvLibrary::wakeWorker()
+{
+    if (m_wake)
+        platform::traceFailure(m_wake->signal(), "the worker's wait not woken");
+}
+
 // What the debug flag does is the library's own choice; this library keeps
 // no debug mode (the worker's debug line is fed by posted messages), so the
 // flag is taken and has no effect.
@@ -74,6 +81,10 @@ std::int32_t QvLibrary::initQv(std::int16_t /*debugFlag*/)
         return init_result::ObjectsFailed;
     }
     m_objects = std::move(*objects);
+    if (auto wake = platform::WakeEvent::create())
+        m_wake.emplace(std::move(*wake));
+    else
+        tell("the worker's waits cannot be woken, it looks at each change later: " + wake.error().message);
     // The ticker first: the window's messages switch it on and off.
     m_ticker = std::make_unique<TimerTicker>(tickFromEnvironment(), [this] { onTick(); });
     auto window = platform::MessageThread::start([this](const platform::WindowMessage& message) { onMessage(message); });
@@ -94,7 +105,7 @@ std::int32_t QvLibrary::initQv(std::int16_t /*debugFlag*/)
 
 std::int32_t QvLibrary::startWorker()
 {
-    auto worker = WorkerProcess::start(workerProgram(), callerProgramFolder());
+    auto worker = WorkerProcess::start(workerProgram(), callerProgramFolder(), m_wake ? m_wake->descriptor() : -1);
     if (!worker) {
         tell("the worker did not start: " + worker.error().message);
         return init_result::WorkerNotStarted;
@@ -114,9 +125,9 @@ bool QvLibrary::waitForWorkerWindow()
         m_workerWindow = m_objects->readManage().workerWindow;
         if (m_workerWindow != 0)
             return true;
-        if (!m_worker->running())
+        // The registration is only a shared value; the worker's end is seen at once.
+        if (m_worker->waitForEnd(RegistrationLook))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
 }
@@ -152,6 +163,7 @@ void QvLibrary::shutDown()
         m_dialLine.close();
     }
     m_objects.reset();
+    m_wake.reset();
 }
 
 std::int32_t QvLibrary::postRequest(std::uint32_t message, std::int32_t busyStatus)
@@ -237,6 +249,7 @@ std::int32_t QvLibrary::setCtrlBreak()
     if (!m_objects)
         return LibraryFailure;
     m_objects->writeAbortRequest(link::StopRequest);
+    wakeWorker();
     return 0;
 }
 
@@ -338,9 +351,13 @@ void QvLibrary::takePortCopy()
 
 void QvLibrary::onTick()
 {
-    m_objects->countTimersDown();
-    std::lock_guard lines(m_lineMutex);
-    m_watch.tick(*m_objects);
+    bool changed = m_objects->countTimersDown();
+    {
+        std::lock_guard lines(m_lineMutex);
+        changed = m_watch.tick(*m_objects) || changed;
+    }
+    if (changed)
+        wakeWorker();
 }
 
 } // namespace qv_dll

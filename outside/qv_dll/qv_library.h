@@ -10,7 +10,9 @@
 // PeerWindow and a nonzero LineStatus are in place before the first
 // request; the timers are counted between its timer start and stop
 // messages; for a dialled line, LineOpenFlag is set and the line handed over
-// before the run request.
+// before the run request. It inherits the library's wake event, which is
+// signalled after every write of AbortRequest, LineStatus or a time-out flag
+// during its life, so its waits on the line end at once.
 //
 // Every request first marks the return block busy (running or loading), so
 // GetReturnCode never shows the previous request's result for this one. A
@@ -29,6 +31,7 @@
 #include "outside/qv_dll/worker_process.h"
 #include "platform/message_thread.h"
 #include "platform/serial_port.h"
+#include "platform/wake_event.h"
 #include "transfer_worker/link/shared_objects.h"
 
 namespace qv_dll {
@@ -77,6 +80,7 @@ private:
     void shutDown();
     std::int32_t postRequest(std::uint32_t message, std::int32_t busyStatus);
     void writeManageWord(std::size_t offset, std::uint32_t value);
+    void wakeWorker();
     // On the message thread.
     void onMessage(const platform::WindowMessage& message);
     void takePortCopy();
@@ -86,6 +90,9 @@ private:
     // Serialises the C functions (the caller's threads).
     std::mutex m_callMutex;
     std::unique_ptr<transfer_worker::link::SharedObjects> m_objects;
+    // Wakes the worker's waits; none when it could not be had (the worker
+    // then sees each change at its next look).
+    std::optional<platform::WakeEvent> m_wake;
     std::unique_ptr<platform::MessageThread> m_window;
     std::unique_ptr<TimerTicker> m_ticker;
     std::optional<WorkerProcess> m_worker;

@@ -1,31 +1,59 @@
 #include "outside/qv_dll/worker_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <string_view>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
+
+#include "transfer_worker/link/shared_state.h"
 
 extern char** environ;
 
 namespace qv_dll {
 namespace {
 
-constexpr auto PollInterval = std::chrono::milliseconds(5);
+// Looks at a worker that cannot be waited on through a pidfd.
+constexpr auto FallbackLook = std::chrono::milliseconds(5);
 
 // Runs in the child between fork and exec: only system calls.
-[[noreturn]] void becomeWorker(const char* program, const char* folder, pid_t parent)
+[[noreturn]] void becomeWorker(const char* program, const char* folder, pid_t parent, int wakeDescriptor,
+                               char* const* environment)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent)
         ::_exit(127);
     if (::chdir(folder) != 0)
         ::_exit(127);
+    if (wakeDescriptor >= 0 && ::fcntl(wakeDescriptor, F_SETFD, 0) != 0)
+        ::_exit(127);
     char* const arguments[] = {const_cast<char*>(program), nullptr};
-    ::execve(program, arguments, environ);
+    ::execve(program, arguments, environment);
     ::_exit(127);
+}
+
+// The caller's environment, with the wake descriptor's number in place of
+// any value the caller had.
+std::vector<std::string> workerEnvironment(int wakeDescriptor)
+{
+    const std::string prefix = std::string(transfer_worker::link::WakeEventVariable) + "=";
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        if (std::string_view(*entry).substr(0, prefix.size()) != prefix)
+            entries.emplace_back(*entry);
+    }
+    if (wakeDescriptor >= 0)
+        entries.push_back(prefix + std::to_string(wakeDescriptor));
+    return entries;
 }
 
 } // namespace
@@ -38,7 +66,7 @@ std::filesystem::path callerProgramFolder()
 }
 
 platform::Result<WorkerProcess> WorkerProcess::start(const std::filesystem::path& program,
-                                                     const std::filesystem::path& currentFolder)
+                                                     const std::filesystem::path& currentFolder, int wakeDescriptor)
 {
     if (::access(program.c_str(), X_OK) != 0)
         return platform::systemError("cannot run " + program.string());
@@ -46,12 +74,17 @@ platform::Result<WorkerProcess> WorkerProcess::start(const std::filesystem::path
     // system calls are safe in a process with threads.
     const std::string programText = program.string();
     const std::string folderText = currentFolder.string();
+    std::vector<std::string> environmentText = workerEnvironment(wakeDescriptor);
+    std::vector<char*> environment;
+    for (std::string& entry : environmentText)
+        environment.push_back(entry.data());
+    environment.push_back(nullptr);
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child < 0)
         return platform::systemError("cannot start " + programText);
     if (child == 0)
-        becomeWorker(programText.c_str(), folderText.c_str(), parent);
+        becomeWorker(programText.c_str(), folderText.c_str(), parent, wakeDescriptor, environment.data());
     return WorkerProcess(child);
 }
 
@@ -81,13 +114,26 @@ bool WorkerProcess::running()
 
 bool WorkerProcess::waitForEnd(std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (running()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(PollInterval);
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + limit;
+    // Readable once the process has ended.
+    const long ending = m_pid > 0 ? ::syscall(SYS_pidfd_open, m_pid, 0) : -1;
+    bool ended = !running();
+    while (!ended) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            break;
+        if (ending >= 0) {
+            pollfd entry {static_cast<int>(ending), POLLIN, 0};
+            ::poll(&entry, 1, static_cast<int>(left.count()));
+        } else {
+            std::this_thread::sleep_for(std::min(left, FallbackLook));
+        }
+        ended = !running();
     }
-    return true;
+    if (ending >= 0)
+        ::close(static_cast<int>(ending));
+    return ended;
 }
 
 void WorkerProcess::terminate(std::chrono::milliseconds grace)

@@ -5,7 +5,8 @@
 // caller's program folder as its current folder, with the caller's
 // environment. It gets SIGTERM when the thread that started it ends, so a
 // caller that dies does not leave a worker behind (callers start it from
-// their main thread).
+// their main thread). A wake descriptor given to start stays open in the
+// worker, its number in the environment variable WakeEventVariable.
 #include <chrono>
 #include <filesystem>
 #include <sys/types.h>
@@ -19,8 +20,9 @@ std::filesystem::path callerProgramFolder();
 
 class WorkerProcess {
 public:
+    // wakeDescriptor -1: none.
     static platform::Result<WorkerProcess> start(const std::filesystem::path& program,
-                                                 const std::filesystem::path& currentFolder);
+                                                 const std::filesystem::path& currentFolder, int wakeDescriptor = -1);
     WorkerProcess(WorkerProcess&& other) noexcept;
     WorkerProcess& operator=(WorkerProcess&& other) = delete;
     WorkerProcess(const WorkerProcess&) = delete;
@@ -29,7 +31,7 @@ public:
     pid_t pid() const { return m_pid; }
     // Whether it still runs (reaps it once it has ended).
     bool running();
-    // Waits at most limit for it to end by itself.
+    // Waits at most limit for it to end by itself; true once it has ended.
     bool waitForEnd(std::chrono::milliseconds limit);
     // Ends it: SIGTERM, then SIGKILL when it is still there after grace.
     void terminate(std::chrono::milliseconds grace);

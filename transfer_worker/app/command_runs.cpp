@@ -1,4 +1,6 @@
 // The worker's runs of command files over the link, on the real devices.
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include "platform/window_messages.h"
@@ -15,11 +17,16 @@ namespace transfer_worker::app {
 void prepareCommandRuns(WorkerProgram& program, platform::MessageEndpoint& endpoint,
                         std::function<bool()> escapePressed)
 {
+    if (auto wake = platform::WakeEvent::fromEnvironment(link::WakeEventVariable))
+        program.wake.emplace(std::move(*wake));
+    else if (wake.error().code != ENOENT)
+        std::fprintf(stderr, "QV_RS: waits on the line are not woken early: %s\n", wake.error().message.c_str());
     // A dialled line arrives at the view's window just before the request.
     auto host = std::make_shared<link::DevicePortHost>(
         [&endpoint](std::int32_t ownerPid, std::int32_t ownerDescriptor) {
             return endpoint.takeDescriptor(ownerPid, ownerDescriptor);
-        });
+        },
+        program.wake ? &*program.wake : nullptr);
     auto clock = std::make_shared<link::SteadyClock>();
     program.runCommands = [&program, host, clock, escapePressed](const ShowPath& showPath) {
         // The settings are read for every run: the command sender changes

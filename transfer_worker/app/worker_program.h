@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/wake_event.h"
 #include "transfer_worker/core/conversion_tables.h"
 #include "transfer_worker/link/shared_objects.h"
 
@@ -25,6 +27,9 @@ struct WorkerProgram {
     int viewCreationResult = 0;
     // Open for the program's whole life once view creation succeeded.
     std::unique_ptr<link::SharedObjects> objects;
+    // The controlling side's wake event, inherited at start; it ends the
+    // runs' waits on the line early. None for a worker started otherwise.
+    std::optional<platform::WakeEvent> wake;
     // Loaded by the table-load request; the runs convert with them.
     ConversionTables tables;
     // Runs the command file named in the manage block, from the timer start

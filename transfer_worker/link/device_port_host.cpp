@@ -15,7 +15,7 @@ std::unique_ptr<SerialLine> DevicePortHost::openDevice(int port)
     auto opened = platform::SerialPort::open(platform::serialDevicePath(port));
     if (!opened)
         return nullptr;
-    return std::make_unique<PortLine>(std::move(*opened));
+    return std::make_unique<PortLine>(std::move(*opened), m_wake);
 }
 
 bool DevicePortHost::processReachable(std::uint32_t pid)
@@ -50,7 +50,7 @@ std::unique_ptr<SerialLine> DevicePortHost::takeOver(const ManageFields& fields)
         ::close(*descriptor);
         return nullptr;
     }
-    return std::make_unique<PortLine>(std::move(*adopted));
+    return std::make_unique<PortLine>(std::move(*adopted), m_wake);
 }
 
 void DevicePortHost::post(std::uint32_t window, std::uint32_t message)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/wake_event.h"
 #include "transfer_worker/link/port_host.h"
 
 namespace transfer_worker::link {
@@ -19,7 +20,12 @@ public:
     // descriptor) by the worker's window; nothing when none arrived.
     using TakeDescriptor = std::function<std::optional<int>(std::int32_t ownerPid, std::int32_t ownerDescriptor)>;
 
-    explicit DevicePortHost(TakeDescriptor takeDescriptor) : m_takeDescriptor(std::move(takeDescriptor)) {}
+    // wake, when there is one, ends the ports' waits early (PortLine); it
+    // must outlive the host's ports.
+    explicit DevicePortHost(TakeDescriptor takeDescriptor, const platform::WakeEvent* wake = nullptr)
+        : m_takeDescriptor(std::move(takeDescriptor)), m_wake(wake)
+    {
+    }
 
     std::unique_ptr<SerialLine> openDevice(int port) override;
     bool processReachable(std::uint32_t pid) override;
@@ -29,6 +35,7 @@ public:
 
 private:
     TakeDescriptor m_takeDescriptor;
+    const platform::WakeEvent* m_wake;
 };
 
 } // namespace transfer_worker::link

@@ -105,7 +105,7 @@ LinkStatus LinkProtocol::readFrame(ReadOptions options)
             continue;
         // A failed read waits too, so a port that keeps failing cannot spin.
         if (dsr && port != nullptr)
-            port->waitReadable(Clock::PollMilliseconds);
+            port->waitReadable(LineWaitMilliseconds);
         else
             m_clock.sleep(Clock::PollMilliseconds);
     }
@@ -168,7 +168,7 @@ LinkStatus LinkProtocol::flushWritten()
             return link_status::WriteFailed;
         if (outcome.written)
             return 0;
-        port->waitWritable(Clock::PollMilliseconds);
+        port->waitWritable(LineWaitMilliseconds);
         if (const std::uint16_t abort = m_state.abortRequest(); abort != 0)
             return abort;
         if (LinkStatus status = m_state.lineStatus(); status != 0)
@@ -191,7 +191,7 @@ LinkStatus LinkProtocol::writeByteWithHandshake(unsigned char byte, bool moreToC
             return link_status::WriteFailed;
         written = outcome.written;
         if (!written)
-            port->waitWritable(Clock::PollMilliseconds);
+            port->waitWritable(LineWaitMilliseconds);
     } else {
         // The bytes taken so far leave before the wait.
         if (port != nullptr && port->flush().systemError != 0)

@@ -7,10 +7,12 @@
 // Every wait is timed by shared timer 3, counted in ticks of the controlling
 // side, and ends early at a nonzero LineStatus (and, where the operation
 // says so, a nonzero AbortRequest) with that value as its status. Waits for
-// bytes poll the port; waits for modem lines sleep at most
-// Clock::PollMilliseconds between checks. Bytes are written one at a time,
-// each after its modem-line check; the line may collect them and hands them
-// to the device before any wait and at the end of every write.
+// bytes, and for room to write, wait on the port for at most
+// LineWaitMilliseconds, and end early when the controlling side wakes the
+// worker; waits for modem lines sleep at most Clock::PollMilliseconds
+// between checks. Bytes are written one at a time, each after its modem-line
+// check; the line may collect them and hands them to the device before any
+// wait and at the end of every write.
 //
 // Operations return a LinkStatus (link_status.h); the callers map it to a
 // run result with mapLinkError.

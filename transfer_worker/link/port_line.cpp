@@ -95,13 +95,24 @@ void PortLine::drain()
 
 void PortLine::waitReadable(int milliseconds)
 {
-    if (m_next == m_end)
-        m_mayRead = m_port.waitReadable(milliseconds);
+    if (m_next != m_end)
+        return;
+    m_mayRead = m_port.waitReadable(milliseconds, wakeDescriptor());
+    takeWake();
 }
 
 void PortLine::waitWritable(int milliseconds)
 {
-    m_port.waitWritable(milliseconds);
+    m_port.waitWritable(milliseconds, wakeDescriptor());
+    takeWake();
+}
+
+void PortLine::takeWake()
+{
+    // Taken before the caller's next look at the shared values: a value
+    // written after that look wakes the following wait again.
+    if (m_wake != nullptr)
+        m_wake->clear();
 }
 
 void SteadyClock::sleep(int milliseconds)

@@ -8,17 +8,26 @@
 // call, not one a byte. What the device gave and the protocol has not read
 // yet stays here, and so does what the protocol wrote and the device has
 // not taken yet.
+//
+// The waits for the line also end when the controlling side signals the
+// wake event (a stop, a line status or a timer that ran out); the wake is
+// taken at once, before the caller looks at the shared values again.
 #include <array>
 #include <cstddef>
 
 #include "platform/serial_port.h"
+#include "platform/wake_event.h"
 #include "transfer_worker/link/serial_line.h"
 
 namespace transfer_worker::link {
 
 class PortLine final : public SerialLine {
 public:
-    explicit PortLine(platform::SerialPort port) : m_port(std::move(port)) {}
+    // wake may be null: the waits then end only on the line or in time.
+    explicit PortLine(platform::SerialPort port, const platform::WakeEvent* wake = nullptr)
+        : m_port(std::move(port)), m_wake(wake)
+    {
+    }
 
     bool settable() override { return m_port.settable(); }
     void configure(int baudRate) override;
@@ -34,7 +43,11 @@ public:
     int descriptor() const override { return m_port.descriptor(); }
 
 private:
+    int wakeDescriptor() const { return m_wake != nullptr ? m_wake->descriptor() : -1; }
+    void takeWake();
+
     platform::SerialPort m_port;
+    const platform::WakeEvent* m_wake;
     std::array<unsigned char, 256> m_input {};
     std::size_t m_next = 0;
     std::size_t m_end = 0;

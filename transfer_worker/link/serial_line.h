@@ -47,7 +47,9 @@ public:
     // Waits until written bytes have left the port (before RTS is dropped).
     virtual void drain() = 0;
 
-    // Waits at most milliseconds for a byte to read, or for room to write.
+    // Waits at most milliseconds for a byte to read, or for room to write;
+    // a line that has the controlling side's wake event ends the wait also
+    // when that side has written a shared value the worker waits on.
     virtual void waitReadable(int milliseconds) = 0;
     virtual void waitWritable(int milliseconds) = 0;
 
@@ -56,8 +58,15 @@ public:
     virtual int descriptor() const { return -1; }
 };
 
-// Fixed waits and short pauses. Every wait of the worker that does not wait
-// on the line itself sleeps here, at most PollMilliseconds at a time.
+// The longest wait on the line itself. The controlling side wakes the wait
+// at once when it writes a stop, a line status or a time-out flag, so this
+// bounds only what nobody signals: a modem line that drops, the program's
+// own end, a line without the wake event.
+inline constexpr int LineWaitMilliseconds = 50;
+
+// Fixed waits and short pauses. A wait for a modem line (which no
+// descriptor reports) sleeps here between looks, at most PollMilliseconds at
+// a time.
 class Clock {
 public:
     static constexpr int PollMilliseconds = 5;

@@ -244,8 +244,9 @@ void SharedObjects::readReturnBlock(std::int32_t& status, std::int32_t& result)
     });
 }
 
-void SharedObjects::countTimersDown()
+bool SharedObjects::countTimersDown()
 {
+    bool anyRanOut = false;
     for (int n = 1; n <= 3; ++n) {
         bool ranOut = false;
         access(timerIndex(object::TimerCount1, n), [&](unsigned char* bytes) {
@@ -257,7 +258,9 @@ void SharedObjects::countTimersDown()
         });
         if (ranOut)
             writeWord(timerIndex(object::TimeOutFlag1, n), 0, 1);
+        anyRanOut = anyRanOut || ranOut;
     }
+    return anyRanOut;
 }
 
 } // namespace transfer_worker::link

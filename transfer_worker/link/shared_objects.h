@@ -60,8 +60,9 @@ public:
     void writeManageBytes(std::size_t offset, const void* bytes, std::size_t size);
     void readReturnBlock(std::int32_t& status, std::int32_t& result);
     // Counts every running timer down by one and sets its flag at 0: one
-    // tick of the controlling side (each timer is one access).
-    void countTimersDown();
+    // tick of the controlling side (each timer is one access). True when a
+    // timer ran out (a flag was set).
+    bool countTimersDown();
 
 private:
     SharedObjects() = default;

@@ -7,7 +7,9 @@
 //
 // Every value may change between two calls: the controlling process writes
 // AbortRequest, LineStatus and the time-out flags while the worker waits,
-// and counts the armed timers down.
+// and counts the armed timers down. After each of those writes it signals
+// the wake event it handed to the worker (WakeEventVariable), so a wait on
+// the line ends at once.
 #include <cstdint>
 #include <string>
 
@@ -23,6 +25,10 @@ inline constexpr std::uint32_t TimerEnd = 3036;
 inline constexpr std::uint32_t LoadTables = 3044;
 inline constexpr std::uint32_t Debug = 3114;
 } // namespace message
+
+// The environment variable through which the controlling side names, to
+// the worker it starts, the descriptor of its wake event.
+inline constexpr const char* WakeEventVariable = "ECR_WAKE_FD";
 
 // The stop request of the command sender, as AbortRequest.
 inline constexpr std::uint16_t StopRequest = 4096;

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "testing/named_objects_lock.h"
 #include "platform/window_messages.h"
@@ -156,6 +157,33 @@ TEST_F(QvDllWorker, AStopRightAfterTheRunRequestEndsThatRunWith36)
 
     ASSERT_EQ(SetCmdfnmShm(field.c_str(), 0), 0);
     EXPECT_NE(awaitReturnCode(), 36) << "the next request is not stopped by the last one's stop";
+}
+
+// The worker's waits on the line end when the library wakes them: the
+// worker holds the library's wake event under the number its environment
+// names, whatever the caller's own environment held under that name.
+TEST_F(QvDllWorker, TheWorkerInheritsTheLibrarysWakeEvent)
+{
+    objects.reset();
+    EndQV();
+    ::setenv(link::WakeEventVariable, "0", 1);
+    ASSERT_EQ(InitQV(0), 0);
+    ::unsetenv(link::WakeEventVariable);
+    auto opened = link::SharedObjects::open();
+    ASSERT_TRUE(opened) << opened.error().message;
+    objects = std::move(*opened);
+    const std::string worker = "/proc/" + std::to_string(objects->readManage().workerPid);
+
+    std::ifstream environ(worker + "/environ", std::ios::binary);
+    const std::string prefix = std::string(link::WakeEventVariable) + "=";
+    std::vector<std::string> named;
+    for (std::string entry; std::getline(environ, entry, '\0');) {
+        if (entry.rfind(prefix, 0) == 0)
+            named.push_back(entry.substr(prefix.size()));
+    }
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_NE(named[0], "0");
+    EXPECT_EQ(fs::read_symlink(worker + "/fd/" + named[0]).string(), "anon_inode:[eventfd]");
 }
 
 TEST_F(QvDllWorker, TheSettersWriteTheirFields)

@@ -367,7 +367,12 @@ void FakeLine::setRts(bool on)
 
 void FakeLine::waitReadable(int milliseconds)
 {
-    for (int i = 0; i < milliseconds && m_world.peer.toWorker.empty(); ++i)
+    // The controlling side's wake: a stop, a line status or a timer that ran
+    // out ends the wait as a byte does.
+    const auto signalled = [this, before = m_world.state.wakeSignals()] {
+        return m_world.state.wakeSignals() != before;
+    };
+    for (int i = 0; i < milliseconds && m_world.peer.toWorker.empty() && !signalled(); ++i)
         m_world.advance(1);
 }
 

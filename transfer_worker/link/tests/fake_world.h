@@ -43,6 +43,12 @@ public:
 
     // One tick of the controlling side.
     void tick();
+    // What the controlling side wakes the worker's line waits for (the stop,
+    // the line status, the time-out flags), as one comparable value.
+    std::vector<std::uint32_t> wakeSignals() const
+    {
+        return {manage.abortRequest, line, flags[1], flags[2], flags[3]};
+    }
 
     ManageFields readManage() override;
     void writeWorkerWindow(std::uint32_t window) override { manage.workerWindow = window; }

@@ -194,6 +194,45 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome {"write fails with errno 1", Operation::SendFrame,
                  [](FakeWorld& w) { w.host.writeErrorAfter = 0; }, result::OtherLinkStatus}));
 
+// The worker waits on the line up to 50 ms at a time; what the controlling
+// side writes during such a wait ends it at once (it wakes the worker), so
+// a wait that looks at the value ends within a millisecond or two.
+TEST(LinkWaits, AStopOrALineStatusEndsAWaitOnTheLineAtOnce)
+{
+    struct Case {
+        const char* what;
+        int mode;
+        std::function<void(FakeWorld&)> change;
+        std::function<LinkStatus(LinkProtocol&)> operation;
+        LinkStatus expected;
+    };
+    const auto sendFrame = [](LinkProtocol& link) { return link.sendFrame("/10-00/"); };
+    const auto readCall = [](LinkProtocol& link) {
+        std::string data;
+        return link.receiveCallFrame(data);
+    };
+    const Case cases[] = {
+        {"line down while the frame waits for its answer", 1,
+         [](FakeWorld& w) { w.state.line = LineDownStatus; }, sendFrame, LineDownStatus},
+        {"stop while a call frame is read", 0, [](FakeWorld& w) { w.state.manage.abortRequest = StopRequest; },
+         readCall, link_status::CallStopped},
+    };
+    for (const Case& c : cases) {
+        FakeWorld world;
+        world.state.manage.peerWindow = PeerWindow;
+        WorkerLine line {world.state, world.clock, world.host};
+        LinkProtocol link {line};
+        world.peer.fullDuplex = c.mode != 0;
+        ASSERT_EQ(line.openLine({c.mode, 0, 1}, 0), 0u);
+        silence(world);
+        world.peer.carrierStuck = c.mode == 0;
+        const long changed = world.now() + 37; // well inside one wait on the line
+        world.at(changed, [&] { c.change(world); });
+        EXPECT_EQ(c.operation(link), c.expected) << c.what;
+        EXPECT_LE(world.now() - changed, 2) << c.what;
+    }
+}
+
 TEST_F(ConnectAndSend, ConnectSendsThreeEotsTheIdAndEnqAndResetsTheSequence)
 {
     bringUp();

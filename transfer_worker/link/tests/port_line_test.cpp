@@ -2,7 +2,9 @@
 // real shared objects and the real hand-over of the port. The register's
 // answers are written into the master side before the worker needs them, so
 // nothing here waits on time.
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fcntl.h>
 #include <poll.h>
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 
 #include "testing/temp_folder.h"
 #include "platform/virtual_lines.h"
+#include "platform/wake_event.h"
 #include "platform/window_messages.h"
 #include "transfer_worker/link/device_port_host.h"
 #include "transfer_worker/link/link_protocol.h"
@@ -180,6 +183,42 @@ TEST_F(PseudoTerminalLine, BytesArePassedOnOneByOneAndWrittenOnesLeaveAtTheFlush
     EXPECT_EQ(fromWorker(), "frame");
     EXPECT_EQ(modemStatusOf(platform::modem::Dsr | platform::modem::Cts | platform::modem::Carrier),
               modem_status::Dsr | modem_status::Cts | modem_status::Carrier);
+}
+
+TEST_F(PseudoTerminalLine, TheWakeEventEndsAWaitOnTheLineAndIsTakenByIt)
+{
+    auto wake = platform::WakeEvent::create();
+    ASSERT_TRUE(wake) << wake.error().message;
+    auto port = platform::SerialPort::open(slave);
+    ASSERT_TRUE(port);
+    PortLine line(std::move(*port), &*wake);
+    line.configure(38400);
+    const auto pending = [&] {
+        pollfd entry {wake->descriptor(), POLLIN, 0};
+        return ::poll(&entry, 1, 0) == 1;
+    };
+
+    // Signalled from another thread, as the library's ticker and stop do;
+    // with nothing to read only the wake (or the limit) ends the wait,
+    // whether it began before the signal or after.
+    const auto start = std::chrono::steady_clock::now();
+    std::thread signaller([&] { EXPECT_TRUE(wake->signal().ok()); });
+    line.waitReadable(60'000);
+    signaller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "ended by its limit";
+    EXPECT_FALSE(pending()) << "the wait takes the wake, so the next one waits again";
+    unsigned char byte = 0;
+    EXPECT_EQ(line.readByte(byte), ReadOutcome::Nothing);
+
+    // A byte and a wake together: the byte is read.
+    ASSERT_TRUE(wake->signal().ok());
+    toWorker("Z");
+    pollfd ready {line.descriptor(), POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 5000), 1);
+    line.waitReadable(60'000);
+    ASSERT_EQ(line.readByte(byte), ReadOutcome::Byte);
+    EXPECT_EQ(byte, 'Z');
+    EXPECT_FALSE(pending());
 }
 
 TEST_F(PseudoTerminalLine, TakesOverTheLineADiallingProcessLeftOpen)
