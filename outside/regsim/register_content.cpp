@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "transfer_worker/core/hex_text.h"
 
@@ -26,33 +27,46 @@ std::string printed(const char* format, int value)
     return text;
 }
 
-std::vector<std::string> fileFrames(const ContentSettings& settings)
+std::size_t fileFrameCount(const ContentSettings& settings)
 {
-    std::vector<std::string> frames;
-    frames.push_back("/HDR1/" + transfer_worker::toHexText(sampleDescriptor(settings.fields)));
-    int sent = 0;
-    do {
-        const int count = std::min(RecordsPerFrame, settings.records - sent);
-        const bool last = sent + count >= settings.records;
-        std::string frame = "0000" + printed("%02X", count) + (last ? "01" : "00");
-        for (int i = 0; i < count; ++i)
-            frame += sampleRecord(sent + i);
-        frames.push_back(frame);
-        sent += count;
-    } while (sent < settings.records);
-    return frames;
+    // The header, then at least one data frame: with no records, one that
+    // says "last" and holds none.
+    const std::size_t records = static_cast<std::size_t>(std::max(settings.records, 0));
+    return 1 + std::max<std::size_t>(1, (records + RecordsPerFrame - 1) / RecordsPerFrame);
 }
 
-std::vector<std::string> blockFrames(const ContentSettings& settings)
+std::string fileFrame(const ContentSettings& settings, std::size_t index)
 {
-    std::vector<std::string> frames;
-    for (int block = 0; block < settings.records; ++block) {
-        std::vector<std::uint8_t> record(BlockRecordBytes);
-        for (int i = 0; i < BlockRecordBytes; ++i)
-            record[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(block + i);
-        frames.push_back(printed("%06d", block + 1) + transfer_worker::toHexText(record));
+    if (index == 0)
+        return "/HDR1/" + transfer_worker::toHexText(sampleDescriptor(settings.fields));
+    const int sent = static_cast<int>(index - 1) * RecordsPerFrame;
+    const int count = std::clamp(settings.records - sent, 0, RecordsPerFrame);
+    const bool last = sent + count >= settings.records;
+    std::string frame = "0000" + printed("%02X", count) + (last ? "01" : "00");
+    for (int i = 0; i < count; ++i)
+        frame += sampleRecord(sent + i);
+    return frame;
+}
+
+std::string blockFrame(int block)
+{
+    std::vector<std::uint8_t> record(BlockRecordBytes);
+    for (int i = 0; i < BlockRecordBytes; ++i)
+        record[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(block + i);
+    return printed("%06d", block + 1) + transfer_worker::toHexText(record);
+}
+
+std::size_t frameCount(int code, const ContentSettings& settings)
+{
+    const std::size_t records = static_cast<std::size_t>(std::max(settings.records, 0));
+    switch (code) {
+    case 0x20:
+    case 0x21: return fileFrameCount(settings);
+    case 0x50:
+    case 0x90: return records;
+    case 0x99: return 1;
+    default: return 0;
     }
-    return frames;
 }
 
 } // namespace
@@ -103,26 +117,27 @@ std::vector<std::string> callBlockFrames(int index)
     return frames;
 }
 
-std::vector<std::string> registerFrames(int code, const ContentSettings& settings)
+RegisterFrames::RegisterFrames(int code, ContentSettings settings)
+    : m_code(code), m_settings(std::move(settings)), m_count(frameCount(code, m_settings))
 {
-    switch (code) {
+}
+
+std::string RegisterFrames::operator[](std::size_t index) const
+{
+    switch (m_code) {
     case 0x20:
     case 0x21:
-        return fileFrames(settings);
-    case 0x50: {
-        std::vector<std::string> frames;
-        for (int line = 0; line < settings.records; ++line)
-            frames.push_back(sampleLine(line));
-        return frames;
-    }
+        return fileFrame(m_settings, index);
+    case 0x50:
+        return sampleLine(static_cast<int>(index));
     case 0x90:
-        return blockFrames(settings);
+        return blockFrame(static_cast<int>(index));
     case 0x99: {
         // The name padded with blanks to 12 characters, as the register
         // reports it.
-        std::string model = settings.model.substr(0, 12);
+        std::string model = m_settings.model.substr(0, 12);
         model.resize(12, ' ');
-        return {"00000001" + hexOf(model)};
+        return "00000001" + hexOf(model);
     }
     default:
         return {};

@@ -13,6 +13,7 @@
 //          with 21 bytes of call data
 // Every frame is given as its data, in the register form (two upper-case
 // hexadecimal digits a byte) where the line carries bytes.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,8 +29,20 @@ struct ContentSettings {
 // Whether the register answers the command with data of its own.
 bool registerSends(int code);
 
-// The data of the frames the register sends for code, in order.
-std::vector<std::string> registerFrames(int code, const ContentSettings& settings);
+// The data of the frames the register sends for code, in order, each made
+// when it is asked for: a file of any record count costs neither memory nor
+// time before its first frame goes out.
+class RegisterFrames {
+public:
+    RegisterFrames(int code, ContentSettings settings);
+    std::size_t size() const { return m_count; }
+    std::string operator[](std::size_t index) const;
+
+private:
+    int m_code;
+    ContentSettings m_settings;
+    std::size_t m_count;
+};
 
 // The sample file's descriptor: file type 1 in record mode, field sizes 4, 3, 12, 1.
 std::vector<std::uint8_t> sampleDescriptor(int fields);

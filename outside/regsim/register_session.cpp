@@ -156,7 +156,7 @@ RegisterSession::Ending RegisterSession::receiveFrames()
 
 RegisterSession::Ending RegisterSession::sendFrames(int code)
 {
-    const std::vector<std::string> frames = registerFrames(code, m_content);
+    const RegisterFrames frames(code, m_content);
     // The PC asks for the data with EOT.
     for (Event event = readEvent(std::nullopt); event != Event::Eot; event = readEvent(std::nullopt)) {
         if (event == Event::Enq)

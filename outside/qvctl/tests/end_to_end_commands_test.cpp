@@ -73,11 +73,7 @@ TEST_F(Commands, Code20ReceivesAFileOfMoreThan65535Records)
     // stays within its fields however many records it sends.
     startSimulator({"--records", "70000"});
     const auto file = commandFile("R20.CMD", {header(), "/20-00/;" + argument("BIG")});
-
-    // The simulator builds all 2,917 frames before its ENQ; under the
-    // sanitizers on a busy machine that takes longer than the worker's wait
-    // on a 50 ms tick.
-    const QvctlResult run = runQvctl({file}, 200);
+    const QvctlResult run = runQvctl({file});
 
     EXPECT_EQ(run.results, std::vector<int>{0});
     const auto lines = readLines(data / "BIG.DAT");
