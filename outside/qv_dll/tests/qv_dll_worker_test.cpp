@@ -4,6 +4,7 @@
 // named_objects_lock.h across test runs).
 #include "outside/qv_dll/qv_dll.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +17,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "testing/named_objects_lock.h"
+#include "outside/qv_dll/timer_ticker.h"
 #include "platform/window_messages.h"
+#include "testing/named_objects_lock.h"
 #include "transfer_worker/link/shared_objects.h"
 
 namespace {
@@ -37,6 +39,22 @@ bool eventually(Condition done)
     }
     return done();
 }
+
+// A ticker of the test's own at the library's tick: once it has ticked n
+// more times, the library's would have too, however loaded the machine.
+class TickClock {
+public:
+    TickClock() { m_ticker.setCounting(true); }
+    bool awaitTicks(int n)
+    {
+        const int target = m_ticks.load() + n;
+        return eventually([&] { return m_ticks.load() >= target; });
+    }
+
+private:
+    std::atomic<int> m_ticks {0};
+    qv_dll::TimerTicker m_ticker {qv_dll::tickFromEnvironment(), [this] { ++m_ticks; }};
+};
 
 std::int32_t awaitReturnCode()
 {
@@ -204,10 +222,11 @@ TEST_F(QvDllWorker, TimersAreCountedOnlyBetweenTimerStartAndTimerEnd)
     EXPECT_TRUE(eventually([&] { return !objects->timerRuns(3); }));
     EXPECT_EQ(objects->readValue(link::object::TimerCount1 + 2), 0u);
 
+    TickClock clock;
     ASSERT_TRUE(platform::postMessage(fields.peerWindow, {link::message::TimerEnd, 0, 0}));
-    std::this_thread::sleep_for(milliseconds(50)); // lets the end arrive before the new count
+    ASSERT_TRUE(clock.awaitTicks(10)); // lets the end arrive before the new count
     objects->armTimer(2, 2);
-    std::this_thread::sleep_for(milliseconds(100)); // 20 ticks at ECR_TICK_MS=5
+    ASSERT_TRUE(clock.awaitTicks(20));
     EXPECT_TRUE(objects->timerRuns(2));
     EXPECT_EQ(objects->readValue(link::object::TimerCount1 + 1), 2u);
 }

@@ -39,11 +39,17 @@ bool awaitCount(const std::atomic<int>& count, int atLeast)
     return count.load() >= atLeast;
 }
 
+// A counting twin at the same tick is the clock of the checks that nothing
+// ticked: once it has ticked ten times the other would have, however loaded
+// the machine.
 TEST(TimerTicker, TicksOnlyWhileCounting)
 {
     std::atomic<int> ticks {0};
+    std::atomic<int> twinTicks {0};
     TimerTicker ticker(milliseconds(2), [&] { ++ticks; });
-    std::this_thread::sleep_for(milliseconds(20));
+    TimerTicker twin(milliseconds(2), [&] { ++twinTicks; });
+    twin.setCounting(true);
+    ASSERT_TRUE(awaitCount(twinTicks, 10));
     EXPECT_EQ(ticks.load(), 0);
 
     ticker.setCounting(true);
@@ -52,7 +58,7 @@ TEST(TimerTicker, TicksOnlyWhileCounting)
 
     ticker.setCounting(false);
     const int stopped = ticks.load();
-    std::this_thread::sleep_for(milliseconds(20));
+    ASSERT_TRUE(awaitCount(twinTicks, twinTicks.load() + 10));
     EXPECT_LE(ticks.load(), stopped + 1); // at most the tick that was under way
 }
 
