@@ -23,7 +23,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ECR_ROOT/testing/lsan.supp}
 
 # At -O1, as ThreadSanitizer advises: quicker, and still a report per line.
 ecr_build "$ECR_ROOT/build/tsan" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DECR_SANITIZE=thread \
-    -DECR_TESTS=ON "-DECR_ONLY=tools;transfer_worker;outside/qv_dll;outside/qvctl;outside/regsim"
+    -DECR_TESTS=ON -DECR_WERROR=ON "-DECR_ONLY=tools;transfer_worker;outside/qv_dll;outside/qvctl;outside/regsim"
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:suppressions=$ECR_ROOT/testing/tsan.supp}
 cd "$ECR_ROOT/build/tsan"
 ctest --output-on-failure -j "$(nproc)" -R "qv_dll|transfer_worker_link|end_to_end|qvctl|regsim"
