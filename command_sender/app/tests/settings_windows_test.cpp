@@ -5,6 +5,7 @@
 #include "command_sender/app/dial_setting_window.h"
 #include "command_sender/app/serial_settings_window.h"
 #include "command_sender/app/tests/app_fixture.h"
+#include "ecr_version.h"
 #include "platform/profile.h"
 
 namespace parvane::app {
@@ -105,7 +106,11 @@ TEST_F(SettingsWindowsTest, DialSettingWritesOnlyAChangedChoice)
 TEST_F(SettingsWindowsTest, AboutShowsTheVersionLine)
 {
     AboutWindow window(sys);
-    EXPECT_EQ(window.versionText().toStdString(), versionLine("Version", programVersionInfo()));
+    // The numbers are the build's own; the wording and layout are what a
+    // user reads.
+    const std::string number = std::to_string(ECR_VERSION_MAJOR) + "." + std::to_string(ECR_VERSION_MINOR) + "." +
+                               std::to_string(ECR_VERSION_PATCH);
+    EXPECT_EQ(window.versionText().toStdString(), "Version " + number);
     EXPECT_FALSE(window.windowTitle().isEmpty());
     VersionInfo info;
     info.major = 1;
