@@ -278,6 +278,8 @@ std::string MainWindow::askFile(platform::FileDialogRequest::Kind kind, std::str
     request.filter = filter.empty() ? m_context.sys.AllFilterText : std::string(filter);
     request.fileName = m_dialogFileName;
     request.parent = this;
+    // A new name gives an empty document that a later Save creates.
+    request.mayCreate = kind == platform::FileDialogRequest::Kind::Open;
     const auto result = platform::showFileDialog(request);
     if (!result.accepted)
         return {};

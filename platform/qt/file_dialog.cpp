@@ -1,9 +1,14 @@
 #include "platform/qt/file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QStringList>
+#include <memory>
 
 #include "platform/dos_path.h"
+#include "platform/message_box.h"
 #include "platform/win32_filter.h"
 
 namespace platform {
@@ -23,17 +28,57 @@ QStringList nameFiltersOf(const std::string& filter)
     return names;
 }
 
+// An open dialog that may also name a file that does not exist yet: such a
+// name is taken only after the user agrees to create it, and only in a folder
+// that exists; a refused name leaves the dialog open for another.
+class CreatingOpenDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() != 1 || !mayTake(QFileInfo(files.front())))
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    bool mayTake(const QFileInfo& file)
+    {
+        if (file.exists())
+            return true;
+        const auto* name = findChild<QLineEdit*>("fileNameEdit");
+        if (name && (name->text().contains('*') || name->text().contains('?')))
+            return false; // a pattern, not a name to create
+        const std::string title = windowTitle().toStdString();
+        const std::string path = QDir::toNativeSeparators(file.absoluteFilePath()).toStdString();
+        if (!file.absoluteDir().exists()) {
+            messageBox(path + "\nThe folder does not exist.\nCheck the path and try again.", title,
+                       mb::Ok | mb::IconExclamation);
+            return false;
+        }
+        return messageBox(path + "\nThis file does not exist.\nDo you want to create it?", title,
+                          mb::YesNo | mb::IconExclamation) == id::Yes;
+    }
+};
+
 FileDialogResult showQtFileDialog(const FileDialogRequest& request)
 {
-    QFileDialog dialog(request.parent, QString::fromStdString(request.title),
-                       QString::fromStdString(request.initialFolder));
+    const bool creating = request.kind == FileDialogRequest::Kind::Open && request.mayCreate;
+    std::unique_ptr<QFileDialog> owned =
+        creating ? std::make_unique<CreatingOpenDialog>(request.parent, QString::fromStdString(request.title),
+                                                        QString::fromStdString(request.initialFolder))
+                 : std::make_unique<QFileDialog>(request.parent, QString::fromStdString(request.title),
+                                                 QString::fromStdString(request.initialFolder));
+    QFileDialog& dialog = *owned;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The user sees the filters' Windows labels; the case-insensitive globs
     // behind them are ours.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     bool saving = request.kind == FileDialogRequest::Kind::Save;
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(saving || creating ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters = nameFiltersOf(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);

@@ -19,6 +19,9 @@ struct FileDialogRequest {
     std::string initialFolder;
     std::string fileName;
     std::string defaultExtension; // without dot; added to a saved name that has none
+    // Open only: a name that does not exist yet is taken once the user agrees
+    // to create it (its folder must exist); otherwise only existing files.
+    bool mayCreate = false;
     QWidget* parent = nullptr;
 };
 

@@ -1,6 +1,10 @@
 #include "command_sender/app/main_window.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 
 #include "command_sender/app/dialer_window.h"
 
@@ -92,6 +96,110 @@ TEST_F(MainWindowTest, TypingMarksChangedSaveAsWritesAndOpenReads)
     EXPECT_FALSE(window->state().Dirty);
     EXPECT_EQ(window->windowTitle(), "PARVANE - other.cmd");
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// Once the real file dialog is up, types each name into its name box and
+// presses Return there, noting after each whether the dialog stayed open; a
+// dialog still open at the end is cancelled. Every wait is bounded and the
+// dialog is closed whatever happens, so a failure never leaves the test
+// inside a modal loop.
+void typeIntoFileDialog(QStringList names, std::vector<bool>& stayedOpen)
+{
+    QTimer::singleShot(0, [names, &stayedOpen] {
+        QPointer<QFileDialog> dialog;
+        const bool up = QTest::qWaitFor(
+            [&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; },
+            5000);
+        if (!up) {
+            ADD_FAILURE() << "no file dialog came up";
+            return;
+        }
+        struct CancelOnExit {
+            QPointer<QFileDialog>& dialog;
+            ~CancelOnExit()
+            {
+                if (dialog && dialog->isVisible())
+                    dialog->reject();
+            }
+        } cancel{dialog};
+        // Only a focused name box takes over from the file already selected
+        // in the list, as it does for a person typing.
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, 5000));
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }, 5000));
+        // A window of Qt's own (such as its "file not found" box) would hold
+        // the key press in its modal loop; it is a failure and is closed.
+        QTimer intruders;
+        QObject::connect(&intruders, &QTimer::timeout, [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (modal && modal != dialog) {
+                ADD_FAILURE() << "unexpected window: " << modal->windowTitle().toStdString();
+                modal->done(QDialog::Rejected);
+            }
+        });
+        intruders.start(50);
+        for (const QString& typed : names) {
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+            stayedOpen.push_back(dialog && dialog->isVisible());
+            if (!stayedOpen.back())
+                break;
+        }
+    });
+}
+
+TEST_F(MainWindowTest, OpenInTheRealDialogNamesANewFileAfterTheCreatePrompt)
+{
+    auto window = started();
+    ASSERT_TRUE(activated(*window));
+    answerDialogs(folder.write("old.cmd", "A\r\nB").string());
+    window->fileCommand(0);
+    ASSERT_EQ(window->editor().toPlainText(), "A\nB");
+
+    platform::setFileDialogSink({}); // from here on the dialog a user sees
+    const std::string fresh = (folder / "fresh.cmd").string();
+    const std::string nowhere = (folder / "no-such-folder" / "x.cmd").string();
+
+    // A name in a missing folder is refused, and so is a new name whose
+    // create prompt is declined; cancelling then opens nothing.
+    boxes.answers = {platform::id::Ok, platform::id::No};
+    std::vector<bool> stayedOpen;
+    typeIntoFileDialog({"no-such-folder/x.cmd", "fresh.cmd"}, stayedOpen); // in the last file's folder
+    window->fileCommand(0);
+    EXPECT_EQ(stayedOpen, (std::vector<bool>{true, true}));
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, nowhere + "\nThe folder does not exist.\nCheck the path and try again.");
+    EXPECT_EQ(boxes.boxes[0].style & platform::mb::ButtonMask, platform::mb::Ok);
+    EXPECT_EQ(boxes.boxes[1].text, fresh + "\nThis file does not exist.\nDo you want to create it?");
+    EXPECT_EQ(boxes.boxes[1].style & platform::mb::ButtonMask, platform::mb::YesNo);
+    EXPECT_EQ(window->editor().toPlainText(), "A\nB");
+    EXPECT_EQ(window->windowTitle(), "PARVANE - old.cmd");
+    EXPECT_EQ(sys.DocumentPath, (folder / "old.cmd").string());
+
+    // Yes takes the new name: an empty, unchanged document that only a Save
+    // creates on disk.
+    boxes.boxes.clear();
+    boxes.answers = {platform::id::Yes};
+    stayedOpen.clear();
+    typeIntoFileDialog({"fresh.cmd"}, stayedOpen);
+    window->fileCommand(0);
+    EXPECT_EQ(stayedOpen, std::vector<bool>{false});
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, fresh + "\nThis file does not exist.\nDo you want to create it?");
+    EXPECT_EQ(window->editor().toPlainText(), "");
+    EXPECT_EQ(window->windowTitle(), "PARVANE - fresh.cmd");
+    EXPECT_EQ(sys.DocumentPath, fresh);
+    EXPECT_FALSE(window->state().Dirty);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+
+    window->editor().setFocus();
+    QTest::keyClicks(&window->editor(), "/FF/");
+    window->fileCommand(2); // Save
+    EXPECT_EQ(folder.read("fresh.cmd"), "/FF/");
+    EXPECT_EQ(window->windowTitle(), "PARVANE - fresh.cmd");
 }
 
 TEST_F(MainWindowTest, CloseWithChangesAsksAndCancelKeepsTheText)
