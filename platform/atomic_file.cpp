@@ -1,6 +1,8 @@
 #include "platform/atomic_file.h"
 
+#include "platform/interrupt_retry.h"
 #include "platform/regular_file.h"
+#include "platform/write_all.h"
 
 #include <array>
 #include <cerrno>
@@ -16,20 +18,6 @@
 
 namespace platform {
 namespace {
-
-bool writeAll(int fd, std::string_view content)
-{
-    while (!content.empty()) {
-        ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // Renaming over a symbolic link would replace the link itself; the file it
 // names is the one the user means.
@@ -130,9 +118,7 @@ Status copyFileAtomically(const std::filesystem::path& source, const std::filesy
     return replaceWith(replacedFile(target), [in](int out) {
         std::array<char, 65536> buffer;
         for (;;) {
-            ssize_t got = ::read(in, buffer.data(), buffer.size());
-            if (got < 0 && errno == EINTR)
-                continue;
+            const ssize_t got = retryOnInterrupt([&] { return ::read(in, buffer.data(), buffer.size()); });
             if (got < 0)
                 return false;
             if (got == 0)

@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/interrupt_retry.h"
+
 namespace platform {
 
 Result<RegularFile> RegularFile::open(const std::filesystem::path& file)
@@ -48,9 +50,8 @@ Result<std::string> RegularFile::readFirst(std::size_t count)
     std::string content;
     char chunk[65536];
     while (content.size() < count) {
-        const ssize_t got = ::read(m_fd, chunk, std::min(sizeof chunk, count - content.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got =
+            retryOnInterrupt([&] { return ::read(m_fd, chunk, std::min(sizeof chunk, count - content.size())); });
         if (got < 0)
             return systemError("cannot read");
         if (got == 0)

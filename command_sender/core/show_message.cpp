@@ -7,6 +7,7 @@
 
 #include "command_sender/core/numbers.h"
 #include "platform/atomic_file.h"
+#include "platform/little_endian.h"
 #include "platform/message_box.h"
 
 namespace parvane {
@@ -61,9 +62,8 @@ MessageRecord decodeMessageRecord(std::string_view bytes)
     for (std::size_t i = 0; i < MessageRecord::TextSize && i < bytes.size(); ++i)
         record.text[i] = bytes[i];
     if (bytes.size() >= MessageRecord::TextSize + 2) {
-        auto low = static_cast<unsigned char>(bytes[MessageRecord::TextSize]);
-        auto high = static_cast<unsigned char>(bytes[MessageRecord::TextSize + 1]);
-        record.style = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+        const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        record.style = static_cast<std::int16_t>(platform::readLe16({raw, bytes.size()}, MessageRecord::TextSize));
     }
     return record;
 }

@@ -1,22 +1,17 @@
 #include "command_sender/core/wizard_picture.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
-#include <vector>
+#include <sys/stat.h>
 
 #include "command_sender/core/numbers.h"
+#include "platform/bmp_layout.h"
+#include "platform/regular_file.h"
 
 namespace parvane {
 namespace {
 
-constexpr std::size_t BitmapHeadersSize = 54; // file header 14, information header 40
-
-std::uint32_t le32(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
+constexpr std::size_t BitmapHeadersSize = platform::kBmpFileHeaderSize + platform::kBmpInfoHeaderSize;
 
 } // namespace
 
@@ -24,13 +19,14 @@ platform::Status checkPictureWhole(std::span<const std::uint8_t> bytes, std::uin
 {
     if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
         return platform::success();
-    if (bytes.size() < BitmapHeadersSize)
+    const auto headers = platform::readBmpHeaders(bytes);
+    if (!headers)
         return runtimeError("The bitmap's headers are cut short.");
-    // Fields at their offsets: the file size at 2, the data offset at 10, the
-    // data size at 34 (0 for uncompressed rows, which the file size covers).
-    const std::uint64_t announced = le32(bytes, 2);
-    const std::uint64_t dataEnd = std::uint64_t{le32(bytes, 10)} + le32(bytes, 34);
-    const std::uint64_t needed = std::max(announced, dataEnd);
+    // The file size the file header announces, and the data's end: its
+    // offset and its size (0 for uncompressed rows, which the file size
+    // covers; a core header has no size field).
+    const std::uint64_t dataEnd = std::uint64_t{headers->dataOffset} + headers->imageSize;
+    const std::uint64_t needed = std::max<std::uint64_t>(headers->fileSize, dataEnd);
     if (fileSize < needed)
         return runtimeError("The bitmap holds " + std::to_string(fileSize) + " of its " + std::to_string(needed) +
                             " bytes.");
@@ -39,15 +35,16 @@ platform::Status checkPictureWhole(std::span<const std::uint8_t> bytes, std::uin
 
 platform::Status checkPictureFileWhole(const std::filesystem::path& file)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    std::ifstream in(file, std::ios::binary);
-    if (error || !in)
+    // Opened without waiting: a FIFO named as the picture must not hang the wizard.
+    auto opened = platform::RegularFile::open(file);
+    struct stat status {};
+    if (!opened || ::fstat(opened->descriptor(), &status) != 0)
         return runtimeError("The picture " + file.string() + " cannot be read.");
-    std::vector<std::uint8_t> head(BitmapHeadersSize);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    return checkPictureWhole(head, size);
+    auto head = opened->readFirst(BitmapHeadersSize);
+    if (!head)
+        return runtimeError("The picture " + file.string() + " cannot be read.");
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(head->data());
+    return checkPictureWhole(std::span<const std::uint8_t>(bytes, head->size()), static_cast<std::uintmax_t>(status.st_size));
 }
 
 } // namespace parvane

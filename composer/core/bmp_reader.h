@@ -18,12 +18,13 @@
 
 #include "composer/core/pixel_buffers.h"
 #include "composer/core/qj_state.h"
+#include "platform/bmp_layout.h"
 #include "platform/result.h"
 
 namespace composer {
 
-constexpr int kBmpFileHeaderSize = 14;
-constexpr int kBmpInfoHeaderSize = 40;
+constexpr int kBmpFileHeaderSize = static_cast<int>(platform::kBmpFileHeaderSize);
+constexpr int kBmpInfoHeaderSize = static_cast<int>(platform::kBmpInfoHeaderSize);
 constexpr int kBmpHeadersSize = kBmpFileHeaderSize + kBmpInfoHeaderSize;  // 54
 
 struct BmpHeader {
@@ -31,10 +32,6 @@ struct BmpHeader {
     std::int32_t height = 0;
     std::int16_t bitCount = 0;
 };
-
-// Bytes of one stored row: (width x bits + 7) / 8 padded to a multiple of
-// 4. Nothing for a negative width or bit count, or a row beyond 2^31 bytes.
-std::optional<std::int64_t> bmpRowStride(std::int64_t width, int bitsPerPixel);
 
 // Width, height and bits per pixel from the first 54 bytes; fields beyond
 // the end of short data read as zero. Nothing is checked.

@@ -9,42 +9,36 @@
 #include "composer/core/bmp_reader.h"
 #include "composer/core/sample.h"
 #include "platform/atomic_file.h"
+#include "platform/bmp_layout.h"
+#include "platform/little_endian.h"
+#include "platform/write_all.h"
 
 namespace composer {
 namespace {
 
-void put16(std::string& out, std::uint16_t value)
-{
-    out.push_back(char(value & 0xFF));
-    out.push_back(char(value >> 8));
-}
-
-void put32(std::string& out, std::uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(char((value >> shift) & 0xFF));
-}
+using platform::appendLe16;
+using platform::appendLe32;
 
 // File header and information header of an uncompressed bottom-up BMP.
 void putHeaders(std::string& out, std::uint32_t fileSize, std::uint32_t pixelOffset, std::int32_t width,
                 std::int32_t height, std::uint16_t bitsPerPixel, std::uint32_t imageSize)
 {
     out += "BM";
-    put32(out, fileSize);
-    put16(out, 0);                    // reserved
-    put16(out, 0);                    // reserved
-    put32(out, pixelOffset);
-    put32(out, kBmpInfoHeaderSize);
-    put32(out, std::uint32_t(width));
-    put32(out, std::uint32_t(height));
-    put16(out, 1);                    // planes
-    put16(out, bitsPerPixel);
-    put32(out, 0);                    // compression: none
-    put32(out, imageSize);
-    put32(out, 0);                    // horizontal resolution
-    put32(out, 0);                    // vertical resolution
-    put32(out, 0);                    // colours used
-    put32(out, 0);                    // colours important
+    appendLe32(out, fileSize);
+    appendLe16(out, 0);                    // reserved
+    appendLe16(out, 0);                    // reserved
+    appendLe32(out, pixelOffset);
+    appendLe32(out, kBmpInfoHeaderSize);
+    appendLe32(out, std::uint32_t(width));
+    appendLe32(out, std::uint32_t(height));
+    appendLe16(out, 1);                    // planes
+    appendLe16(out, bitsPerPixel);
+    appendLe32(out, 0);                    // compression: none
+    appendLe32(out, imageSize);
+    appendLe32(out, 0);                    // horizontal resolution
+    appendLe32(out, 0);                    // vertical resolution
+    appendLe32(out, 0);                    // colours used
+    appendLe32(out, 0);                    // colours important
 }
 
 std::uint8_t greyOf(Colour colour)
@@ -119,8 +113,8 @@ std::string logoBitmapBytes(const QjState& qj)
     std::string out;
     out.reserve(std::size_t(kLogoPixelOffset) + std::size_t(rowBytes) * height);
     putHeaders(out, std::uint32_t(kLogoPixelOffset + rowBytes * height), kLogoPixelOffset, width, height, 1, 0);
-    put32(out, 0x00FFFFFF);  // entry 0: white (blue, green, red, 0)
-    put32(out, 0x00000000);  // entry 1: black
+    appendLe32(out, 0x00FFFFFF);  // entry 0: white (blue, green, red, 0)
+    appendLe32(out, 0x00000000);  // entry 1: black
     for (int r = 0; r < height; ++r) {
         const int y = height - 1 - r;
         for (int j = 0; j < rowBytes; ++j) {
@@ -146,7 +140,7 @@ std::string bmp24Bytes(const QImage& image)
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     const int width = rgb.width();
     const int height = rgb.height();
-    const auto stride = bmpRowStride(width, 24);
+    const auto stride = platform::bmpRowStride(width, 24);
     const std::uint32_t imageSize = std::uint32_t(*stride * height);
     std::string out;
     out.reserve(kBmpHeadersSize + imageSize);
@@ -170,18 +164,10 @@ platform::Status writeBmp24(const QImage& image, const std::filesystem::path& fi
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return platform::systemError("cannot write " + file.string());
-    const std::string bytes = bmp24Bytes(image);
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-        const ssize_t written = ::write(fd, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0) {
-            const int error = errno;
-            ::close(fd);
-            return platform::systemError("cannot write " + file.string(), error);
-        }
-        rest.remove_prefix(std::size_t(written));
+    if (!platform::writeAll(fd, bmp24Bytes(image))) {
+        const int error = errno;
+        ::close(fd);
+        return platform::systemError("cannot write " + file.string(), error);
     }
     if (::close(fd) != 0)
         return platform::systemError("cannot write " + file.string());

@@ -1,14 +1,15 @@
 #include <algorithm>
 
 #include "core/convert_codes.h"
-#include "core/little_endian.h"
 #include "core/picture_readers.h"
+#include "platform/bmp_layout.h"
+#include "platform/little_endian.h"
 
 namespace sarvix {
 namespace {
 
-constexpr std::size_t FileHeaderSize = 14;
-constexpr std::size_t InfoHeaderSize = 40;
+constexpr std::size_t FileHeaderSize = platform::kBmpFileHeaderSize;
+constexpr std::size_t InfoHeaderSize = platform::kBmpInfoHeaderSize;
 constexpr std::size_t PaletteEntrySize = 4;
 
 struct BmpHeader {
@@ -31,9 +32,9 @@ platform::Result<BmpHeader> readBmpHeader(ByteSource& source, std::string_view p
         return convertError(code::NotAPicture, notKindText(picturePath, "BMP"));
     if (bytes.size() < FileHeaderSize + InfoHeaderSize)
         return convertError(code::ReadFailed, text::BmpRead);
-    if (readU16(bytes, 28) != 1)
+    if (platform::readLe16(bytes, 28) != 1)
         return convertError(code::NotAPicture, text::NotOneBit);
-    BmpHeader header{readU32(bytes, 10), readU32(bytes, 14), readI32(bytes, 18), readI32(bytes, 22)};
+    BmpHeader header{platform::readLe32(bytes, 10), platform::readLe32(bytes, 14), platform::readLeSigned32(bytes, 18), platform::readLeSigned32(bytes, 22)};
     // A negative (top-down) height never equals the data height.
     if (header.width != settings.dataWidth || header.height != settings.dataHeight)
         return convertError(code::NotAPicture, illegalSizeText(header.width, header.height));

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/dos_path.h"
+#include "platform/interrupt_retry.h"
 
 namespace sarvix {
 namespace {
@@ -59,9 +60,9 @@ std::span<const std::uint8_t> FileSource::read(std::uint64_t offset, std::size_t
     m_buffer.resize(length);
     std::size_t done = 0;
     while (done < length) {
-        ssize_t count = ::pread(m_descriptor, m_buffer.data() + done, length - done, static_cast<off_t>(offset + done));
-        if (count < 0 && errno == EINTR)
-            continue;
+        const ssize_t count = platform::retryOnInterrupt([&] {
+            return ::pread(m_descriptor, m_buffer.data() + done, length - done, static_cast<off_t>(offset + done));
+        });
         if (count <= 0)
             break;
         done += static_cast<std::size_t>(count);

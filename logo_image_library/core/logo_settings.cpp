@@ -7,6 +7,7 @@
 #include "core/convert_codes.h"
 #include "core/input_file.h"
 #include "core/logo_image.h"
+#include "platform/bmp_layout.h"
 #include "platform/profile.h"
 
 namespace sarvix {
@@ -64,6 +65,8 @@ std::uint16_t rowBytesOf(std::uint16_t totalWidth)
 std::uint16_t strideOf(std::uint16_t dataWidth)
 {
     int width = static_cast<std::int16_t>(dataWidth);
+    if (width > 0)
+        return static_cast<std::uint16_t>(*platform::bmpRowStride(width, 1));
     return static_cast<std::uint16_t>((width - 1) / 32 * 4 + 4);
 }
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "core/convert_codes.h"
-#include "core/little_endian.h"
 #include "core/picture_readers.h"
+#include "platform/little_endian.h"
 
 namespace sarvix {
 namespace {
@@ -25,11 +25,11 @@ platform::Result<PcxLayout> readPcxHeader(ByteSource& source, std::string_view p
         return convertError(code::NotAPicture, notKindText(picturePath, "PCX"));
     if (bytes[3] != 1)
         return convertError(code::NotAPicture, text::NotOneBit);
-    auto width = static_cast<std::uint16_t>(readU16(bytes, 8) - readU16(bytes, 4) + 1);
-    auto height = static_cast<std::uint16_t>(readU16(bytes, 10) - readU16(bytes, 6) + 1);
+    auto width = static_cast<std::uint16_t>(platform::readLe16(bytes, 8) - platform::readLe16(bytes, 4) + 1);
+    auto height = static_cast<std::uint16_t>(platform::readLe16(bytes, 10) - platform::readLe16(bytes, 6) + 1);
     if (width != settings.dataWidth || height != settings.dataHeight)
         return convertError(code::NotAPicture, illegalSizeText(width, height));
-    return PcxLayout{readU16(bytes, 66), bytes[65]};
+    return PcxLayout{platform::readLe16(bytes, 66), bytes[65]};
 }
 
 // Places the decoded bytes at positions [first, first + count) of the data,

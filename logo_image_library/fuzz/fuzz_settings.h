@@ -18,6 +18,8 @@
 #include "core/picture_readers.h"
 #include "core/logo_settings.h"
 #include "core/print_duty.h"
+#include "platform/bmp_layout.h"
+#include "platform/little_endian.h"
 
 namespace sarvix::fuzzing {
 
@@ -26,7 +28,7 @@ constexpr std::size_t SettingsPrefix = 6;
 inline std::optional<LogoSettings> settingsFromPrefix(std::span<const std::uint8_t> prefix)
 {
     LogoSettings settings = defaultLogoSettings(1);
-    settings.dataWidth = static_cast<std::uint16_t>((prefix[0] | prefix[1] << 8) % 801);
+    settings.dataWidth = static_cast<std::uint16_t>(platform::readLe16(prefix, 0) % 801);
     settings.dataHeight = static_cast<std::uint16_t>(prefix[2] + 1);
     settings.leftDummy = prefix[3] % 64;
     settings.leftDummyBytes = static_cast<std::uint16_t>(settings.leftDummy >> 3);
@@ -36,7 +38,7 @@ inline std::optional<LogoSettings> settingsFromPrefix(std::span<const std::uint8
     unsigned totalWidth = settings.dataWidth + settings.leftDummy;
     settings.totalWidth = static_cast<std::uint16_t>(totalWidth);
     settings.rowBytes = static_cast<std::uint16_t>(totalWidth == 0 ? 1 : (totalWidth - 1) / 8 + 1);
-    settings.stride = static_cast<std::uint16_t>(settings.dataWidth == 0 ? 4 : (settings.dataWidth - 1) / 32 * 4 + 4);
+    settings.stride = static_cast<std::uint16_t>(settings.dataWidth == 0 ? 4 : *platform::bmpRowStride(settings.dataWidth, 1));
     if (!checkLogoSettings(settings))
         return std::nullopt;
     return settings;

@@ -13,10 +13,13 @@
 // this program's rule (30.0 when missing). The second logo of a two-logo
 // machine has its own size keys (the plain names with "2" appended) and
 // defaults, as in the library.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/bmp_layout.h"
 
 namespace glimmet {
 
@@ -31,7 +34,10 @@ struct LogoGeometry {
     int rowBytes() const { return totalWidth <= 0 ? 0 : (totalWidth - 1) / 8 + 1; }
     // Image bytes that the extraction takes: total height times the row
     // length rounded up to a multiple of 4.
-    int dataByteCount() const { return totalHeight * ((rowBytes() + 3) / 4 * 4); }
+    int dataByteCount() const
+    {
+        return totalHeight * static_cast<int>(platform::bmpRowStride(std::int64_t{rowBytes()} * 8, 1).value_or(0));
+    }
 };
 
 struct MachineInfo {

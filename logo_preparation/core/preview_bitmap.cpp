@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/bmp_layout.h"
+#include "platform/little_endian.h"
+
 namespace glimmet {
 namespace {
 
-void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
+using platform::appendLe16;
+using platform::appendLe32;
 
 bool dotAt(std::span<const std::uint8_t> row, std::size_t dot)
 {
@@ -18,7 +18,7 @@ bool dotAt(std::span<const std::uint8_t> row, std::size_t dot)
 
 std::size_t paddedRowBytes(std::size_t rowBytes)
 {
-    return (rowBytes + 3) / 4 * 4;
+    return static_cast<std::size_t>(platform::bmpRowStride(static_cast<std::int64_t>(rowBytes) * 8, 1).value_or(0));
 }
 
 } // namespace
@@ -48,19 +48,19 @@ std::vector<std::uint8_t> buildPreviewBitmap(std::span<const std::uint8_t> workB
 
     std::vector<std::uint8_t> out;
     out.reserve(fileSize);
-    out.push_back('B');                                                     // magic
+    out.push_back('B');                                               // magic
     out.push_back('M');
-    putLittleEndian(out, fileSize, 4);                                      // file size
-    putLittleEndian(out, 0, 4);                                             // reserved
-    putLittleEndian(out, PreviewHeaderSize, 4);                             // data offset
-    putLittleEndian(out, 40, 4);                                            // info header size
-    putLittleEndian(out, static_cast<std::uint32_t>(geometry.totalWidth), 4); // width
-    putLittleEndian(out, static_cast<std::uint32_t>(rows), 4);              // height (bottom-up)
-    putLittleEndian(out, 1, 2);                                             // planes
-    putLittleEndian(out, 1, 2);                                             // bits per pixel
-    out.insert(out.end(), 24, 0);                                           // compression .. colours important
-    putLittleEndian(out, 0x00FFFFFF, 4);                                    // palette 0: white
-    putLittleEndian(out, 0x00000000, 4);                                    // palette 1: black
+    appendLe32(out, fileSize);                                        // file size
+    appendLe32(out, 0);                                               // reserved
+    appendLe32(out, PreviewHeaderSize);                               // data offset
+    appendLe32(out, 40);                                              // info header size
+    appendLe32(out, static_cast<std::uint32_t>(geometry.totalWidth)); // width
+    appendLe32(out, static_cast<std::uint32_t>(rows));                // height (bottom-up)
+    appendLe16(out, 1);                                               // planes
+    appendLe16(out, 1);                                               // bits per pixel
+    out.insert(out.end(), 24, 0);                                     // compression .. colours important
+    appendLe32(out, 0x00FFFFFF);                                      // palette 0: white
+    appendLe32(out, 0x00000000);                                      // palette 1: black
 
     std::vector<std::uint8_t> row(rowBytes);
     for (std::size_t r = 1; r <= rows; ++r) {

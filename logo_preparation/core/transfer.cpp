@@ -7,6 +7,7 @@
 
 #include "logo_preparation/core/settings.h"
 #include "logo_preparation/core/work_files.h"
+#include "platform/interrupt_retry.h"
 #include "platform/message_box.h"
 
 extern char** environ;
@@ -37,10 +38,8 @@ platform::Result<ProgramEnd> runProgramAndWait(const std::filesystem::path& prog
     if (spawned != 0)
         return platform::systemError("cannot start " + program.string(), spawned);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return platform::systemError("cannot wait for " + program.string());
-    }
+    if (platform::retryOnInterrupt([&] { return ::waitpid(child, &status, 0); }) < 0)
+        return platform::systemError("cannot wait for " + program.string());
     ProgramEnd end;
     if (WIFSIGNALED(status))
         end.signal = WTERMSIG(status);

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "hand_over.h"
+#include "platform/regular_file.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -45,46 +47,16 @@ fs::path programFolder(const char* argv0)
 // it: the reason, or nothing when the bytes were read.
 std::optional<std::string> readHandOver(const fs::path& file, std::vector<std::uint8_t>& bytes)
 {
-    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return "cannot be read: " + std::string(std::strerror(errno));
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
+    auto opened = platform::RegularFile::open(file);
+    if (!opened && opened.error().code == EINVAL)
         return "is not a regular file";
-    }
-    bytes.assign(dravik::ImageSize + 1, 0);
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int error = errno;
-            ::close(fd);
-            return "cannot be read: " + std::string(std::strerror(error));
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(got);
+    if (!opened)
+        return "cannot be read: " + std::string(std::strerror(opened.error().code));
+    auto content = opened->readFirst(dravik::ImageSize + 1);
+    if (!content)
+        return "cannot be read: " + std::string(std::strerror(content.error().code));
+    bytes.assign(content->begin(), content->end());
     return std::nullopt;
-}
-
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // Writes the whole file and syncs it, so a full disk shows here and not
@@ -96,7 +68,7 @@ bool writeFile(const fs::path& file, const std::uint8_t* data, std::size_t size,
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | extraFlags, 0644);
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
+    bool ok = platform::writeAll(fd, data, size) && ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -166,7 +138,7 @@ bool appendLog(const fs::path& folder, const std::string& text)
     int fd = ::open((folder / "dravik.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+    bool ok = platform::writeAll(fd, line);
     return ::close(fd) == 0 && ok;
 }
 

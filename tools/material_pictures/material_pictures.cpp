@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/bmp_layout.h"
+#include "platform/little_endian.h"
+
 namespace {
 
 // The composer refuses library pictures larger than this.
@@ -69,45 +72,33 @@ std::optional<Drawing> readDrawing(const std::filesystem::path& source)
     return drawing;
 }
 
-void put16(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
-// Bytes of one 1-bit row, padded to a multiple of 4.
-std::uint32_t rowStride(int width) { return ((static_cast<std::uint32_t>(width) + 31) / 32) * 4; }
+using platform::appendLe16;
+using platform::appendLe32;
 
 // A 1-bit BMP: palette entry 0 white, entry 1 the dot colour; rows bottom-up,
 // the leftmost dot in the most significant bit.
 std::vector<std::uint8_t> oneBitBmp(const Drawing& drawing, Colour dot)
 {
     const auto height = static_cast<std::uint32_t>(drawing.rows.size());
-    const std::uint32_t stride = rowStride(drawing.width);
+    const auto stride = static_cast<std::uint32_t>(*platform::bmpRowStride(drawing.width, 1));
     const std::uint32_t pixelOffset = 14 + 40 + 2 * 4;
     std::vector<std::uint8_t> out;
     out.push_back('B');
     out.push_back('M');
-    put32(out, pixelOffset + stride * height); // file size
-    put32(out, 0);                             // two reserved words
-    put32(out, pixelOffset);
-    put32(out, 40); // information header size
-    put32(out, static_cast<std::uint32_t>(drawing.width));
-    put32(out, height); // positive: bottom-up
-    put16(out, 1);      // planes
-    put16(out, 1);      // bits per pixel
-    put32(out, 0);      // no compression
-    put32(out, stride * height);
-    put32(out, 3780); // 96 dots per inch, in dots per metre
-    put32(out, 3780);
-    put32(out, 2); // colours used
-    put32(out, 0); // all important
+    appendLe32(out, pixelOffset + stride * height); // file size
+    appendLe32(out, 0);                             // two reserved words
+    appendLe32(out, pixelOffset);
+    appendLe32(out, 40); // information header size
+    appendLe32(out, static_cast<std::uint32_t>(drawing.width));
+    appendLe32(out, height); // positive: bottom-up
+    appendLe16(out, 1);      // planes
+    appendLe16(out, 1);      // bits per pixel
+    appendLe32(out, 0);      // no compression
+    appendLe32(out, stride * height);
+    appendLe32(out, 3780); // 96 dots per inch, in dots per metre
+    appendLe32(out, 3780);
+    appendLe32(out, 2); // colours used
+    appendLe32(out, 0); // all important
     for (Colour colour : {Colour{255, 255, 255}, dot}) {
         out.push_back(colour.blue);
         out.push_back(colour.green);

@@ -1,6 +1,9 @@
 #include "message_table.h"
 
 #include <charconv>
+#include <cstdint>
+
+#include "platform/little_endian.h"
 
 namespace message_file {
 namespace {
@@ -70,9 +73,7 @@ std::string encodeTable(const Table& table)
     for (const auto& [number, message] : table) {
         auto offset = static_cast<std::size_t>(number - 1) * RecordSize;
         file.replace(offset, message.text.size(), message.text);
-        auto bits = static_cast<std::uint16_t>(message.style);
-        file[offset + TextSize] = static_cast<char>(bits & 0xFF);
-        file[offset + TextSize + 1] = static_cast<char>(bits >> 8);
+        platform::storeLe16(file.data() + offset + TextSize, static_cast<std::uint16_t>(message.style));
     }
     for (int number = 1; number <= count; ++number)
         if (table.find(number) == table.end()) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/bmp_layout.h"
+#include "platform/little_endian.h"
+
 namespace {
 
 constexpr int Width = 334;
@@ -43,37 +46,28 @@ void drawRegister(Canvas& canvas)
     canvas.fill(150, 178, 40, 5, key);       // drawer handle
 }
 
-void put16(std::string& out, unsigned value)
-{
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void put32(std::string& out, unsigned value)
-{
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
+using platform::appendLe16;
+using platform::appendLe32;
 
 std::string bmpBytes(const Canvas& canvas)
 {
-    const unsigned rowBytes = (Width * 3 + 3) / 4 * 4;
+    const auto rowBytes = static_cast<unsigned>(*platform::bmpRowStride(Width, 24));
     const unsigned imageBytes = rowBytes * Height;
     std::string out = "BM";
-    put32(out, 54 + imageBytes);
-    put32(out, 0);
-    put32(out, 54);
-    put32(out, 40);
-    put32(out, Width);
-    put32(out, Height);
-    put16(out, 1);
-    put16(out, 24);
-    put32(out, 0);
-    put32(out, imageBytes);
-    put32(out, 3780);
-    put32(out, 3780);
-    put32(out, 0);
-    put32(out, 0);
+    appendLe32(out, 54 + imageBytes);
+    appendLe32(out, 0);
+    appendLe32(out, 54);
+    appendLe32(out, 40);
+    appendLe32(out, Width);
+    appendLe32(out, Height);
+    appendLe16(out, 1);
+    appendLe16(out, 24);
+    appendLe32(out, 0);
+    appendLe32(out, imageBytes);
+    appendLe32(out, 3780);
+    appendLe32(out, 3780);
+    appendLe32(out, 0);
+    appendLe32(out, 0);
     for (int y = Height - 1; y >= 0; --y) { // bottom-up
         std::string row;
         for (int x = 0; x < Width; ++x) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/write_all.h"
 #include "transfer_worker/core/result_codes.h"
 
 namespace transfer_worker {
@@ -39,20 +40,6 @@ public:
 private:
     int m_descriptor;
 };
-
-bool writeAll(int descriptor, const char* bytes, std::size_t count)
-{
-    while (count > 0) {
-        auto written = ::write(descriptor, bytes, count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 std::string counterLine(int count)
 {
@@ -139,7 +126,7 @@ int appendLogLine(const std::filesystem::path& logFile, const LogTime& time, int
     if (!file.ok())
         return result::LogFile;
     auto line = formatLogLine(time, lineResult, id, commandText);
-    if (!writeAll(file.get(), line.data(), line.size()) || !file.close())
+    if (!platform::writeAll(file.get(), line) || !file.close())
         return result::LogFile;
     return lineResult;
 }

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <future>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
+
+#include "testing/temp_folder.h"
 
 namespace parvane {
 namespace {
@@ -51,6 +59,48 @@ TEST(WizardPictureTest, ABitmapMustHoldWhatItsHeadersAnnounce)
             EXPECT_FALSE(checked.error().message.empty());
         }
     }
+}
+
+// A whole 1-bit bitmap of 16 x 2 pixels with the 12-byte core header: its
+// palette and rows start where a longer header would hold the data size.
+std::vector<std::uint8_t> coreBitmap()
+{
+    std::vector<std::uint8_t> bytes{'B', 'M', 40, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0, 0, // file header
+                                    12, 0, 0, 0, 16, 0, 2, 0, 1, 0, 1, 0,            // core header
+                                    0xFF, 0xFF, 0xFF, 0, 0, 0,                       // palette
+                                    0xF0, 0xF0, 0, 0, 0x0F, 0x0F, 0, 0};             // rows
+    return bytes;
+}
+
+TEST(WizardPictureTest, ACoreHeaderBitmapIsJudgedByItsOwnFields)
+{
+    const auto bytes = coreBitmap();
+    ASSERT_EQ(bytes.size(), 40u);
+    EXPECT_TRUE(checkPictureWhole(bytes, bytes.size())) << "a whole file shorter than a longer header's 54 bytes";
+    EXPECT_FALSE(checkPictureWhole(bytes, bytes.size() - 1)) << "the last row cut";
+}
+
+TEST(WizardPictureTest, AFileIsCheckedWithoutWaitingOnIt)
+{
+    platform::testing::TempFolder folder;
+    const auto core = coreBitmap();
+    const auto whole = folder.write("core.bmp", std::string(core.begin(), core.end()));
+    EXPECT_TRUE(checkPictureFileWhole(whole));
+    EXPECT_FALSE(checkPictureFileWhole(folder / "missing.bmp"));
+
+    const auto fifo = folder / "fifo.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto checked = std::async(std::launch::async, [&] { return static_cast<bool>(checkPictureFileWhole(fifo)); });
+    if (checked.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Releases the check that waits for a writer, so the test can end.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        ADD_FAILURE() << "the check waited for a writer of the FIFO";
+        checked.wait();
+        return;
+    }
+    EXPECT_FALSE(checked.get());
 }
 
 } // namespace

@@ -60,18 +60,6 @@ TEST(SplitRgb, RedIsTheLowestByte)
     EXPECT_EQ(colourOf(0x56, 0x34, 0x12), 0x123456u);
 }
 
-TEST(BmpRowStride, PadsToFourBytes)
-{
-    EXPECT_EQ(bmpRowStride(288, 24), 864);
-    EXPECT_EQ(bmpRowStride(291, 24), 876);
-    EXPECT_EQ(bmpRowStride(288, 1), 36);
-    EXPECT_EQ(bmpRowStride(1, 1), 4);
-    EXPECT_EQ(bmpRowStride(3, 4), 4);
-    EXPECT_EQ(bmpRowStride(0, 8), 0);
-    EXPECT_FALSE(bmpRowStride(-1, 8));
-    EXPECT_FALSE(bmpRowStride(0x7FFFFFFF, 24));
-}
-
 TEST(ReadBmpHeader, TakesWidthHeightAndDepthAndZerosBeyondTheEnd)
 {
     const std::string bytes = bmpBytes(BmpFixture{100, -100, 4, {}, {}});

@@ -13,12 +13,13 @@
 #include "logo_preparation/core/ini_rule.h"
 #include "logo_preparation/core/memory_image.h"
 #include "logo_preparation/core/preview_bitmap.h"
+#include "platform/little_endian.h"
 
 namespace {
 
 int wordAt(const std::uint8_t* data, std::size_t at)
 {
-    return data[at] | (data[at + 1] << 8);
+    return platform::readLe16(std::span<const std::uint8_t>(data, at + 2), at);
 }
 
 } // namespace
