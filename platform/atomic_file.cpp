@@ -67,7 +67,7 @@ Status replaceWith(const std::filesystem::path& file, const std::function<bool(i
     removeLeftTemporaries(folder, file);
     std::string pattern =
         (folder / (temporaryPrefix(file) + std::to_string(::getpid()) + "-XXXXXX")).string();
-    int fd = ::mkstemp(pattern.data());
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return systemError("cannot write " + file.string());
     failedStage = AtomicWriteStage::Write;
@@ -104,7 +104,7 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view c
 Status writeFileAtomically(const std::filesystem::path& file, std::string_view content,
                            AtomicWriteStage& failedStage)
 {
-    return replaceWith(file, [content](int fd) { return writeAll(fd, content); }, failedStage);
+    return replaceWith(replacedFile(file), [content](int fd) { return writeAll(fd, content); }, failedStage);
 }
 
 Status copyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target)

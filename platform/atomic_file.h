@@ -2,7 +2,9 @@
 // Replacing a file's content all at once: the bytes go to a temporary file in
 // the same folder, are flushed, and the temporary file is renamed over the
 // target. A failure at any step leaves the old file as it was and removes the
-// temporary file. An existing file keeps its permission bits. A temporary
+// temporary file. An existing file keeps its permission bits. A target that
+// is a symbolic link keeps the link, the file it names being replaced, as a
+// write through the link would. A temporary
 // file that a killed writer left is removed by the next write of the same
 // file.
 #include <filesystem>
@@ -24,9 +26,8 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view c
                            AtomicWriteStage& failedStage);
 
 // The same for a copy of source, read in pieces (a source of any size). A
-// target that is a symbolic link keeps the link, the file it names being
-// replaced, as a copy through the link would. A source that is not a
-// regular file (a FIFO, a device) is refused, never waited on.
+// source that is not a regular file (a FIFO, a device) is refused, never
+// waited on.
 Status copyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // Overwrites an existing file's content where it stands: opened without

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -17,10 +18,14 @@ Result<RegularFile> RegularFile::open(const std::filesystem::path& file)
     if (fd < 0)
         return systemError("cannot open " + file.string());
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const int error = S_ISREG(status.st_mode) ? errno : EINVAL;
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
         ::close(fd);
-        return systemError(file.string() + " is not a regular file", error);
+        return systemError("cannot examine " + file.string(), error);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return systemError(file.string() + " is not a regular file", EINVAL);
     }
     // A regular file never blocks; clearing the flag keeps reads ordinary.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -63,6 +68,10 @@ Result<std::string> RegularFile::readFirst(std::size_t count)
 
 Result<std::string> RegularFile::readAll(std::size_t limit)
 {
+    // One byte beyond the limit tells a file that is too large; no file can
+    // exceed the largest limit, which has no byte beyond it.
+    if (limit == std::numeric_limits<std::size_t>::max())
+        return readFirst(limit);
     auto content = readFirst(limit + 1);
     if (content && content->size() > limit)
         return systemError("the file is too large", EFBIG);

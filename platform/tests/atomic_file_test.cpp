@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -65,6 +66,27 @@ TEST(AtomicFile, TheNextWriteRemovesWhatAKilledWriterLeft)
     std::vector<std::string> expected {living, otherFile, "LOGO.BMP"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(namesIn(folder), expected);
+}
+
+// Writing or copying through a symbolic link replaces the file it names and
+// keeps the link, as writing through the link in place would.
+TEST(AtomicFile, ALinkKeepsNamingTheReplacedFile)
+{
+    TempFolder folder;
+    folder.write("source", "copied");
+    const std::function<platform::Status(const std::filesystem::path&)> writers[] = {
+        [](const std::filesystem::path& link) { return platform::writeFileAtomically(link, "written"); },
+        [&](const std::filesystem::path& link) { return platform::copyFileAtomically(folder / "source", link); },
+    };
+    for (const auto& write : writers) {
+        folder.write("target", "old");
+        std::filesystem::remove(folder / "link");
+        std::filesystem::create_symlink("target", folder / "link");
+        ASSERT_TRUE(write(folder / "link"));
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / "link"));
+        EXPECT_EQ(folder.read("link"), folder.read("target"));
+        EXPECT_NE(folder.read("target"), "old");
+    }
 }
 
 } // namespace
