@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QShowEvent>
+#include <iostream>
 
 #include "composer/app/back_colour.h"
 #include "composer/app/canvas.h"
@@ -89,7 +90,10 @@ bool QuorvelMainForm::load(int screenWidthPixels)
         return false;
     }
     rememberListTexts();
-    NextFileNo(m_qj, m_currentFolder);
+    // A logo folder that cannot be listed leaves no safe number yet; a save
+    // asks again and refuses, so the start goes on.
+    if (auto numbered = NextFileNo(m_qj, m_currentFolder); !numbered)
+        std::cerr << kProgramTitle << ": " << numbered.error().message << '\n';
     return true;
 }
 

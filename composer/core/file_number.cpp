@@ -114,26 +114,36 @@ std::optional<std::string> fileNoAfter(std::string_view counterFileContent)
     return text;
 }
 
-std::string fileNoAfterHighestLogo(const std::filesystem::path& logoDir)
+platform::Result<std::string> fileNoAfterHighestLogo(const std::filesystem::path& logoDir)
 {
     std::optional<std::uint64_t> highest;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(logoDir, error)) {
-        if (auto number = logoNumberOf(entry.path().filename().string()))
+    std::filesystem::directory_iterator entry(logoDir, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        if (auto number = logoNumberOf(entry->path().filename().string()))
             highest = std::max(highest.value_or(0), *number);
     }
+    // A missing folder holds no logo; one that cannot be listed may hold
+    // any, and a guessed number could name one of them.
+    if (error && error != std::errc::no_such_file_or_directory)
+        return platform::systemError("cannot list the logos in " + logoDir.string(), error.value());
     return highest ? withLeadingZeros(std::to_string(*highest + 1)) : std::string(kFirstFileNo);
 }
 
-void NextFileNo(QjState& qj, const std::filesystem::path& currentFolder)
+platform::Status NextFileNo(QjState& qj, const std::filesystem::path& currentFolder)
 {
     std::optional<std::string> next;
     const auto bytes = readFileBytes(currentFolder / kCounterFileName, kCounterFileLimit);
     if (bytes && !bytes->empty())
         next = fileNoAfter(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     qj.FileNo = next.value_or(kFirstFileNo);
-    if (!next || logoBitmapExists(qj))
-        qj.FileNo = fileNoAfterHighestLogo(qj.LogoDir);
+    if (next && !logoBitmapExists(qj))
+        return platform::success();
+    auto afterHighest = fileNoAfterHighestLogo(qj.LogoDir);
+    if (!afterHighest)
+        return afterHighest.error();
+    qj.FileNo = *afterHighest;
+    return platform::success();
 }
 
 platform::Status SaveFileNo(const QjState& qj, const std::filesystem::path& currentFolder)

@@ -28,14 +28,16 @@ inline constexpr std::size_t kCounterFileLimit = 256;  // bytes read of "num.dat
 std::optional<std::string> fileNoAfter(std::string_view counterFileContent);
 
 // The number after the highest logo bitmap ("logokestrin" digits ".bmp",
-// in any case) in the folder; "0001" when it holds none.
-std::string fileNoAfterHighestLogo(const std::filesystem::path& logoDir);
+// in any case) in the folder; "0001" when it holds none or does not exist.
+// A folder that cannot be listed is an error.
+platform::Result<std::string> fileNoAfterHighestLogo(const std::filesystem::path& logoDir);
 
 // NextFileNo: FileNo from "num.dat" in currentFolder (only a regular file,
 // opened without waiting, its first bytes). When the file is missing,
 // unreadable or gives no number, or its number's bitmap exists in LogoDir,
-// the number after the highest logo bitmap.
-void NextFileNo(QjState& qj, const std::filesystem::path& currentFolder);
+// the number after the highest logo bitmap. A logo folder that cannot be
+// listed then is an error, and FileNo is no number to write under.
+platform::Status NextFileNo(QjState& qj, const std::filesystem::path& currentFolder);
 
 // SaveFileNo: "num.dat" in currentFolder becomes FileNo and CR LF, replaced
 // all at once.

@@ -59,7 +59,8 @@ platform::Status writeLogo(QjState& qj, const QImage& sample, const std::filesys
 
     BackupImage(qj);
     Binarize(qj);
-    NextFileNo(qj, currentFolder);
+    if (auto numbered = NextFileNo(qj, currentFolder); !numbered)
+        return fail(numbered.error());
     if (auto saved = SaveBmp(qj, logoBitmapPath(qj)); !saved)
         return fail(saved.error());
     if (auto counted = SaveFileNo(qj, currentFolder); !counted)

@@ -34,7 +34,7 @@ TEST_P(NextFileNoTable, ReadsTheCounterFile)
         std::ofstream(current / kCounterFileName, std::ios::binary) << c.content;
     QjState qj;
     qj.FileNo = "stale";
-    NextFileNo(qj, current);
+    ASSERT_TRUE(NextFileNo(qj, current));
     EXPECT_EQ(qj.FileNo, c.fileNo);
 }
 
@@ -85,7 +85,7 @@ TEST_P(NextFileNoBesideLogos, NeverNamesAnExistingLogo)
         program.write(std::filesystem::path("logo") / logo, "logo");
     if (c.counter)
         current.write(kCounterFileName, c.counter);
-    NextFileNo(qj, current.path());
+    ASSERT_TRUE(NextFileNo(qj, current.path()));
     EXPECT_EQ(qj.FileNo, c.fileNo);
 }
 
@@ -118,14 +118,39 @@ TEST(NextFileNo, ACounterThatIsNoRegularFileGivesNoNumber)
     setProgramFolder(qj, program.path());
     program.write("logo/logokestrin0041.bmp", "logo");
     ASSERT_EQ(::mkfifo((current / kCounterFileName).c_str(), 0600), 0);
-    NextFileNo(qj, current.path());
+    ASSERT_TRUE(NextFileNo(qj, current.path()));
     EXPECT_EQ(qj.FileNo, "0042");
 
     std::filesystem::remove(current / kCounterFileName);
     std::filesystem::create_directory(current / kCounterFileName);
     qj.FileNo = "stale";
-    NextFileNo(qj, current.path());
+    ASSERT_TRUE(NextFileNo(qj, current.path()));
     EXPECT_EQ(qj.FileNo, "0042");
+}
+
+// A logo folder that cannot be listed may hold any logo: no number is
+// guessed, so nothing can be written over.
+TEST(NextFileNo, ALogoFolderThatCannotBeListedIsAnError)
+{
+    platform::testing::TempFolder program, current;
+    QjState qj;
+    setProgramFolder(qj, program.path());
+    program.write("logo", "a file where the folder should be");
+    EXPECT_FALSE(fileNoAfterHighestLogo(qj.LogoDir));
+    EXPECT_FALSE(NextFileNo(qj, current.path()));
+
+
+    std::filesystem::remove(qj.LogoDir);
+    program.write("logo/logokestrin0007.bmp", "logo");
+    std::filesystem::permissions(qj.LogoDir, std::filesystem::perms::none);
+    std::error_code probe;
+    std::filesystem::directory_iterator(qj.LogoDir, probe);
+    if (!probe) {
+        std::filesystem::permissions(qj.LogoDir, std::filesystem::perms::owner_all);
+        GTEST_SKIP() << "a user who may list any folder";
+    }
+    EXPECT_FALSE(NextFileNo(qj, current.path())) << "0001 is not free: logokestrin0007.bmp may be any logo";
+    std::filesystem::permissions(qj.LogoDir, std::filesystem::perms::owner_all);
 }
 
 TEST(SaveFileNo, WritesTheNumberAndALineEndReplacingTheFile)
@@ -138,7 +163,7 @@ TEST(SaveFileNo, WritesTheNumberAndALineEndReplacingTheFile)
     ASSERT_TRUE(SaveFileNo(qj, current));
     std::ifstream in(current / kCounterFileName, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "1000\r\n");
-    NextFileNo(qj, current);
+    ASSERT_TRUE(NextFileNo(qj, current));
     EXPECT_EQ(qj.FileNo, "0001");
 
     EXPECT_FALSE(SaveFileNo(qj, current / "missing"));

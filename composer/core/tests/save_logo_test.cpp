@@ -134,7 +134,7 @@ TEST_F(Save, WritesTheRenderedSampleAsTheFirstLogo)
 TEST_F(Save, TakesTheNumberFromTheCounterFileReadAnew)
 {
     std::ofstream(current / "num.dat") << "0999\r\n";
-    NextFileNo(qj, current);
+    ASSERT_TRUE(NextFileNo(qj, current));
     EXPECT_EQ(qj.FileNo, "1000");
     std::ofstream(current / "num.dat") << "0041\r\n";  // changed since start-up
     ASSERT_EQ(saveDrawnSample(qj, drawn(whiteSample()), current), SaveResult::Saved);
