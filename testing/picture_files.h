@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/bmp_layout.h"
+#include "platform/little_endian.h"
+
 namespace ecr_testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
 inline void putU16(Bytes& out, std::size_t offset, unsigned value)
 {
-    out[offset] = std::uint8_t(value & 0xFF);
-    out[offset + 1] = std::uint8_t(value >> 8 & 0xFF);
+    platform::storeLe16(out.data() + offset, static_cast<std::uint16_t>(value & 0xFFFF));
 }
 
 inline void putU32(Bytes& out, std::size_t offset, std::uint32_t value)
@@ -115,7 +117,7 @@ struct BmpOptions {
 
 inline Bytes makeBmp(const Picture& picture, const BmpOptions& options = {})
 {
-    const std::size_t stride = (std::size_t(std::max(picture.width, 0)) + 31) / 32 * 4;
+    const auto stride = static_cast<std::size_t>(platform::bmpRowStride(std::max(picture.width, 0), 1).value_or(0));
     BmpFields fields;
     fields.magic = options.magic;
     fields.infoHeaderSize = options.infoHeaderSize;
