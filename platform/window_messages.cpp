@@ -46,7 +46,7 @@ void removeSocketsOfEndedProcesses(const std::filesystem::path& folder)
         char end = 0;
         if (name.size() != 12 || std::sscanf(name.c_str(), "win-%8x%c", &handle, &end) != 1)
             continue;
-        const auto owner = static_cast<pid_t>(handle >> 8);
+        const auto owner = static_cast<pid_t>(windowProcess(handle));
         std::error_code ignored;
         if (owner > 0 && owner != ::getpid() && processGone(owner) && entry.is_socket(ignored))
             std::filesystem::remove(entry.path(), ignored);
@@ -99,6 +99,11 @@ Status send(WindowHandle target, const WireMessage& wire, int descriptor)
 }
 
 } // namespace
+
+std::int32_t windowProcess(WindowHandle handle)
+{
+    return static_cast<std::int32_t>(handle >> 8);
+}
 
 Result<std::filesystem::path> windowSocketPath(WindowHandle handle)
 {

@@ -31,6 +31,9 @@ struct WindowMessage {
     std::int32_t lParam = 0;
 };
 
+// The process that owns a window.
+std::int32_t windowProcess(WindowHandle handle);
+
 // The socket path of a window handle.
 Result<std::filesystem::path> windowSocketPath(WindowHandle handle);
 

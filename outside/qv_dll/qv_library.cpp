@@ -9,6 +9,7 @@
 
 #include "platform/debug_log.h"
 #include "platform/runtime_folder.h"
+#include "platform/window_messages.h"
 #include "transfer_worker/app/close_message.h"
 
 namespace qv_dll {
@@ -122,9 +123,14 @@ bool QvLibrary::waitForWorkerWindow()
 {
     const auto deadline = std::chrono::steady_clock::now() + WorkerStartLimit;
     while (std::chrono::steady_clock::now() < deadline) {
-        m_workerWindow = m_objects->readManage().workerWindow;
-        if (m_workerWindow != 0)
+        // The objects go by name, so a worker whose caller died while it
+        // started can still register in them; only our worker's window is
+        // taken, and ours overwrites the other.
+        const std::uint32_t window = m_objects->readManage().workerWindow;
+        if (window != 0 && platform::windowProcess(window) == m_worker->pid()) {
+            m_workerWindow = window;
             return true;
+        }
         // The registration is only a shared value; the worker's end is seen at once.
         if (m_worker->waitForEnd(RegistrationLook))
             return false;

@@ -114,6 +114,34 @@ TEST_F(QvDllWorker, InitStartsTheWorkerInTheCallersFolderAndFillsTheManageBlock)
     EXPECT_EQ(objects->readManage().workerPid, fields.workerPid);
 }
 
+// A worker whose caller was killed while it started opens the objects by
+// name after the next caller has made them, and registers its window there.
+TEST_F(QvDllWorker, AWindowRegisteredByAnotherCallersWorkerIsNotTaken)
+{
+    objects.reset();
+    EndQV();
+    const std::uint32_t foreign = (static_cast<std::uint32_t>(::getppid()) << 8) | 1;
+    std::atomic<bool> done {false};
+    std::thread otherWorker([&] {
+        while (!done) {
+            if (auto opened = link::SharedObjects::open()) {
+                (*opened)->writeWorkerWindow(foreign);
+                return;
+            }
+            std::this_thread::yield();
+        }
+    });
+    const std::int32_t started = InitQV(0);
+    done = true;
+    otherWorker.join();
+    ASSERT_EQ(started, 0);
+    auto opened = link::SharedObjects::open();
+    ASSERT_TRUE(opened) << opened.error().message;
+    objects = std::move(*opened);
+    ASSERT_EQ(CnvDataLoad(), 0);
+    EXPECT_EQ(awaitReturnCode(), 60) << "the worker answers: the test's folder holds no tables";
+}
+
 TEST_F(QvDllWorker, EndStopsTheWorkerAndRemovesTheObjects)
 {
     const pid_t worker = static_cast<pid_t>(fields.workerPid);
