@@ -175,7 +175,8 @@ void QvLibrary::shutDown()
 std::int32_t QvLibrary::postRequest(std::uint32_t message, std::int32_t busyStatus)
 {
     m_objects->writeReturnBlock(busyStatus, 0);
-    if (!platform::postMessage(m_workerWindow, {message, 0, 0})) {
+    if (auto posted = platform::postMessage(m_workerWindow, {message, 0, 0}); !posted) {
+        tell("the request did not reach the worker: " + posted.error().message);
         m_objects->writeReturnBlock(0, LibraryFailure);
         return LibraryFailure;
     }
@@ -202,6 +203,7 @@ std::int32_t QvLibrary::getReturnCode()
         return result;
     if (!m_worker || !m_worker->running()) {
         // Nobody is left to finish the request.
+        tell("the worker ended in the middle of a request");
         m_objects->writeReturnBlock(0, LibraryFailure);
         return LibraryFailure;
     }
