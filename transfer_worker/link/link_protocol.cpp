@@ -139,6 +139,7 @@ LinkStatus LinkProtocol::writeBytes(std::string_view bytes)
     }
     if (LinkStatus status = m_state.lineStatus(); status != 0)
         return status;
+    m_flowing = false;
     for (std::size_t i = 0; i < bytes.size();) {
         bool written = false;
         const LinkStatus status =
@@ -185,14 +186,25 @@ LinkStatus LinkProtocol::writeByteWithHandshake(unsigned char byte, bool moreToC
     const bool cts = (lines & modem_status::Cts) != 0;
     SerialLine* port = m_line.port();
     if (dsr && carrier && cts) {
-        m_state.armTimer(3, ByteTicks);
+        // Bytes that the port takes one after the other without a wait all
+        // leave within microseconds: one arming of timer 3 and one look at
+        // the stop and the line status serve the whole run of them. Each
+        // look takes the shared mutexes, and a frame is up to a thousand
+        // bytes.
+        const bool flowing = m_flowing;
+        if (!flowing)
+            m_state.armTimer(3, ByteTicks);
         const WriteOutcome outcome = port != nullptr ? port->writeByte(byte) : WriteOutcome {false, EBADF};
         if (outcome.systemError != 0)
             return link_status::WriteFailed;
         written = outcome.written;
+        m_flowing = written;
         if (!written)
             port->waitWritable(LineWaitMilliseconds);
+        else if (flowing)
+            return 0;
     } else {
+        m_flowing = false;
         // The bytes taken so far leave before the wait.
         if (port != nullptr && port->flush().systemError != 0)
             return link_status::WriteFailed;

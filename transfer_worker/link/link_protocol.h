@@ -91,6 +91,9 @@ private:
     int m_lastAccepted = 0;
     bool m_firstFrame = true;
     bool m_frameSeen = false;
+    // The last byte went to the port at once, after timer 3 was armed and
+    // the shared values looked at.
+    bool m_flowing = false;
 };
 
 } // namespace transfer_worker::link
