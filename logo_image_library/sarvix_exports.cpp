@@ -15,7 +15,7 @@ std::string_view textOrEmpty(const char* text)
     return text != nullptr ? std::string_view(text) : std::string_view();
 }
 
-void storePeak(const sarvix::PeakLine& peak, int32_t* peakLineOut, float* peakPercentOut)
+void storePeak(const logo_image_library::PeakLine& peak, int32_t* peakLineOut, float* peakPercentOut)
 {
     if (peakLineOut != nullptr)
         *peakLineOut = peak.line;
@@ -30,7 +30,7 @@ PictConvert(const char* picturePath, const char* outputPath, int32_t logoSelecto
             const char* machineInfoPath, int32_t* peakLineOut, float* peakPercentOut)
 {
     storePeak({}, peakLineOut, peakPercentOut);
-    sarvix::ConvertRequest request;
+    logo_image_library::ConvertRequest request;
     request.picturePath = textOrEmpty(picturePath);
     if (outputPath != nullptr)
         request.outputPath = outputPath;
@@ -38,14 +38,14 @@ PictConvert(const char* picturePath, const char* outputPath, int32_t logoSelecto
     request.dutyLimit = dutyLimit;
     request.machineInfoPath = textOrEmpty(machineInfoPath);
     try {
-        auto outcome = sarvix::pictConvert(request);
+        auto outcome = logo_image_library::convertPicture(request);
         storePeak(outcome.peak, peakLineOut, peakPercentOut);
         return outcome.result;
     } catch (...) {
         // Only running out of memory gets here; the picture then counts as
         // unreadable, without a box (showing one could fail the same way).
         const bool quiet = !(dutyLimit >= 0.0f);
-        return static_cast<float>((quiet ? sarvix::code::QuietBase : 0) + sarvix::code::ReadFailed);
+        return static_cast<float>((quiet ? logo_image_library::code::QuietBase : 0) + logo_image_library::code::ReadFailed);
     }
 }
 
@@ -55,7 +55,7 @@ Per_Print_Duty(const char* rowFilePath, const char* machineInfoPath, int32_t log
 {
     storePeak({}, peakLineOut, peakPercentOut);
     try {
-        auto outcome = sarvix::perPrintDuty(textOrEmpty(rowFilePath), textOrEmpty(machineInfoPath), logoSelector);
+        auto outcome = logo_image_library::perPrintDuty(textOrEmpty(rowFilePath), textOrEmpty(machineInfoPath), logoSelector);
         storePeak(outcome.peak, peakLineOut, peakPercentOut);
         return outcome.duty;
     } catch (...) {

@@ -5,7 +5,7 @@
 #include "ecr_version.h"
 #include "platform/twips.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 namespace {
 
 constexpr int WindowWidth = 5400;
@@ -58,4 +58,4 @@ AboutWindow::AboutWindow(const SysSub& sys, QWidget* parent)
     m_productName.setText(qtText(info.productName));
 }
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -9,7 +9,7 @@
 
 #include "command_sender/core/sys_sub.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 
 // The program's version information.
 struct VersionInfo {
@@ -38,4 +38,4 @@ private:
     QPushButton m_ok;
 };
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -8,14 +8,14 @@
 #include "command_sender/core/qv_library.h"
 #include "command_sender/core/sys_sub.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 
 struct AppContext {
     SysSub& sys;
-    QvLibrary& library;
+    QvLibraryInterface& library;
     Clock& clock;
     // 0: the poll timers run at the interval the controllers ask for.
     std::chrono::milliseconds pollIntervalOverride{0};
 };
 
-} // namespace parvane::app
+} // namespace command_sender::app

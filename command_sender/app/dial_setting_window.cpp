@@ -2,7 +2,7 @@
 
 #include "command_sender/app/window_places.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 
 DialSettingWindow::DialSettingWindow(SysSub& sys, QWidget* parent)
     : QDialog(parent), m_form(sys), m_prompt(this), m_tone(this), m_pulse(this), m_ok(this), m_cancel(this)
@@ -51,4 +51,4 @@ void DialSettingWindow::showEvent(QShowEvent* event)
         button->setFocus();
 }
 
-} // namespace parvane::app
+} // namespace command_sender::app

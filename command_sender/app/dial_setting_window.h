@@ -8,7 +8,7 @@
 
 #include "command_sender/core/dial_setting.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 
 class DialSettingWindow final : public QDialog {
 public:
@@ -32,4 +32,4 @@ private:
     bool m_activated = false;
 };
 
-} // namespace parvane::app
+} // namespace command_sender::app

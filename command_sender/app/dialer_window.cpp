@@ -7,7 +7,7 @@
 #include "command_sender/app/telephone_window.h"
 #include "command_sender/app/window_places.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 namespace {
 
 constexpr int MenuTwips = 330;
@@ -149,4 +149,4 @@ void DialerWindow::dial()
     m_number.setFocus();
 }
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -12,7 +12,7 @@
 #include "command_sender/app/app_context.h"
 #include "command_sender/core/dialling.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 
 class DialerWindow final : public QDialog {
 public:
@@ -56,4 +56,4 @@ private:
     std::array<QPushButton, 10> m_shortcuts;
 };
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -6,7 +6,7 @@
 
 #include "command_sender/core/numbers.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 
 KeyFilter::KeyFilter(QLineEdit& box, bool anyKey) : QObject(&box), m_box(box), m_anyKey(anyKey)
 {
@@ -37,4 +37,4 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
     return filtered.keyAscii == 0;
 }
 
-} // namespace parvane::app
+} // namespace command_sender::app

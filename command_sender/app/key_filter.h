@@ -6,7 +6,7 @@
 
 class QLineEdit;
 
-namespace parvane::app {
+namespace command_sender::app {
 
 class KeyFilter final : public QObject {
 public:
@@ -20,4 +20,4 @@ private:
     bool m_anyKey;
 };
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     platform::SingleInstance instance(QStringLiteral("Parvane"));
     if (!instance.acquired())
-        return parvane::app::refuseSecondCopy(argc, argv);
+        return command_sender::app::refuseSecondCopy(argc, argv);
     platform::installQtPlatform();
-    return parvane::app::runProgram(application, argc, argv);
+    return command_sender::app::runProgram(application, argc, argv);
 }

@@ -19,7 +19,7 @@
 #include "command_sender/wizard/command_wizard.h"
 #endif
 
-namespace parvane::app {
+namespace command_sender::app {
 namespace {
 
 enum Menu { FileMenu, EditMenu, DialMenu, HelpMenu };
@@ -350,4 +350,4 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-} // namespace parvane::app
+} // namespace command_sender::app

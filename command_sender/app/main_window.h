@@ -18,7 +18,7 @@
 #include "command_sender/core/startup.h"
 #include "platform/qt/file_dialog.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 
 class MainWindow final : public QMainWindow,
                          private MainWindowView,
@@ -86,4 +86,4 @@ private:
     bool m_closing = false;
 };
 
-} // namespace parvane::app
+} // namespace command_sender::app

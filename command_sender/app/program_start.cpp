@@ -11,12 +11,12 @@
 #include "command_sender/core/qv_dll_library.h"
 #include "platform/runtime_folder.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 namespace {
 
 // Stands in for a communication library that could not be loaded: it fails
 // to initialise, so the program ends with the library's message.
-class MissingQvLibrary final : public QvLibrary {
+class MissingQvLibrary final : public QvLibraryInterface {
 public:
     std::int32_t InitQV(std::int16_t) override { return -1; }
     std::int32_t EndQV() override { return -1; }
@@ -80,7 +80,7 @@ int runProgram(QApplication& application, int argc, char** argv)
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     sys.unattended = isBatchRun(arguments);
 
-    std::unique_ptr<QvLibrary> library;
+    std::unique_ptr<QvLibraryInterface> library;
     if (auto loaded = QvDll::load(qvDllPath(folder))) {
         library = std::move(*loaded);
     } else {
@@ -105,4 +105,4 @@ int runProgram(QApplication& application, int argc, char** argv)
     return endOfRun(sys, arguments, status);
 }
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -4,7 +4,7 @@
 
 class QApplication;
 
-namespace parvane::app {
+namespace command_sender::app {
 
 // Runs the program until its main window has closed; the exit code (for a
 // batch run, batchExitStatus).
@@ -14,4 +14,4 @@ int runProgram(QApplication& application, int argc, char** argv);
 // run records message 110 and fails.
 int refuseSecondCopy(int argc, char** argv);
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -1,6 +1,6 @@
 #include "command_sender/app/qt_poll_timer.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 
 QtPollTimer::QtPollTimer(std::function<void()> onTick, std::chrono::milliseconds override) : m_override(override)
 {
@@ -15,4 +15,4 @@ void QtPollTimer::start(std::chrono::milliseconds interval)
     m_timer.start(m_override.count() > 0 ? m_override : interval);
 }
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -8,7 +8,7 @@
 
 #include "command_sender/core/clock.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 
 class QtPollTimer final : public PollTimer {
 public:
@@ -24,4 +24,4 @@ private:
     std::chrono::milliseconds m_override;
 };
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -2,7 +2,7 @@
 
 #include "command_sender/app/window_places.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 namespace {
 
 constexpr int OptionHeight = 300;
@@ -81,4 +81,4 @@ void SerialSettingsWindow::redraw()
     m_cancel.setText(qtText(state.cancelButton));
 }
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -11,7 +11,7 @@
 
 #include "command_sender/core/serial_settings_form.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 
 class SerialSettingsWindow final : public QDialog {
 public:
@@ -36,4 +36,4 @@ private:
     QPushButton m_cancel;
 };
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -6,7 +6,7 @@
 #include "command_sender/app/key_filter.h"
 #include "command_sender/app/window_places.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 
 ShortCutWindow::ShortCutWindow(SysSub& sys, ShortCutBook::EntrySaved entrySaved, QWidget* parent)
     : QDialog(parent), m_book(sys, std::move(entrySaved)), m_entryNumberLabel(this), m_nameLabel(this),
@@ -104,4 +104,4 @@ void ShortCutWindow::redraw()
         focus->setFocus();
 }
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -8,7 +8,7 @@
 
 #include "command_sender/core/shortcut_book.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 
 class ShortCutWindow final : public QDialog {
 public:
@@ -34,4 +34,4 @@ private:
     QPushButton m_search, m_save, m_cancel;
 };
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -6,7 +6,7 @@
 #include "command_sender/app/window_places.h"
 #include "platform/twips.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 namespace {
 
 constexpr int WindowWidth = 4800;
@@ -128,4 +128,4 @@ void StatusWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -12,7 +12,7 @@
 #include "command_sender/core/status_monitor.h"
 #include "platform/qt/message_receiver.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 
 class StatusWindow final : public QDialog {
 public:
@@ -42,4 +42,4 @@ private:
     bool m_closing = false;
 };
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -5,7 +5,7 @@
 #include "command_sender/app/status_window.h"
 #include "command_sender/app/window_places.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 
 TelePhoneWindow::TelePhoneWindow(AppContext& context, std::string number, QWidget* mainWindow, QWidget* parent)
     : QDialog(parent), m_context(context), m_number(std::move(number)), m_mainWindow(mainWindow),
@@ -87,4 +87,4 @@ void TelePhoneWindow::redraw()
     }
 }
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -11,7 +11,7 @@
 #include "command_sender/app/qt_poll_timer.h"
 #include "command_sender/core/dialling.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 
 class TelePhoneWindow final : public QDialog {
 public:
@@ -47,4 +47,4 @@ private:
     bool m_closing = false;
 };
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -7,7 +7,7 @@
 
 #include "platform/twips.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 namespace {
 
 QRect screenArea(const QWidget& window)
@@ -53,4 +53,4 @@ std::string stdText(const QString& text)
     return text.toStdString();
 }
 
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -6,7 +6,7 @@
 class QWidget;
 class QString;
 
-namespace parvane::app {
+namespace command_sender::app {
 
 // Sets the fixed size of a window from twips.
 void setSizeInTwips(QWidget& window, int widthTwips, int heightTwips);
@@ -20,4 +20,4 @@ void moveOffScreen(QWidget& window);
 QString qtText(const std::string& text);
 std::string stdText(const QString& text);
 
-} // namespace parvane::app
+} // namespace command_sender::app

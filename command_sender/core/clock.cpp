@@ -3,7 +3,7 @@
 #include <ctime>
 #include <thread>
 
-namespace parvane {
+namespace command_sender {
 
 void SystemClock::sleep(std::chrono::milliseconds duration)
 {
@@ -20,4 +20,4 @@ float SystemClock::secondsOfDay()
     return static_cast<float>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + fraction);
 }
 
-} // namespace parvane
+} // namespace command_sender

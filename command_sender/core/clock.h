@@ -5,7 +5,7 @@
 // clock and call the poll themselves.
 #include <chrono>
 
-namespace parvane {
+namespace command_sender {
 
 class Clock {
 public:
@@ -35,4 +35,4 @@ public:
 // The poll interval of the status and dialling windows.
 constexpr std::chrono::milliseconds PollInterval{500};
 
-} // namespace parvane
+} // namespace command_sender

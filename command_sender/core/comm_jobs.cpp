@@ -11,14 +11,14 @@
 #include "command_sender/core/text_file.h"
 #include "platform/debug_log.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 constexpr std::string_view ModemSection = "Modem Information";
 
 } // namespace
 
-CommJobs::CommJobs(SysSub& sys, QvLibrary& library, Clock& clock, JobWindows& windows)
+CommJobs::CommJobs(SysSub& sys, QvLibraryInterface& library, Clock& clock, JobWindows& windows)
     : m_sys(sys), m_library(library), m_clock(clock), m_windows(windows)
 {
 }
@@ -35,7 +35,7 @@ bool CommJobs::writeEditorText(std::string_view editorText, std::string_view tit
 void CommJobs::Communication(std::string_view editorText, std::string_view title)
 {
     if (trimBlanks(editorText).empty()) {
-        showMessage(m_sys, msg::NothingToSend, title);
+        showPlainMessage(m_sys, msg::NothingToSend, title);
         return;
     }
     if (!writeEditorText(editorText, title))
@@ -72,29 +72,29 @@ void CommJobs::DialOff(std::string_view title)
         return;
     const std::string temp = m_sys.commandTempFile.string();
     if (m_library.OpenComm(temp.c_str()) != 0) {
-        showMessage(m_sys, msg::LineNotOpened, title);
+        showPlainMessage(m_sys, msg::LineNotOpened, title);
         return;
     }
     auto endCommand = readSetting(m_sys, ModemSection, "EndCommand", "ATH", SmallBuffer);
     if (!endCommand) {
         m_library.CloseComm();
-        showMessage(m_sys, msg::KeyMissing, title);
+        showPlainMessage(m_sys, msg::KeyMissing, title);
         return;
     }
     const std::string hangUp = *endCommand + "\r";
     auto prepared = PrepareForCommClose();
     if (!prepared) {
         m_library.CloseComm();
-        showMessage(m_sys, msg::RuntimeError, title, prepared.error().message);
+        showPlainMessage(m_sys, msg::RuntimeError, title, prepared.error().message);
         return;
     }
     if (*prepared != 0) {
-        showMessage(m_sys, *prepared, title);
+        showPlainMessage(m_sys, *prepared, title);
         return;
     }
     m_library.SendModem(hangUp.c_str());
     m_library.CloseComm();
-    showMessage(m_sys, msg::LineHungUp, title);
+    showPlainMessage(m_sys, msg::LineHungUp, title);
 }
 
 platform::Result<std::int16_t> CommJobs::PrepareForCommClose()
@@ -128,4 +128,4 @@ platform::Result<std::int16_t> CommJobs::PrepareForCommClose()
     return std::int16_t{0};
 }
 
-} // namespace parvane
+} // namespace command_sender

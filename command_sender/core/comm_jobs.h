@@ -14,7 +14,7 @@
 #include "command_sender/core/sys_sub.h"
 #include "platform/result.h"
 
-namespace parvane {
+namespace command_sender {
 
 // The windows a job opens, shown modally by the window side.
 class JobWindows {
@@ -28,7 +28,7 @@ public:
 
 class CommJobs {
 public:
-    CommJobs(SysSub& sys, QvLibrary& library, Clock& clock, JobWindows& windows);
+    CommJobs(SysSub& sys, QvLibraryInterface& library, Clock& clock, JobWindows& windows);
 
     // File menu, Communication: sends the editor text unchanged.
     void Communication(std::string_view editorText, std::string_view title);
@@ -48,9 +48,9 @@ private:
     bool writeEditorText(std::string_view editorText, std::string_view title);
 
     SysSub& m_sys;
-    QvLibrary& m_library;
+    QvLibraryInterface& m_library;
     Clock& m_clock;
     JobWindows& m_windows;
 };
 
-} // namespace parvane
+} // namespace command_sender

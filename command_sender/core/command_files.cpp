@@ -10,7 +10,7 @@
 #include "command_sender/core/text_file.h"
 #include "platform/debug_log.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 constexpr std::string_view CommandSection = "CmdFile Data Information";
@@ -22,7 +22,7 @@ bool writeTempFile(const SysSub& sys, std::string_view content, std::string_view
 {
     auto status = writeTextFile(sys, tempPath(sys), content);
     if (!status) {
-        showMessage(sys, msg::RuntimeError, title, status.error().message);
+        showPlainMessage(sys, msg::RuntimeError, title, status.error().message);
         return false;
     }
     return true;
@@ -82,7 +82,7 @@ bool WriteRegisterOffFile(const SysSub& sys, std::string_view title)
         return false;
     auto command = readSetting(sys, CommandSection, "ZR-OFF(PC)", "/FF-00/", MediumBuffer);
     if (!command) {
-        showMessage(sys, msg::KeyMissing, title);
+        showPlainMessage(sys, msg::KeyMissing, title);
         return false;
     }
     std::string content = commandFileHeader(RegisterOffTerminal, header->serial, header->logFilePath);
@@ -124,7 +124,7 @@ BuiltCommandFile BuildCommandFile(SysSub& sys, std::int32_t headerNumber, std::s
 {
     BuiltCommandFile result;
     if (!isCommandArgumentSafe(itemFilePath)) {
-        showMessage(sys, msg::RuntimeError, title,
+        showPlainMessage(sys, msg::RuntimeError, title,
                     "The file name holds a line break, a tab or \";\", which a command line cannot carry.");
         return result;
     }
@@ -133,11 +133,11 @@ BuiltCommandFile BuildCommandFile(SysSub& sys, std::int32_t headerNumber, std::s
         sys.HeldEditorText.clear();
         auto document = readTextFile(sys, sys.DocumentPath);
         if (!document) {
-            showMessage(sys, msg::CannotReadFile, title);
+            showPlainMessage(sys, msg::CannotReadFile, title);
             return result;
         }
         if (document->cut)
-            showMessage(sys, msg::FileTooLong, title);
+            showPlainMessage(sys, msg::FileTooLong, title);
         result.documentCut = document->cut;
         sys.HeldEditorText = std::move(document->text);
         // The cut can fall inside a line: sent, that half line would be a
@@ -167,7 +167,7 @@ BuiltCommandFile BuildCommandFile(SysSub& sys, std::int32_t headerNumber, std::s
 
     auto command = readSetting(sys, CommandSection, commandKey, "", MediumBuffer);
     if (!command) {
-        showMessage(sys, msg::KeyMissing, title);
+        showPlainMessage(sys, msg::KeyMissing, title);
         return result;
     }
     std::string commandLine = *command + upperCase(itemFilePath) + std::string(LineEnd);
@@ -178,4 +178,4 @@ BuiltCommandFile BuildCommandFile(SysSub& sys, std::int32_t headerNumber, std::s
     return result;
 }
 
-} // namespace parvane
+} // namespace command_sender

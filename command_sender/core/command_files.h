@@ -11,7 +11,7 @@
 
 #include "command_sender/core/sys_sub.h"
 
-namespace parvane {
+namespace command_sender {
 
 // Terminal numbers of the two ready-made jobs: 0 switches the register off
 // (and keeps the status window off the screen), 1 is the hang-up header.
@@ -48,4 +48,4 @@ struct BuiltCommandFile {
 BuiltCommandFile BuildCommandFile(SysSub& sys, std::int32_t headerNumber, std::string_view commandKey,
                                   std::string_view itemFilePath, std::string_view title);
 
-} // namespace parvane
+} // namespace command_sender

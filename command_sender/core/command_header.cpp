@@ -8,7 +8,7 @@
 #include "command_sender/core/settings.h"
 #include "command_sender/core/show_message.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 constexpr std::string_view SerialSection = "Serial Port Information";
@@ -67,7 +67,7 @@ bool WriteLogFilePath(const SysSub& sys, std::string_view path, std::string_view
 std::optional<HeaderSettings> readHeaderSettings(const SysSub& sys, std::string_view title)
 {
     auto keyFailure = [&]() -> std::optional<HeaderSettings> {
-        showMessage(sys, msg::KeyMissing, title);
+        showPlainMessage(sys, msg::KeyMissing, title);
         return std::nullopt;
     };
     HeaderSettings header;
@@ -82,7 +82,7 @@ std::optional<HeaderSettings> readHeaderSettings(const SysSub& sys, std::string_
     }
     auto serial = ReadSerialSettings(sys, header.serial, title);
     if (!serial) {
-        showMessage(sys, msg::RuntimeError, title, serial.error().message);
+        showPlainMessage(sys, msg::RuntimeError, title, serial.error().message);
         return std::nullopt;
     }
     if (!*serial)
@@ -90,4 +90,4 @@ std::optional<HeaderSettings> readHeaderSettings(const SysSub& sys, std::string_
     return header;
 }
 
-} // namespace parvane
+} // namespace command_sender

@@ -10,7 +10,7 @@
 #include "command_sender/core/sys_sub.h"
 #include "platform/result.h"
 
-namespace parvane {
+namespace command_sender {
 
 // The option indexes the serial settings window stores: ComPortIdx 0 or 1
 // (COM1, COM2), DataRateIdx 0 to 4 (38400 to 1200 bit/s), DuplexTypeIdx 0
@@ -52,4 +52,4 @@ struct HeaderSettings {
 // run-time error shows message 0 instead); nothing is returned.
 std::optional<HeaderSettings> readHeaderSettings(const SysSub& sys, std::string_view title);
 
-} // namespace parvane
+} // namespace command_sender

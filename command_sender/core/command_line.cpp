@@ -6,7 +6,7 @@
 #include "command_sender/core/message_numbers.h"
 #include "command_sender/core/numbers.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 // Removes the first argument equal to upper, else the first equal to lower.
@@ -72,4 +72,4 @@ int batchExitStatus(const SysSub& sys, std::string& why)
     return BatchFailed;
 }
 
-} // namespace parvane
+} // namespace command_sender

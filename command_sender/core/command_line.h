@@ -8,7 +8,7 @@
 
 #include "command_sender/core/sys_sub.h"
 
-namespace parvane {
+namespace command_sender {
 
 struct CommandLine {
     std::string path;                // what remains, joined by blanks and trimmed
@@ -33,4 +33,4 @@ constexpr int ErrorFileNotWritten = 2;  // "error.txt" does not hold the last nu
 // gets a line for standard error when the status is not BatchSucceeded.
 int batchExitStatus(const SysSub& sys, std::string& why);
 
-} // namespace parvane
+} // namespace command_sender

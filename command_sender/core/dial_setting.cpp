@@ -5,7 +5,7 @@
 #include "command_sender/core/settings.h"
 #include "command_sender/core/show_message.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 constexpr std::string_view DialSettingSection = "Dial Setting Information";
@@ -31,7 +31,7 @@ bool DialSettingForm::LoadDialSettingTexts()
         return false;
     auto saved = toInteger16(table.values[6]);
     if (!saved) {
-        showMessage(m_sys, msg::RuntimeError, m_state.caption, saved.error().message);
+        showPlainMessage(m_sys, msg::RuntimeError, m_state.caption, saved.error().message);
         return false;
     }
     m_savedDialIdx = *saved;
@@ -49,4 +49,4 @@ void DialSettingForm::ok(int chosenOption)
     m_state.closeRequested = true;
 }
 
-} // namespace parvane
+} // namespace command_sender

@@ -6,7 +6,7 @@
 
 #include "command_sender/core/sys_sub.h"
 
-namespace parvane {
+namespace command_sender {
 
 struct DialSettingState {
     std::string caption;
@@ -38,4 +38,4 @@ private:
     std::int16_t m_savedDialIdx = 0;
 };
 
-} // namespace parvane
+} // namespace command_sender

@@ -8,7 +8,7 @@
 #include "command_sender/core/shortcut_book.h"
 #include "command_sender/core/show_message.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 constexpr std::string_view DialSection = "Dial Information";
@@ -93,7 +93,7 @@ bool isDialString(std::string_view number)
     return true;
 }
 
-TelePhone::TelePhone(SysSub& sys, QvLibrary& library, Clock& clock, PollTimer& timer,
+TelePhone::TelePhone(SysSub& sys, QvLibraryInterface& library, Clock& clock, PollTimer& timer,
                      std::function<void()> showStatusWindow)
     : m_sys(sys), m_library(library), m_clock(clock), m_timer(timer), m_showStatusWindow(std::move(showStatusWindow))
 {
@@ -122,7 +122,7 @@ bool TelePhone::LoadDialingSettings()
         return false;
     auto timeOut = toInteger32(table.values[3]);
     if (!timeOut) {
-        showMessage(m_sys, msg::RuntimeError, m_state.caption, timeOut.error().message);
+        showPlainMessage(m_sys, msg::RuntimeError, m_state.caption, timeOut.error().message);
         return false;
     }
     m_timeOutMs = *timeOut;
@@ -133,7 +133,7 @@ bool TelePhone::LoadDialingSettings()
         return false;
     auto dialType = toInteger16(*dialSetting);
     if (!dialType) {
-        showMessage(m_sys, msg::RuntimeError, m_state.caption, dialType.error().message);
+        showPlainMessage(m_sys, msg::RuntimeError, m_state.caption, dialType.error().message);
         return false;
     }
     m_dialType = std::to_string(*dialType);
@@ -232,7 +232,7 @@ void TelePhone::finish(int message)
 {
     m_timer.stop();
     m_dialling = false;
-    showMessage(m_sys, message, m_state.caption);
+    showPlainMessage(m_sys, message, m_state.caption);
     m_state.closeRequested = true;
 }
 
@@ -249,4 +249,4 @@ void TelePhone::closedByUser()
     cancel();
 }
 
-} // namespace parvane
+} // namespace command_sender

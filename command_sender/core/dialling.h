@@ -14,7 +14,7 @@
 #include "command_sender/core/qv_library.h"
 #include "command_sender/core/sys_sub.h"
 
-namespace parvane {
+namespace command_sender {
 
 struct DialerTexts {
     std::string caption;
@@ -62,7 +62,7 @@ struct TelePhoneState {
 class TelePhone {
 public:
     // showStatusWindow shows the status window modally over the open line.
-    TelePhone(SysSub& sys, QvLibrary& library, Clock& clock, PollTimer& timer,
+    TelePhone(SysSub& sys, QvLibraryInterface& library, Clock& clock, PollTimer& timer,
               std::function<void()> showStatusWindow);
 
     // Loading: LoadDialingSettings.
@@ -88,7 +88,7 @@ private:
     void finish(int message);
 
     SysSub& m_sys;
-    QvLibrary& m_library;
+    QvLibraryInterface& m_library;
     Clock& m_clock;
     PollTimer& m_timer;
     std::function<void()> m_showStatusWindow;
@@ -106,4 +106,4 @@ private:
     bool m_dialling = false; // the line is open and the timer polls
 };
 
-} // namespace parvane
+} // namespace command_sender

@@ -7,7 +7,7 @@
 #include "command_sender/core/text_file.h"
 #include "platform/message_box.h"
 
-namespace parvane {
+namespace command_sender {
 
 EditorDocument::EditorDocument(SysSub& sys, MainWindowState& window, EditorView& editor, FileDialogs& dialogs)
     : m_sys(sys), m_window(window), m_editor(editor), m_dialogs(dialogs)
@@ -42,7 +42,7 @@ bool EditorDocument::LoadFileToEditor(std::string_view path)
 {
     auto text = loadDocumentText(m_sys, path, m_window.caption);
     if (!text) {
-        showMessage(m_sys, msg::RuntimeError, m_window.caption, text.error().message);
+        showPlainMessage(m_sys, msg::RuntimeError, m_window.caption, text.error().message);
         return false;
     }
     m_editor.setText(std::move(*text));
@@ -142,11 +142,11 @@ void EditorDocument::openAndCommunicate(JobWindows& windows)
     setCaption();
     m_window.Dirty = false;
     if (trimBlanks(m_editor.text()).empty()) {
-        showMessage(m_sys, msg::NothingToSend, m_window.caption);
+        showPlainMessage(m_sys, msg::NothingToSend, m_window.caption);
         return;
     }
     m_sys.CommMode = 0;
     windows.showStatusWindow();
 }
 
-} // namespace parvane
+} // namespace command_sender

@@ -12,7 +12,7 @@
 #include "command_sender/core/main_window_state.h"
 #include "command_sender/core/sys_sub.h"
 
-namespace parvane {
+namespace command_sender {
 
 // The editor widget.
 class EditorView {
@@ -66,4 +66,4 @@ private:
     FileDialogs& m_dialogs;
 };
 
-} // namespace parvane
+} // namespace command_sender

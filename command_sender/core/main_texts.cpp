@@ -6,7 +6,7 @@
 #include "command_sender/core/show_message.h"
 #include "platform/dos_path.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 constexpr std::string_view EtcSection = "Parvane Etc";
@@ -41,7 +41,7 @@ std::string documentCaption(const SysSub& sys, const MainWindowState& window)
 bool LoadMainTexts(SysSub& sys, MainWindowState& window)
 {
     auto runtimeFailure = [&](const platform::Error& error) {
-        showMessage(sys, msg::RuntimeError, window.caption, error.message);
+        showPlainMessage(sys, msg::RuntimeError, window.caption, error.message);
         return false;
     };
     auto require = [&](std::string_view section, std::string_view key, std::string_view defaultValue) {
@@ -103,4 +103,4 @@ bool LoadMainTexts(SysSub& sys, MainWindowState& window)
     return true;
 }
 
-} // namespace parvane
+} // namespace command_sender

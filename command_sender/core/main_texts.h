@@ -5,7 +5,7 @@
 #include "command_sender/core/main_window_state.h"
 #include "command_sender/core/sys_sub.h"
 
-namespace parvane {
+namespace command_sender {
 
 // LoadMainTexts: false after message 101 (a missing key) or 0 (a count or
 // flag that is no number). Sets ExeTitle and the filters in sys.
@@ -22,4 +22,4 @@ FlaggedText splitFlaggedText(std::string_view value);
 // after its last separator), or UntitledText without a document.
 std::string documentCaption(const SysSub& sys, const MainWindowState& window);
 
-} // namespace parvane
+} // namespace command_sender

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace parvane {
+namespace command_sender {
 
 struct MenuTexts {
     std::string title;
@@ -24,4 +24,4 @@ struct MainWindowState {
     bool dialMenuEnabled = true;
 };
 
-} // namespace parvane
+} // namespace command_sender

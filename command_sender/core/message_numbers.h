@@ -2,7 +2,7 @@
 // The numbers of the messages the command sender and its wizard show. Their
 // texts and box styles live in "msgdat/message.dat"; only the situations are
 // fixed here. Numbers 1 to 100 are also the transfer worker's result codes.
-namespace parvane::msg {
+namespace command_sender::msg {
 
 constexpr int RuntimeError = 0;       // the error description is the whole text
 constexpr int MalformedCommandFile = 1; // worker result; also a blank terminal number
@@ -36,4 +36,4 @@ constexpr int ProgramMessages[] = {RuntimeError, CannotReadFile, KeyMissing, Ent
                                    LibraryFailed, TablesBusy, AlreadyRunning, NothingToSend, LineNotOpened,
                                    TransferStopped, NoConnection, TransferDone, LineHungUp, ModemFailed};
 
-} // namespace parvane::msg
+} // namespace command_sender::msg

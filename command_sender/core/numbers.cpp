@@ -4,10 +4,10 @@
 #include <limits>
 #include <optional>
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of a decimal number with an optional sign and fraction, rounded
 // half to even; nothing when the text is no such number.
@@ -20,14 +20,14 @@ std::optional<long double> decimalValue(std::string_view text)
         negative = text[at++] == '-';
     long double value = 0;
     bool anyDigit = false;
-    while (at < text.size() && isDigit(text[at])) {
+    while (at < text.size() && isAsciiDigit(text[at])) {
         value = value * 10 + (text[at++] - '0');
         anyDigit = true;
     }
     if (at < text.size() && text[at] == '.') {
         ++at;
         long double scale = 0.1L;
-        while (at < text.size() && isDigit(text[at])) {
+        while (at < text.size() && isAsciiDigit(text[at])) {
             value += scale * (text[at++] - '0');
             scale /= 10;
             anyDigit = true;
@@ -103,4 +103,4 @@ FilteredKey FilterKey(int keyAscii, bool anyKey)
     return {keyAscii, false};
 }
 
-} // namespace parvane
+} // namespace command_sender

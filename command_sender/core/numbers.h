@@ -10,7 +10,7 @@
 
 #include "platform/result.h"
 
-namespace parvane {
+namespace command_sender {
 
 // The run-time errors of a conversion; code is the forms runtime's number.
 constexpr int TypeMismatch = 13;
@@ -41,4 +41,4 @@ struct FilteredKey {
 };
 FilteredKey FilterKey(int keyAscii, bool anyKey);
 
-} // namespace parvane
+} // namespace command_sender

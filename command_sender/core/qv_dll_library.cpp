@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 template <typename Function>
@@ -55,4 +55,4 @@ QvDll::~QvDll()
         ::dlclose(m_handle);
 }
 
-} // namespace parvane
+} // namespace command_sender

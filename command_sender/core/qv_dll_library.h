@@ -18,12 +18,12 @@
 #include "command_sender/core/qv_library.h"
 #include "platform/result.h"
 
-namespace parvane {
+namespace command_sender {
 
 // The library's file in a program folder.
 std::filesystem::path qvDllPath(const std::filesystem::path& programFolder);
 
-class QvDll final : public QvLibrary {
+class QvDll final : public QvLibraryInterface {
 public:
     // Loads the library and binds all thirteen functions; a missing file or
     // function is an error naming it, and nothing stays loaded.
@@ -71,4 +71,4 @@ private:
     std::int32_t (*m_closeComm)() = nullptr;
 };
 
-} // namespace parvane
+} // namespace command_sender

@@ -6,11 +6,11 @@
 // the real shared library.
 #include <cstdint>
 
-namespace parvane {
+namespace command_sender {
 
-class QvLibrary {
+class QvLibraryInterface {
 public:
-    virtual ~QvLibrary() = default;
+    virtual ~QvLibraryInterface() = default;
 
     // 0: the library and the worker are ready.
     virtual std::int32_t InitQV(std::int16_t debugFlag) = 0;
@@ -41,4 +41,4 @@ public:
     virtual std::int32_t CloseComm() = 0;
 };
 
-} // namespace parvane
+} // namespace command_sender

@@ -6,7 +6,7 @@
 #include "command_sender/core/settings.h"
 #include "command_sender/core/show_message.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 constexpr std::string_view TextSection = "Initial Screen Information";
@@ -76,7 +76,7 @@ bool SerialSettingsForm::LoadInitialTexts()
         if (index && *index < 0)
             index = runtimeError("Invalid procedure call or argument", 5);
         if (!index) {
-            showMessage(m_sys, msg::RuntimeError, s.caption, index.error().message);
+            showPlainMessage(m_sys, msg::RuntimeError, s.caption, index.error().message);
             return false;
         }
         choose(group.group, *index < group.options ? *index : 0);
@@ -116,4 +116,4 @@ void SerialSettingsForm::ok()
     m_state.closeRequested = true;
 }
 
-} // namespace parvane
+} // namespace command_sender

@@ -12,7 +12,7 @@
 
 #include "command_sender/core/sys_sub.h"
 
-namespace parvane {
+namespace command_sender {
 
 enum class SerialGroup { Duplex, ComPort, DataRate, PluText };
 
@@ -57,4 +57,4 @@ private:
     std::array<std::optional<std::int16_t>, 4> m_indexes; // by SerialGroup
 };
 
-} // namespace parvane
+} // namespace command_sender

@@ -5,7 +5,7 @@
 #include "command_sender/core/show_message.h"
 #include "platform/profile.h"
 
-namespace parvane {
+namespace command_sender {
 
 std::optional<std::string> readSetting(const SysSub& sys, std::string_view section, std::string_view key,
                                        std::string_view defaultValue, std::size_t bufferSize)
@@ -27,7 +27,7 @@ std::optional<std::string> requireSetting(const SysSub& sys, std::string_view se
 {
     auto value = readSetting(sys, section, key, defaultValue, bufferSize);
     if (!value)
-        showMessage(sys, msg::KeyMissing, title);
+        showPlainMessage(sys, msg::KeyMissing, title);
     return value;
 }
 
@@ -57,7 +57,7 @@ bool writeSetting(const SysSub& sys, std::string_view section, std::string_view 
 {
     if (platform::writeProfileString(sys.IniFilePath, section, key, value))
         return true;
-    showMessage(sys, msg::KeyNotWritten, title);
+    showPlainMessage(sys, msg::KeyNotWritten, title);
     return false;
 }
 
@@ -89,4 +89,4 @@ std::string numberedKey(std::string_view name, int n)
     return std::string(name) + withLeadingZeros(n, 2);
 }
 
-} // namespace parvane
+} // namespace command_sender

@@ -18,7 +18,7 @@
 
 #include "command_sender/core/sys_sub.h"
 
-namespace parvane {
+namespace command_sender {
 
 constexpr std::size_t SmallBuffer = 128;
 constexpr std::size_t MediumBuffer = 256;
@@ -76,4 +76,4 @@ TextTable readTextTable(const SysSub& sys, std::string_view section, std::span<c
 // "Name" followed by n with leading zeros to two digits ("Msg", 1 -> "Msg01").
 std::string numberedKey(std::string_view name, int n);
 
-} // namespace parvane
+} // namespace command_sender

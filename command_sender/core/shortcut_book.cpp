@@ -5,7 +5,7 @@
 #include "command_sender/core/settings.h"
 #include "command_sender/core/show_message.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 constexpr std::string_view BookSection = "Shortening Dial Information";
@@ -52,7 +52,7 @@ bool ShortCutBook::LoadShortCutTexts()
             return true;
         auto value = toInteger16(table.values[index]);
         if (!value) {
-            showMessage(m_sys, msg::RuntimeError, m_state.caption, value.error().message);
+            showPlainMessage(m_sys, msg::RuntimeError, m_state.caption, value.error().message);
             return false;
         }
         target = *value;
@@ -88,7 +88,7 @@ std::optional<int> ShortCutBook::checkedEntryNumber()
     int n = entryNumber();
     if (n >= 1 && n <= ShortcutEntries)
         return n;
-    showMessage(m_sys, msg::EntryNumberRange, m_state.caption);
+    showPlainMessage(m_sys, msg::EntryNumberRange, m_state.caption);
     entryNumberFocused();
     return std::nullopt;
 }
@@ -134,4 +134,4 @@ void ShortCutBook::entryNumberFocused()
     m_state.entryFieldsEnabled = false;
 }
 
-} // namespace parvane
+} // namespace command_sender

@@ -10,7 +10,7 @@
 
 #include "command_sender/core/sys_sub.h"
 
-namespace parvane {
+namespace command_sender {
 
 constexpr int ShortcutEntries = 10;
 
@@ -76,4 +76,4 @@ private:
     ShortCutState m_state;
 };
 
-} // namespace parvane
+} // namespace command_sender

@@ -10,7 +10,7 @@
 #include "platform/little_endian.h"
 #include "platform/message_box.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 // Where the fixed boxes break their lines.
@@ -136,4 +136,4 @@ int ShowMessage(const SysSub& sys, int Number, int Style1, int Style2, std::stri
     return platform::messageBox(text, Title, boxStyleOf(Style1 + record->style + Style2));
 }
 
-} // namespace parvane
+} // namespace command_sender

@@ -14,7 +14,7 @@
 
 #include "command_sender/core/sys_sub.h"
 
-namespace parvane {
+namespace command_sender {
 
 // One 128-byte record of the message file: record n holds message n.
 struct MessageRecord {
@@ -53,9 +53,9 @@ int ShowMessage(const SysSub& sys, int Number, int Style1, int Style2, std::stri
 void recordOutcome(const SysSub& sys, int number);
 
 // The usual call: both styles 0.
-inline int showMessage(const SysSub& sys, int number, std::string_view title, std::string_view suffix = {})
+inline int showPlainMessage(const SysSub& sys, int number, std::string_view title, std::string_view suffix = {})
 {
     return ShowMessage(sys, number, 0, 0, title, suffix);
 }
 
-} // namespace parvane
+} // namespace command_sender

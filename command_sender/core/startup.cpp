@@ -12,7 +12,7 @@
 #include "command_sender/core/text_file.h"
 #include "platform/debug_log.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 // The longest wait for the table load; the window runs its events and asks
@@ -22,7 +22,7 @@ constexpr std::chrono::milliseconds TableLoadPoll{25};
 
 } // namespace
 
-MainWindowLife::MainWindowLife(SysSub& sys, MainWindowState& window, QvLibrary& library, MainWindowView& view,
+MainWindowLife::MainWindowLife(SysSub& sys, MainWindowState& window, QvLibraryInterface& library, MainWindowView& view,
                                std::vector<std::string> arguments)
     : m_sys(sys), m_window(window), m_library(library), m_view(view),
       m_arguments(std::move(arguments))
@@ -35,13 +35,13 @@ LoadOutcome MainWindowLife::Form_Load()
     std::error_code error;
     std::filesystem::current_path(m_sys.programFolder, error);
     if (error) {
-        showMessage(m_sys, msg::RuntimeError, m_window.caption, error.message());
+        showPlainMessage(m_sys, msg::RuntimeError, m_window.caption, error.message());
         return LoadOutcome::EndNow;
     }
     if (!LoadMainTexts(m_sys, m_window))
         return LoadOutcome::EndNow;
     if (m_library.InitQV(m_window.DebugFlag) != 0) {
-        showMessage(m_sys, msg::LibraryFailed, m_window.caption);
+        showPlainMessage(m_sys, msg::LibraryFailed, m_window.caption);
         m_view.closeWindow();
         return LoadOutcome::Closed;
     }
@@ -87,7 +87,7 @@ void MainWindowLife::firstActivation()
     m_view.processEvents();
     const std::int32_t result = awaitTableLoad();
     if (result != 0) {
-        showMessage(m_sys, result == -1 ? msg::TablesBusy : result, m_window.caption);
+        showPlainMessage(m_sys, result == -1 ? msg::TablesBusy : result, m_window.caption);
         m_view.closeWindow();
         return;
     }
@@ -101,7 +101,7 @@ void MainWindowLife::firstActivation()
         // "/F" or "/P" alone: an unattended run with nothing to send must
         // end with its outcome, not wait out of sight.
         if (line.quiet) {
-            showMessage(m_sys, msg::CannotReadFile, m_window.caption);
+            showPlainMessage(m_sys, msg::CannotReadFile, m_window.caption);
             m_view.closeWindow();
         }
         return;
@@ -132,7 +132,7 @@ bool MainWindowLife::LoadBatchFile(std::string_view path)
 {
     auto text = loadDocumentText(m_sys, path, m_window.caption);
     if (!text) {
-        showMessage(m_sys, msg::CannotReadFile, m_window.caption);
+        showPlainMessage(m_sys, msg::CannotReadFile, m_window.caption);
         return false;
     }
     m_view.setText(std::move(*text));
@@ -148,4 +148,4 @@ bool MainWindowLife::Form_Unload(EditorDocument& document)
     return true;
 }
 
-} // namespace parvane
+} // namespace command_sender

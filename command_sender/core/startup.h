@@ -14,7 +14,7 @@
 #include "command_sender/core/qv_library.h"
 #include "command_sender/core/sys_sub.h"
 
-namespace parvane {
+namespace command_sender {
 
 // What the life of the main window needs of the window itself.
 class MainWindowView : public EditorView {
@@ -41,7 +41,7 @@ enum class LoadOutcome {
 
 class MainWindowLife {
 public:
-    MainWindowLife(SysSub& sys, MainWindowState& window, QvLibrary& library, MainWindowView& view,
+    MainWindowLife(SysSub& sys, MainWindowState& window, QvLibraryInterface& library, MainWindowView& view,
                    std::vector<std::string> arguments);
 
     LoadOutcome Form_Load();
@@ -60,9 +60,9 @@ private:
 
     SysSub& m_sys;
     MainWindowState& m_window;
-    QvLibrary& m_library;
+    QvLibraryInterface& m_library;
     MainWindowView& m_view;
     std::vector<std::string> m_arguments;
 };
 
-} // namespace parvane
+} // namespace command_sender

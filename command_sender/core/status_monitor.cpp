@@ -8,7 +8,7 @@
 #include "command_sender/core/show_message.h"
 #include "command_sender/core/text_file.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 constexpr std::string_view StatusSection = "Communication Status Information";
@@ -49,7 +49,7 @@ platform::Result<std::string> terminalNumberOf(std::string_view content)
     return std::string(trimBlanks(content.substr(at, end == std::string_view::npos ? end : end - at)));
 }
 
-StatusMonitor::StatusMonitor(SysSub& sys, QvLibrary& library, Clock& clock, PollTimer& timer)
+StatusMonitor::StatusMonitor(SysSub& sys, QvLibraryInterface& library, Clock& clock, PollTimer& timer)
     : m_sys(sys), m_library(library), m_clock(clock), m_timer(timer)
 {
     m_state.caption = std::string(DesignedCaption);
@@ -63,7 +63,7 @@ void StatusMonitor::load()
     // The shared command-file field holds 255 bytes; a longer path would
     // arrive cut and name another file.
     if (!m_unloadOnActivate && trimBlanks(m_sys.CommandFilePath).size() > MaxCommandPathBytes) {
-        showMessage(m_sys, msg::RuntimeError, m_state.caption,
+        showPlainMessage(m_sys, msg::RuntimeError, m_state.caption,
                     "The command file path is longer than 255 bytes: " + m_sys.CommandFilePath);
         m_unloadOnActivate = true;
     }
@@ -89,7 +89,7 @@ bool StatusMonitor::LoadCommStsTexts()
     m_state.terminalLine = *lineText + terminalNumber;
     auto terminal = toInteger32(terminalNumber);
     if (!terminal) {
-        showMessage(m_sys, msg::RuntimeError, m_state.caption, terminal.error().message);
+        showPlainMessage(m_sys, msg::RuntimeError, m_state.caption, terminal.error().message);
         return false;
     }
     m_state.offScreen = *terminal == 0;
@@ -98,7 +98,7 @@ bool StatusMonitor::LoadCommStsTexts()
         return false;
     auto count = toInteger16(*countText);
     if (!count) {
-        showMessage(m_sys, msg::RuntimeError, m_state.caption, count.error().message);
+        showPlainMessage(m_sys, msg::RuntimeError, m_state.caption, count.error().message);
         return false;
     }
     for (int k = 1; k <= std::min<int>(*count, 10); ++k)
@@ -116,12 +116,12 @@ bool StatusMonitor::ReadTerminalNo(std::string& terminalNumber)
 {
     auto content = loadTextWithLimit(m_sys, m_sys.CommandFilePath, m_state.caption);
     if (!content) {
-        showMessage(m_sys, msg::RuntimeError, m_state.caption, content.error().message);
+        showPlainMessage(m_sys, msg::RuntimeError, m_state.caption, content.error().message);
         return false;
     }
     auto number = terminalNumberOf(*content);
     if (!number) {
-        showMessage(m_sys, msg::RuntimeError, m_state.caption, number.error().message);
+        showPlainMessage(m_sys, msg::RuntimeError, m_state.caption, number.error().message);
         return false;
     }
     terminalNumber = *number;
@@ -172,7 +172,7 @@ void StatusMonitor::tick()
     if (m_redraw)
         m_redraw();
     int number = result == 0 ? msg::TransferDone : result <= 100 ? result : msg::LibraryFailed;
-    showMessage(m_sys, number, m_state.caption);
+    showPlainMessage(m_sys, number, m_state.caption);
     m_state.restoreMainWindow = true;
     m_state.closeRequested = true;
 }
@@ -182,7 +182,7 @@ void StatusMonitor::stopRun()
     m_timer.stop();
     m_library.SetCtrlBreak();
     closeDialledLine();
-    showMessage(m_sys, msg::TransferStopped, m_state.caption);
+    showPlainMessage(m_sys, msg::TransferStopped, m_state.caption);
 }
 
 void StatusMonitor::stop()
@@ -206,4 +206,4 @@ void StatusMonitor::closeDialledLine()
     m_clock.sleep(LineCloseWait);
 }
 
-} // namespace parvane
+} // namespace command_sender

@@ -16,7 +16,7 @@
 #include "command_sender/core/sys_sub.h"
 #include "platform/result.h"
 
-namespace parvane {
+namespace command_sender {
 
 // The longest command-file path the shared command-file field carries whole.
 constexpr std::size_t MaxCommandPathBytes = 255;
@@ -43,7 +43,7 @@ struct StatusWindowState {
 
 class StatusMonitor {
 public:
-    StatusMonitor(SysSub& sys, QvLibrary& library, Clock& clock, PollTimer& timer);
+    StatusMonitor(SysSub& sys, QvLibraryInterface& library, Clock& clock, PollTimer& timer);
 
     // As the window loads: reads the texts and the terminal number.
     void load();
@@ -74,7 +74,7 @@ private:
     void closeDialledLine();
 
     SysSub& m_sys;
-    QvLibrary& m_library;
+    QvLibraryInterface& m_library;
     Clock& m_clock;
     PollTimer& m_timer;
     std::function<void()> m_redraw;
@@ -84,4 +84,4 @@ private:
     bool m_monitorStarted = false;
 };
 
-} // namespace parvane
+} // namespace command_sender

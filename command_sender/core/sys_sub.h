@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace parvane {
+namespace command_sender {
 
 struct SysSub {
     // The folder holding the program, "Parvane.ini" and "msgdat"; the current
@@ -67,4 +67,4 @@ inline SysSub makeSysSub(const std::filesystem::path& folder, const std::filesys
     return state;
 }
 
-} // namespace parvane
+} // namespace command_sender

@@ -7,7 +7,7 @@
 #include "platform/dos_path.h"
 #include "platform/regular_file.h"
 
-namespace parvane {
+namespace command_sender {
 
 std::filesystem::path resolvePath(const SysSub& sys, std::string_view path)
 {
@@ -45,7 +45,7 @@ platform::Result<std::string> loadTextWithLimit(const SysSub& sys, std::string_v
     if (!content)
         return content.error();
     if (content->cut)
-        showMessage(sys, msg::FileTooLong, title);
+        showPlainMessage(sys, msg::FileTooLong, title);
     return std::move(content->text);
 }
 
@@ -53,7 +53,7 @@ bool mayWriteBack(const SysSub& sys, bool cut, std::string_view path, std::strin
 {
     if (!cut)
         return true;
-    showMessage(sys, msg::RuntimeError, title,
+    showPlainMessage(sys, msg::RuntimeError, title,
                 "The file " + std::string(path) + " is longer than " + std::to_string(MaxTextBytes) +
                     " bytes and only its start was read: it is not written back, so nothing of it is lost.");
     return false;
@@ -66,7 +66,7 @@ platform::Result<std::string> loadDocumentText(SysSub& sys, std::string_view pat
         return content.error();
     if (content->cut) {
         sys.CutDocumentFile = resolvePath(sys, path);
-        showMessage(sys, msg::FileTooLong, title);
+        showPlainMessage(sys, msg::FileTooLong, title);
     } else if (isCutDocumentFile(sys, path)) {
         // The file is short enough now: what was read is all of it.
         sys.CutDocumentFile.clear();
@@ -108,7 +108,7 @@ bool SaveEditorText(const SysSub& sys, std::string_view text, std::string_view p
     auto status = writeTextFile(sys, path, text);
     if (status)
         return true;
-    showMessage(sys, msg::RuntimeError, title, status.error().message);
+    showPlainMessage(sys, msg::RuntimeError, title, status.error().message);
     return false;
 }
 
@@ -132,4 +132,4 @@ bool FileExists(const SysSub& sys, std::string_view path)
     return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
-} // namespace parvane
+} // namespace command_sender

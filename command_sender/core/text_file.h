@@ -12,7 +12,7 @@
 #include "command_sender/core/sys_sub.h"
 #include "platform/result.h"
 
-namespace parvane {
+namespace command_sender {
 
 constexpr std::size_t MaxTextBytes = 32000;
 
@@ -61,4 +61,4 @@ platform::Status deleteFile(const SysSub& sys, std::string_view path);
 // FileExists: true when path names an existing file other than a folder.
 bool FileExists(const SysSub& sys, std::string_view path);
 
-} // namespace parvane
+} // namespace command_sender

@@ -5,7 +5,7 @@
 #include "command_sender/core/text_file.h"
 #include "platform/dos_path.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 FinishOutcome send(SysSub& sys, const WizardFinishHost& host)
@@ -63,4 +63,4 @@ FinishOutcome finishWizard(SysSub& sys, WizardSession& session, const WizardFini
     return outcome;
 }
 
-} // namespace parvane
+} // namespace command_sender

@@ -8,7 +8,7 @@
 #include "command_sender/core/sys_sub.h"
 #include "command_sender/core/wizard_session.h"
 
-namespace parvane {
+namespace command_sender {
 
 // What finishing asks of the windows.
 struct WizardFinishHost {
@@ -25,4 +25,4 @@ enum class FinishOutcome {
 
 FinishOutcome finishWizard(SysSub& sys, WizardSession& session, const WizardFinishHost& host);
 
-} // namespace parvane
+} // namespace command_sender

@@ -8,7 +8,7 @@
 #include "platform/bmp_layout.h"
 #include "platform/regular_file.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 constexpr std::size_t BitmapHeadersSize = platform::kBmpFileHeaderSize + platform::kBmpInfoHeaderSize;
@@ -47,4 +47,4 @@ platform::Status checkPictureFileWhole(const std::filesystem::path& file)
     return checkPictureWhole(std::span<const std::uint8_t>(bytes, head->size()), static_cast<std::uintmax_t>(status.st_size));
 }
 
-} // namespace parvane
+} // namespace command_sender

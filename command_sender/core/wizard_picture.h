@@ -9,7 +9,7 @@
 
 #include "platform/result.h"
 
-namespace parvane {
+namespace command_sender {
 
 // bytes: the file's first 54 bytes (or all of it when shorter); fileSize: its
 // whole size. An error names what is missing.
@@ -18,4 +18,4 @@ platform::Status checkPictureWhole(std::span<const std::uint8_t> bytes, std::uin
 // The same for a file; a file that cannot be read is an error too.
 platform::Status checkPictureFileWhole(const std::filesystem::path& file);
 
-} // namespace parvane
+} // namespace command_sender

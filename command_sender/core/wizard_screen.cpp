@@ -5,7 +5,7 @@
 #include "command_sender/core/settings.h"
 #include "command_sender/core/show_message.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 // A value quoted in a message: long ones cut, so that the box stays
@@ -235,9 +235,9 @@ void reportWizardError(const SysSub& sys, const WizardError& error, std::string_
     // The person who mends the settings file needs to know where to look.
     const std::string place = settingPlace(error.section, error.key);
     if (error.itemSpecFailed || error.message == msg::RuntimeError)
-        showMessage(sys, msg::RuntimeError, title, error.description + " at " + place);
+        showPlainMessage(sys, msg::RuntimeError, title, error.description + " at " + place);
     if (error.message != msg::RuntimeError)
-        showMessage(sys, msg::KeyMissing, title, " " + place);
+        showPlainMessage(sys, msg::KeyMissing, title, " " + place);
 }
 
 WizardInfoResult readWizardInfo(const SysSub& sys)
@@ -252,4 +252,4 @@ WizardInfoResult readWizardInfo(const SysSub& sys)
     return {WizardInfo{*image, *title}, {}};
 }
 
-} // namespace parvane
+} // namespace command_sender

@@ -10,7 +10,7 @@
 
 #include "command_sender/core/sys_sub.h"
 
-namespace parvane {
+namespace command_sender {
 
 enum class WizardPage : std::int16_t { None = 0, Text = 1, List = 2, Option = 3 };
 
@@ -132,4 +132,4 @@ WizardInfoResult readWizardInfo(const SysSub& sys);
 constexpr std::string_view WizardInfoSection = "Wizard comm Information";
 constexpr std::string_view DefaultWizardTitle = "Command Wizard";
 
-} // namespace parvane
+} // namespace command_sender

@@ -10,7 +10,7 @@
 #include "command_sender/core/show_message.h"
 #include "platform/dos_path.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 constexpr std::string_view FirstFilter = "All|*.*";
@@ -63,7 +63,7 @@ bool WizardSession::showScreen(std::int16_t number, bool forward)
     int position = m_stepIndex >= 0 ? current().ItemPos : -1;
     if (forward) {
         if (m_stepIndex + 1 >= StepCount) {
-            showMessage(m_sys, msg::RuntimeError, m_title,
+            showPlainMessage(m_sys, msg::RuntimeError, m_title,
                         "The screens lead past " + std::to_string(StepCount) + " steps.");
             return false;
         }
@@ -76,14 +76,14 @@ bool WizardSession::showScreen(std::int16_t number, bool forward)
     }
     const int count = static_cast<int>(screen.items.size());
     if (position > count - 1 && !(screen.page == WizardPage::Option && position == -1)) {
-        showMessage(m_sys, msg::KeyMissing, m_title, " " + settingPlace(screenSection(number), "DefaultPos"));
+        showPlainMessage(m_sys, msg::KeyMissing, m_title, " " + settingPlace(screenSection(number), "DefaultPos"));
         return false;
     }
     const bool focusable = screen.page == WizardPage::Text ? position >= 0 && position < screen.visibleCount()
                          : screen.page == WizardPage::List ? position >= -1
                                                            : position >= -1 && position < OptionCount;
     if (!focusable) {
-        showMessage(m_sys, msg::RuntimeError, m_title,
+        showPlainMessage(m_sys, msg::RuntimeError, m_title,
                     screenSection(number) + ": no control for the position " + std::to_string(position) + ".");
         return false;
     }
@@ -221,7 +221,7 @@ bool WizardSession::checkBoxes(int c)
             failed = msg::OutOfRange;
         if (failed != 0) {
             setTrail(c, "");
-            showMessage(m_sys, failed, m_title);
+            showPlainMessage(m_sys, failed, m_title);
             m_focusBox = i;
             return false;
         }
@@ -229,7 +229,7 @@ bool WizardSession::checkBoxes(int c)
             auto number = toInteger32(text);
             if (!number) { // the terminal number must be a number whatever the box allows
                 setTrail(c, "");
-                showMessage(m_sys, msg::RuntimeError, m_title, number.error().message);
+                showPlainMessage(m_sys, msg::RuntimeError, m_title, number.error().message);
                 m_focusBox = i;
                 return false;
             }
@@ -311,7 +311,7 @@ std::string WizardSession::browseItemFile(std::int16_t screen, int position)
 {
     auto value = readSetting(m_sys, screenSection(screen), fileNameKey(position), "", LargeBuffer);
     if (!value) {
-        showMessage(m_sys, msg::KeyMissing, m_title, " " + settingPlace(screenSection(screen), fileNameKey(position)));
+        showPlainMessage(m_sys, msg::KeyMissing, m_title, " " + settingPlace(screenSection(screen), fileNameKey(position)));
         return "";
     }
     WizardFileRequest request;
@@ -356,4 +356,4 @@ std::string WizardSession::commandKey() const
     return commandKeyOf(codes);
 }
 
-} // namespace parvane
+} // namespace command_sender

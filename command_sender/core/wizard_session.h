@@ -13,7 +13,7 @@
 #include "command_sender/core/sys_sub.h"
 #include "command_sender/core/wizard_screen.h"
 
-namespace parvane {
+namespace command_sender {
 
 constexpr int StepCount = 12;
 constexpr int TrailCount = 10;
@@ -125,4 +125,4 @@ private:
     int m_itemFileStep = -1; // the step whose Next chose m_itemFilePath
 };
 
-} // namespace parvane
+} // namespace command_sender

@@ -22,7 +22,7 @@
 #include "platform/dos_path.h"
 #include "platform/qt/file_dialog.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 // Places are kept in twips as the window was designed; 15 twips make a pixel.
@@ -145,7 +145,7 @@ bool CmdWizard::StartWizard()
     const auto whole = picture ? checkPictureFileWhole(*picture) : platform::Status(runtimeError("No such file."));
     const QPixmap pixmap = whole ? QPixmap(qt(picture->string())) : QPixmap();
     if (pixmap.isNull()) {
-        showMessage(m_sys, msg::RuntimeError, windowTitle().toStdString(),
+        showPlainMessage(m_sys, msg::RuntimeError, windowTitle().toStdString(),
                     "The picture " + path.string() + " cannot be loaded." +
                         (whole ? std::string() : " " + whole.error().message));
         show();
@@ -360,4 +360,4 @@ std::string CmdWizard::chooseFile(const WizardFileRequest& request)
     return result.accepted ? result.path : std::string();
 }
 
-} // namespace parvane
+} // namespace command_sender

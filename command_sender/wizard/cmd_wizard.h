@@ -18,7 +18,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
-namespace parvane {
+namespace command_sender {
 
 class CmdWizard : public QWidget {
     Q_OBJECT
@@ -69,4 +69,4 @@ private:
     std::array<QRadioButton*, OptionCount> optWiz3{};
 };
 
-} // namespace parvane
+} // namespace command_sender

@@ -4,7 +4,7 @@
 
 #include "command_sender/wizard/cmd_wizard.h"
 
-namespace parvane {
+namespace command_sender {
 
 QWidget* openCommandWizard(SysSub& sys, QWidget* parent, WizardHost host)
 {
@@ -19,4 +19,4 @@ QWidget* openCommandWizard(SysSub& sys, QWidget* parent, WizardHost host)
     return wizard;
 }
 
-} // namespace parvane
+} // namespace command_sender

@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace parvane {
+namespace command_sender {
 
 // What the wizard asks of the main window.
 struct WizardHost {
@@ -34,4 +34,4 @@ struct WizardHost {
 // window.
 QWidget* openCommandWizard(SysSub& sys, QWidget* parent, WizardHost host);
 
-} // namespace parvane
+} // namespace command_sender

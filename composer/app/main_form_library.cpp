@@ -89,17 +89,17 @@ void QuorvelMainForm::File1_Click()
     auto header = ReadBmpHeader(m_qj, path);
     if (!header) {
         m_qj.LogoOk = 0;
-        showMessage(message::FileCheck);
+        showNotice(message::FileCheck);
         return;
     }
     if (!passesLibraryCheck(*header)) {
         m_qj.LogoOk = 0;
-        showMessage(message::FileCheck);
+        showNotice(message::FileCheck);
     } else {
         auto loaded = loadLibraryPicture(path);
         if (!loaded) {
             m_qj.LogoOk = 0;
-            showMessage(message::FileCheck);
+            showNotice(message::FileCheck);
             return;
         }
         setPreview(loaded->picture);
@@ -141,7 +141,7 @@ void QuorvelMainForm::Image4_Click()
         if (!loaded) {
             // The file has gone since it was selected: say so and keep the
             // pictures as they are.
-            showMessage(message::FileCheck);
+            showNotice(message::FileCheck);
         } else {
             m_image1->setPicture(m_qj.SelItem == item::Logo ? loaded->picture : loaded->companion);
             setPreview(loaded->picture);

@@ -86,7 +86,7 @@ bool QuorvelMainForm::load(int screenWidthPixels)
     }
     const long long screenTwips = static_cast<long long>(screenWidthPixels) * m_qj.TwipsPerPixX;
     if (!screenWideEnough(screenTwips, m_qj.TwipsPerPixX, kNarrowestScreen)) {
-        showMessage(message::ScreenBeyond800);
+        showNotice(message::ScreenBeyond800);
         return false;
     }
     rememberListTexts();

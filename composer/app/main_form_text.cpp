@@ -149,7 +149,7 @@ void QuorvelMainForm::entryBoxChanged(int line)
     // Characters, not UTF-16 units: a cut never splits a surrogate pair.
     const QList<uint> characters = box->text().toUcs4();
     if (characters.size() > kLineLength) {
-        showMessage(message::TooManyCharacters);
+        showNotice(message::TooManyCharacters);
         box->setText(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.data()), kLineLength));
     }
     m_lines[static_cast<std::size_t>(line)]->setCaption(box->text());

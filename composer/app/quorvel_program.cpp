@@ -11,7 +11,7 @@ std::unique_ptr<RunningComposer> startQuorvel(const std::filesystem::path& progr
 {
     auto composer = std::make_unique<RunningComposer>();
     if (!composer->instance.acquired()) {
-        showMessage(message::CanNotGoTwice);
+        showNotice(message::CanNotGoTwice);
         return nullptr;
     }
     composer->form = std::make_unique<QuorvelMainForm>(composer->qj, programFolder, currentFolder);

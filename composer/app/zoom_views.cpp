@@ -100,7 +100,7 @@ void ZoomViews::zoomIn(int fromView)
     if (step.to == k2Point5View) {
         const long long screenTwips = static_cast<long long>(m_screenWidthPixels) * m_qj.TwipsPerPixX;
         if (!screenWideEnough(screenTwips, m_qj.TwipsPerPixX, kNarrowestScreenFor2Point5)) {
-            showMessage(message::ScreenBeyond1024);
+            showNotice(message::ScreenBeyond1024);
             return;
         }
     }

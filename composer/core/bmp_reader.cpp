@@ -69,7 +69,7 @@ bool bmpHoldsAllRows(std::span<const std::uint8_t> bytes)
     return rowsStart + *stride * (height < 0 ? -height : height) <= size;
 }
 
-BmpHeader readBmpHeader(std::span<const std::uint8_t> bytes)
+BmpHeader parseBmpHeader(std::span<const std::uint8_t> bytes)
 {
     std::array<std::uint8_t, kBmpHeadersSize> headers{};
     std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), headers.size()), headers.begin());
@@ -81,9 +81,9 @@ BmpHeader readBmpHeader(std::span<const std::uint8_t> bytes)
     return header;
 }
 
-platform::Result<LoadOutcome> loadBmp(std::span<const std::uint8_t> bytes, PixelBuffers& pixels)
+platform::Result<LoadOutcome> decodeBmp(std::span<const std::uint8_t> bytes, PixelBuffers& pixels)
 {
-    const BmpHeader header = readBmpHeader(bytes);
+    const BmpHeader header = parseBmpHeader(bytes);
     const int bits = header.bitCount;
     if (!isLoadableDepth(bits))
         return LoadOutcome::OtherDepth;
@@ -134,7 +134,7 @@ platform::Result<BmpHeader> ReadBmpHeader(QjState& qj, const std::filesystem::pa
     auto bytes = readFileBytes(file, kBmpHeadersSize);
     if (!bytes)
         return bytes.error();
-    const BmpHeader header = readBmpHeader(*bytes);
+    const BmpHeader header = parseBmpHeader(*bytes);
     qj.BmpWidth = header.width;
     qj.BmpHeight = header.height;
     qj.BmpBitCount = header.bitCount;
@@ -146,11 +146,11 @@ platform::Result<LoadOutcome> LoadBmp(QjState& qj, const std::filesystem::path& 
     auto bytes = readFileBytes(file);
     if (!bytes)
         return bytes.error();
-    const BmpHeader header = readBmpHeader(*bytes);
+    const BmpHeader header = parseBmpHeader(*bytes);
     qj.BmpWidth = header.width;
     qj.BmpHeight = header.height;
     qj.BmpBitCount = header.bitCount;
-    return loadBmp(*bytes, qj.pixels);
+    return decodeBmp(*bytes, qj.pixels);
 }
 
 } // namespace composer

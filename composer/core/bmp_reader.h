@@ -35,7 +35,7 @@ struct BmpHeader {
 
 // Width, height and bits per pixel from the first 54 bytes; fields beyond
 // the end of short data read as zero. Nothing is checked.
-BmpHeader readBmpHeader(std::span<const std::uint8_t> bytes);
+BmpHeader parseBmpHeader(std::span<const std::uint8_t> bytes);
 
 // ReadBmpHeader: probes a file and stores the fields in BmpWidth, BmpHeight
 // and BmpBitCount. A file that cannot be read is an error and leaves them.
@@ -53,7 +53,7 @@ enum class LoadOutcome { Loaded, OtherDepth };
 // Loads bytes into the colour buffer and, for 1, 4 and 8 bits, the palette.
 // Another depth changes nothing (OtherDepth). Data too short for the palette
 // and rows the header announces is an error that changes nothing.
-platform::Result<LoadOutcome> loadBmp(std::span<const std::uint8_t> bytes, PixelBuffers& pixels);
+platform::Result<LoadOutcome> decodeBmp(std::span<const std::uint8_t> bytes, PixelBuffers& pixels);
 
 // LoadBmp: the same from a file; a file that cannot be read is an error.
 platform::Result<LoadOutcome> LoadBmp(QjState& qj, const std::filesystem::path& file);

@@ -15,7 +15,7 @@ namespace composer {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The first item of a line of comma-separated input: leading blanks
 // skipped, a quoted text without its quotes, else up to a comma or line end.
@@ -43,10 +43,10 @@ double leadingNumber(std::string_view text)
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
     const std::size_t start = i;
-    while (i < text.size() && isDigit(text[i]))
+    while (i < text.size() && isAsciiDigit(text[i]))
         ++i;
     if (i < text.size() && text[i] == '.')
-        for (++i; i < text.size() && isDigit(text[i]);)
+        for (++i; i < text.size() && isAsciiDigit(text[i]);)
             ++i;
     if (i == start || (i == start + 1 && text[start] == '.'))
         return 0;
@@ -55,8 +55,8 @@ double leadingNumber(std::string_view text)
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-'))
             ++j;
-        if (j < text.size() && isDigit(text[j])) {
-            while (j < text.size() && isDigit(text[j]))
+        if (j < text.size() && isAsciiDigit(text[j])) {
+            while (j < text.size() && isAsciiDigit(text[j]))
                 ++j;
             end = j;
         }
@@ -89,7 +89,7 @@ std::optional<std::uint64_t> logoNumberOf(std::string name)
         return std::nullopt;
     const std::string_view digits =
         std::string_view(name).substr(kLogoPrefix.size(), name.size() - kLogoPrefix.size() - kLogoSuffix.size());
-    if (digits.size() > kLargestLogoDigits || !std::all_of(digits.begin(), digits.end(), isDigit))
+    if (digits.size() > kLargestLogoDigits || !std::all_of(digits.begin(), digits.end(), isAsciiDigit))
         return std::nullopt;
     std::uint64_t number = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), number);

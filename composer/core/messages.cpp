@@ -4,7 +4,7 @@
 
 namespace composer {
 
-void showMessage(std::string_view text)
+void showNotice(std::string_view text)
 {
     platform::messageBox(text, kProgramTitle, platform::mb::Ok);
 }

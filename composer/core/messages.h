@@ -17,6 +17,6 @@ inline constexpr std::string_view CanNotSave = "Can not Save.";
 
 inline constexpr std::string_view kProgramTitle = "Quorvel";
 
-void showMessage(std::string_view text);
+void showNotice(std::string_view text);
 
 } // namespace composer

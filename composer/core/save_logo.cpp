@@ -80,12 +80,12 @@ SaveResult saveDrawnSample(QjState& qj, const DrawnSample& drawn, const std::fil
     qj.BlackRate = drawn.rates.black;
     qj.BandRate = drawn.rates.band;
     if (!(qj.BlackRate <= kBlackRateLimit && qj.BandRate <= kBandRateLimit)) {
-        showMessage(message::BlackRateOver);
-        showMessage(message::CanNotSave);
+        showNotice(message::BlackRateOver);
+        showNotice(message::CanNotSave);
         return SaveResult::TooDark;
     }
     if (!writeLogo(qj, drawn.image, currentFolder)) {
-        showMessage(message::CanNotSave);
+        showNotice(message::CanNotSave);
         return SaveResult::Failed;
     }
     return SaveResult::Saved;

@@ -5,7 +5,7 @@
 #include "platform/bmp_layout.h"
 #include "platform/little_endian.h"
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 constexpr std::size_t FileHeaderSize = platform::kBmpFileHeaderSize;
@@ -21,7 +21,7 @@ struct BmpHeader {
 
 // The checks of the file and info headers, in the order their failures are
 // reported.
-platform::Result<BmpHeader> readBmpHeader(ByteSource& source, std::string_view picturePath,
+platform::Result<BmpHeader> readCheckedBmpHeader(ByteSource& source, std::string_view picturePath,
                                           const LogoSettings& settings)
 {
     auto bytes = source.read(0, FileHeaderSize + InfoHeaderSize);
@@ -79,7 +79,7 @@ platform::Status placeBmpRows(ByteSource& source, const BmpHeader& header, bool 
 platform::Status readBmp(ByteSource& source, std::string_view picturePath, const LogoSettings& settings,
                          LogoArea& area)
 {
-    auto header = readBmpHeader(source, picturePath, settings);
+    auto header = readCheckedBmpHeader(source, picturePath, settings);
     if (!header)
         return header.error();
     auto white = paletteEntryZeroIsWhite(source, *header);
@@ -88,4 +88,4 @@ platform::Status readBmp(ByteSource& source, std::string_view picturePath, const
     return placeBmpRows(source, *header, !*white, settings, area);
 }
 
-} // namespace sarvix
+} // namespace logo_image_library

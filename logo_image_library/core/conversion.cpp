@@ -10,7 +10,7 @@
 #include "core/picture_readers.h"
 #include "platform/message_box.h"
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 constexpr std::string_view DefaultOutputPath = "PIC_DATA.DAT";
@@ -92,7 +92,7 @@ std::string dutyMessageText(float duty, float dutyLimit)
     return std::string(text) + "%";
 }
 
-ConvertOutcome pictConvert(const ConvertRequest& request)
+ConvertOutcome convertPicture(const ConvertRequest& request)
 {
     const bool quiet = !(request.dutyLimit >= 0.0f); // below 0 or not a number
     const int base = quiet ? code::QuietBase : 0;
@@ -133,4 +133,4 @@ DutyOutcome perPrintDuty(std::string_view rowFilePath, std::string_view machineI
     return DutyOutcome{printDuty(counts, settings), findPeakLine(counts, settings)};
 }
 
-} // namespace sarvix
+} // namespace logo_image_library

@@ -13,7 +13,7 @@
 
 #include "core/print_duty.h"
 
-namespace sarvix {
+namespace logo_image_library {
 
 enum class PictureKind { Pcx = 1, Bmp = 2, None = 13 };
 
@@ -36,7 +36,7 @@ struct ConvertOutcome {
     PeakLine peak; // this picture's scan once it was read, even when the write failed
 };
 
-ConvertOutcome pictConvert(const ConvertRequest& request);
+ConvertOutcome convertPicture(const ConvertRequest& request);
 
 struct DutyOutcome {
     float duty = -1.0f; // -1.0 when the rows cannot be read or the settings are refused
@@ -48,4 +48,4 @@ DutyOutcome perPrintDuty(std::string_view rowFilePath, std::string_view machineI
 // The success message's text for a duty and the duty limit.
 std::string dutyMessageText(float duty, float dutyLimit);
 
-} // namespace sarvix
+} // namespace logo_image_library

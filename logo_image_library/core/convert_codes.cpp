@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace sarvix {
+namespace logo_image_library {
 
 std::string notKindText(std::string_view path, std::string_view kind)
 {
@@ -19,4 +19,4 @@ std::string illegalSizeText(long width, long height)
     return text + line;
 }
 
-} // namespace sarvix
+} // namespace logo_image_library

@@ -8,7 +8,7 @@
 
 #include "platform/result.h"
 
-namespace sarvix {
+namespace logo_image_library {
 
 namespace code {
 constexpr int PcxOpen = 1;
@@ -50,4 +50,4 @@ std::string notKindText(std::string_view path, std::string_view kind);
 // The size refusal of both readers: the picture's width and height as given.
 std::string illegalSizeText(long width, long height);
 
-} // namespace sarvix
+} // namespace logo_image_library

@@ -10,7 +10,7 @@
 #include "platform/dos_path.h"
 #include "platform/interrupt_retry.h"
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 constexpr std::size_t CursorChunk = 64 * 1024;
@@ -88,4 +88,4 @@ std::filesystem::path findInputFile(const std::filesystem::path& path)
     return platform::dos_path::findExisting(path).value_or(path);
 }
 
-} // namespace sarvix
+} // namespace logo_image_library

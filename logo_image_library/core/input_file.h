@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace sarvix {
+namespace logo_image_library {
 
 class ByteSource {
 public:
@@ -75,4 +75,4 @@ private:
 // file system that ignores case), else the path unchanged.
 std::filesystem::path findInputFile(const std::filesystem::path& path);
 
-} // namespace sarvix
+} // namespace logo_image_library

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sarvix {
+namespace logo_image_library {
 
 std::size_t placeableRows(const LogoSettings& settings)
 {
@@ -40,4 +40,4 @@ void placePictureByte(LogoArea& area, const LogoSettings& settings, std::size_t 
         row[outputByte + 1] |= static_cast<std::uint8_t>(value << (8 - shift));
 }
 
-} // namespace sarvix
+} // namespace logo_image_library

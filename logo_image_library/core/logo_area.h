@@ -10,7 +10,7 @@
 
 #include "core/logo_settings.h"
 
-namespace sarvix {
+namespace logo_image_library {
 
 class LogoArea {
 public:
@@ -40,4 +40,4 @@ void placePictureByte(LogoArea& area, const LogoSettings& settings, std::size_t 
 std::size_t placeableRows(const LogoSettings& settings);
 std::size_t placeableBytesPerRow(const LogoSettings& settings);
 
-} // namespace sarvix
+} // namespace logo_image_library

@@ -7,7 +7,7 @@
 #include "platform/atomic_file.h"
 #include "platform/dos_path.h"
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 bool equalIgnoringCase(std::string_view a, std::string_view b)
@@ -69,4 +69,4 @@ void writeHexDump(std::string_view outputPath, const LogoArea& area, const LogoS
     (void)platform::writeFileAtomically(*dumpPath, hexDumpText(area, settings));
 }
 
-} // namespace sarvix
+} // namespace logo_image_library

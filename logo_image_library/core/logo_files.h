@@ -9,7 +9,7 @@
 #include "core/logo_image.h"
 #include "platform/result.h"
 
-namespace sarvix {
+namespace logo_image_library {
 
 // Creates (or replaces) the file with the whole image: the bytes go to a
 // temporary file beside it, which is renamed over it once they all reached
@@ -32,4 +32,4 @@ std::string hexDumpText(const LogoArea& area, const LogoSettings& settings);
 // skipped without a word (nothing reads it but a person).
 void writeHexDump(std::string_view outputPath, const LogoArea& area, const LogoSettings& settings);
 
-} // namespace sarvix
+} // namespace logo_image_library

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 using logo_memory_image::EndRecordHead;
@@ -82,4 +82,4 @@ void buildLogoImage(const LogoArea& area, const LogoSettings& settings, LogoImag
         std::copy(std::begin(EndRecordHead), std::end(EndRecordHead), image.begin() + recordOffset(slot));
 }
 
-} // namespace sarvix
+} // namespace logo_image_library

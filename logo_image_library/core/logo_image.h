@@ -15,7 +15,7 @@
 #include "core/logo_settings.h"
 #include "logo_memory_image.h"
 
-namespace sarvix {
+namespace logo_image_library {
 
 constexpr std::size_t LogoImageSize = logo_memory_image::FileSize;
 constexpr std::size_t LogoPageSize = logo_memory_image::PageSize;
@@ -38,4 +38,4 @@ std::size_t imageRecordCount(const LogoSettings& settings);
 // fit; nothing is written outside the image.
 void buildLogoImage(const LogoArea& area, const LogoSettings& settings, LogoImage& image);
 
-} // namespace sarvix
+} // namespace logo_image_library

@@ -10,7 +10,7 @@
 #include "platform/bmp_layout.h"
 #include "platform/profile.h"
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 constexpr std::string_view ImageLogoSection = "IMAGE LOGO";
@@ -159,4 +159,4 @@ platform::Status checkLogoSettings(const LogoSettings& settings)
     return checkDummies(settings);
 }
 
-} // namespace sarvix
+} // namespace logo_image_library

@@ -14,7 +14,7 @@
 #include "core/setting_numbers.h"
 #include "platform/result.h"
 
-namespace sarvix {
+namespace logo_image_library {
 
 // Output rows and bytes per output row of the logo area.
 constexpr std::size_t LogoAreaRows = 300;
@@ -59,4 +59,4 @@ LogoSettings defaultLogoSettings(std::int32_t logoSelector);
 // The error's code is code::MachineInfo and its message names the value.
 platform::Status checkLogoSettings(const LogoSettings& settings);
 
-} // namespace sarvix
+} // namespace logo_image_library

@@ -4,7 +4,7 @@
 #include "core/picture_readers.h"
 #include "platform/little_endian.h"
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 constexpr std::size_t PcxHeaderSize = 128;
@@ -96,4 +96,4 @@ platform::Status readPcx(ByteSource& source, std::string_view picturePath, const
     return decodePcx(source, *layout, settings, area);
 }
 
-} // namespace sarvix
+} // namespace logo_image_library

@@ -12,7 +12,7 @@
 #include "core/logo_area.h"
 #include "platform/result.h"
 
-namespace sarvix {
+namespace logo_image_library {
 
 // A 1-bit BMP ("BM" or "KB") of exactly the data width and height, rows
 // bottom-up. It is inverted unless palette entry 0 is pure white.
@@ -24,4 +24,4 @@ platform::Status readBmp(ByteSource& source, std::string_view picturePath, const
 platform::Status readPcx(ByteSource& source, std::string_view picturePath, const LogoSettings& settings,
                          LogoArea& area);
 
-} // namespace sarvix
+} // namespace logo_image_library

@@ -4,7 +4,7 @@
 #include <bit>
 #include <numeric>
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 std::uint32_t countDots(std::span<const std::uint8_t> bytes)
@@ -86,4 +86,4 @@ PeakLine findPeakLine(std::span<const std::uint32_t> rowCounts, const LogoSettin
     return {};
 }
 
-} // namespace sarvix
+} // namespace logo_image_library

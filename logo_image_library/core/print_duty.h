@@ -14,7 +14,7 @@
 #include "core/logo_area.h"
 #include "core/logo_settings.h"
 
-namespace sarvix {
+namespace logo_image_library {
 
 struct PeakLine {
     std::int32_t line = 0;
@@ -32,4 +32,4 @@ std::vector<std::uint32_t> countRawRows(std::span<const std::uint8_t> rows, cons
 float printDuty(std::span<const std::uint32_t> rowCounts, const LogoSettings& settings);
 PeakLine findPeakLine(std::span<const std::uint32_t> rowCounts, const LogoSettings& settings);
 
-} // namespace sarvix
+} // namespace logo_image_library

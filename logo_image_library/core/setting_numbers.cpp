@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 bool isWhiteSpace(char c)
@@ -101,4 +101,4 @@ InfoBytes parseInfoData(std::string_view text)
     return info;
 }
 
-} // namespace sarvix
+} // namespace logo_image_library

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace sarvix {
+namespace logo_image_library {
 
 // A signed decimal number from the start of text (leading white space, an
 // optional sign, digits up to the first other character; none gives 0),
@@ -35,4 +35,4 @@ struct InfoBytes {
 // its low 8 bits; tokens beyond the 68th are ignored.
 InfoBytes parseInfoData(std::string_view text);
 
-} // namespace sarvix
+} // namespace logo_image_library

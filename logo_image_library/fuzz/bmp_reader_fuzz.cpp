@@ -3,5 +3,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return sarvix::fuzzing::fuzzPictureReader(data, size, sarvix::readBmp);
+    return logo_image_library::fuzzing::fuzzPictureReader(data, size, logo_image_library::readBmp);
 }

@@ -21,7 +21,7 @@
 #include "platform/bmp_layout.h"
 #include "platform/little_endian.h"
 
-namespace sarvix::fuzzing {
+namespace logo_image_library::fuzzing {
 
 constexpr std::size_t SettingsPrefix = 6;
 
@@ -76,4 +76,4 @@ inline int fuzzPictureReader(const std::uint8_t* data, std::size_t size, Picture
     return 0;
 }
 
-} // namespace sarvix::fuzzing
+} // namespace logo_image_library::fuzzing

@@ -30,15 +30,15 @@ struct MemoryFile {
     }
 };
 
-void convertWith(const sarvix::LogoSettings& settings)
+void convertWith(const logo_image_library::LogoSettings& settings)
 {
-    if (!sarvix::checkLogoSettings(settings))
+    if (!logo_image_library::checkLogoSettings(settings))
         return;
-    sarvix::LogoArea area;
-    for (std::size_t y = 0; y < sarvix::placeableRows(settings); ++y)
+    logo_image_library::LogoArea area;
+    for (std::size_t y = 0; y < logo_image_library::placeableRows(settings); ++y)
         for (std::size_t i = 0; i < settings.stride; ++i)
-            sarvix::placePictureByte(area, settings, y, i, static_cast<std::uint8_t>(0xA5 ^ (y * 7 + i)));
-    sarvix::fuzzing::useArea(area, settings);
+            logo_image_library::placePictureByte(area, settings, y, i, static_cast<std::uint8_t>(0xA5 ^ (y * 7 + i)));
+    logo_image_library::fuzzing::useArea(area, settings);
 }
 
 } // namespace
@@ -48,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const MemoryFile file;
     file.write(data, size);
     for (std::int32_t selector : {1, 3})
-        convertWith(sarvix::readLogoSettings(file.path, selector));
+        convertWith(logo_image_library::readLogoSettings(file.path, selector));
     return 0;
 }

@@ -11,7 +11,7 @@
 #include "testing/picture_files.h"
 #include "testing/temp_folder.h"
 
-namespace sarvix::testing {
+namespace logo_image_library::testing {
 
 using ecr_testing::BmpOptions;
 using ecr_testing::makeBmp;
@@ -71,4 +71,4 @@ inline Picture logoPicture(int width = 288, int height = 130)
     return Picture(width, height, [](int x, int y) { return x < 80 || (y >= 60 && y < 73); });
 }
 
-} // namespace sarvix::testing
+} // namespace logo_image_library::testing

@@ -11,7 +11,7 @@
 #include "tests/conversion_fixture.h"
 #include "testing/file_size_limit.h"
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 using testing::BmpOptions;
@@ -28,7 +28,7 @@ protected:
     {
         if (!output)
             output = path("Image.cnv");
-        return pictConvert(ConvertRequest{picture, *output, selector, dutyLimit, machineInfo});
+        return convertPicture(ConvertRequest{picture, *output, selector, dutyLimit, machineInfo});
     }
     std::string machineInfo = path("missing.ini");
 };
@@ -195,7 +195,7 @@ TEST_F(ConversionTest, NoOutputPathWritesPicDataInTheCurrentFolderWithoutDump)
     auto picture = writeBytes("logo.bmp", makeBmp(logoPicture()));
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
-    auto outcome = pictConvert(ConvertRequest{picture, std::nullopt, 1, -1.0f, machineInfo});
+    auto outcome = convertPicture(ConvertRequest{picture, std::nullopt, 1, -1.0f, machineInfo});
     std::filesystem::current_path(previous);
     EXPECT_FLOAT_EQ(outcome.result, LogoDuty);
     EXPECT_EQ(readBytes("PIC_DATA.DAT").size(), 13312u);
@@ -276,4 +276,4 @@ TEST_F(ConversionTest, RawRowFileDutyMatchesTheConversion)
 }
 
 } // namespace
-} // namespace sarvix
+} // namespace logo_image_library

@@ -13,7 +13,7 @@
 #include "sarvix.h"
 #include "tests/conversion_fixture.h"
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 std::filesystem::path libraryPath()
@@ -50,9 +50,9 @@ protected:
     {
         m_library = ::dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(m_library, nullptr) << ::dlerror();
-        pictConvert = reinterpret_cast<PictConvertFunction>(::dlsym(m_library, "PictConvert"));
+        convertPicture = reinterpret_cast<PictConvertFunction>(::dlsym(m_library, "PictConvert"));
         perPrintDuty = reinterpret_cast<PerPrintDutyFunction>(::dlsym(m_library, "Per_Print_Duty"));
-        ASSERT_NE(pictConvert, nullptr);
+        ASSERT_NE(convertPicture, nullptr);
         ASSERT_NE(perPrintDuty, nullptr);
     }
     void TearDown() override
@@ -61,7 +61,7 @@ protected:
             ::dlclose(m_library);
     }
 
-    PictConvertFunction pictConvert = nullptr;
+    PictConvertFunction convertPicture = nullptr;
     PerPrintDutyFunction perPrintDuty = nullptr;
 
 private:
@@ -81,7 +81,7 @@ TEST_F(ExportsTest, ConversionThroughTheEntryPoint)
     auto machineInfo = writeMachineInfo("");
     std::int32_t peakLine = -5;
     float peakPercent = -5.0f;
-    float duty = pictConvert(picture.c_str(), path("Image.cnv").c_str(), 1, -1.0f, machineInfo.c_str(), &peakLine,
+    float duty = convertPicture(picture.c_str(), path("Image.cnv").c_str(), 1, -1.0f, machineInfo.c_str(), &peakLine,
                              &peakPercent);
     EXPECT_FLOAT_EQ(duty, 100.0f * (130 * 80 + 13 * 208) / 22100);
     EXPECT_EQ(peakLine, 61);
@@ -90,7 +90,7 @@ TEST_F(ExportsTest, ConversionThroughTheEntryPoint)
 
     // Null result pointers are skipped; the conversion is the same.
     auto image = readBytes("Image.cnv");
-    EXPECT_FLOAT_EQ(pictConvert(picture.c_str(), path("Image.cnv").c_str(), 1, -1.0f, machineInfo.c_str(), nullptr,
+    EXPECT_FLOAT_EQ(convertPicture(picture.c_str(), path("Image.cnv").c_str(), 1, -1.0f, machineInfo.c_str(), nullptr,
                                 nullptr),
                     duty);
     EXPECT_EQ(readBytes("Image.cnv"), image);
@@ -100,7 +100,7 @@ TEST_F(ExportsTest, FailuresAreShownThroughTheHostsMessageBoxes)
 {
     std::int32_t peakLine = -5;
     float peakPercent = -5.0f;
-    float result = pictConvert(nullptr, nullptr, 1, 30.0f, nullptr, &peakLine, &peakPercent);
+    float result = convertPicture(nullptr, nullptr, 1, 30.0f, nullptr, &peakLine, &peakPercent);
     EXPECT_EQ(result, 13.0f);
     EXPECT_EQ(peakLine, 0);
     EXPECT_EQ(peakPercent, 0.0f);
@@ -132,4 +132,4 @@ TEST_F(ExportsTest, RawRowsThroughTheEntryPoint)
 }
 
 } // namespace
-} // namespace sarvix
+} // namespace logo_image_library

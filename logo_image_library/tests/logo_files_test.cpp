@@ -8,7 +8,7 @@
 #include "testing/file_size_limit.h"
 #include "testing/temp_folder.h"
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 using platform::testing::TempFolder;
@@ -110,4 +110,4 @@ TEST(LogoFiles, DumpIsWrittenBesideTheOutputAndNeverOverIt)
 }
 
 } // namespace
-} // namespace sarvix
+} // namespace logo_image_library

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 // Fills the area's output rows with a counting pattern, so every image byte
@@ -177,4 +177,4 @@ TEST(LogoImage, SettingsBeyondThreePagesNeverWritePastTheImage)
 }
 
 } // namespace
-} // namespace sarvix
+} // namespace logo_image_library

@@ -9,7 +9,7 @@
 #include "testing/temp_folder.h"
 #include "tests/conversion_fixture.h"
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 using platform::testing::TempFolder;
@@ -219,4 +219,4 @@ TEST_F(LogoSettingsTest, CheckRefusesWhatTheBuffersCannotTake)
 }
 
 } // namespace
-} // namespace sarvix
+} // namespace logo_image_library

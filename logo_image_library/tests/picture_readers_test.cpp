@@ -5,7 +5,7 @@
 #include "core/convert_codes.h"
 #include "testing/picture_files.h"
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 using ecr_testing::BmpOptions;
@@ -282,4 +282,4 @@ TEST(PictureReaders, DotsOfTheLastOutputByteBeyondTheTotalWidthCanBeSet)
 }
 
 } // namespace
-} // namespace sarvix
+} // namespace logo_image_library

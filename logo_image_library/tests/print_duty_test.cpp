@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 // Row counts of the default first logo: 130 rows, all with the same count
@@ -103,4 +103,4 @@ TEST(PrintDuty, CountsTakeTheFirstStrideBytesOfEachRow)
 }
 
 } // namespace
-} // namespace sarvix
+} // namespace logo_image_library

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace sarvix {
+namespace logo_image_library {
 namespace {
 
 TEST(SettingNumbers, DecimalReadsLeadingNumberIntoSixteenBits)
@@ -83,4 +83,4 @@ TEST(SettingNumbers, InfoDataTakesAtMostSixtyEightTokens)
 }
 
 } // namespace
-} // namespace sarvix
+} // namespace logo_image_library

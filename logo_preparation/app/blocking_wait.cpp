@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QWidget>
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 bool isUserInput(QEvent::Type type)
@@ -58,4 +58,4 @@ void discardQueuedUserInput()
     qApp->removeEventFilter(&sink);
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

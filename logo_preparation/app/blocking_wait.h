@@ -4,7 +4,7 @@
 // steps frame such a wait so that the user sees the windows as they stand
 // and nothing clicked or typed during the wait runs once it is over.
 
-namespace glimmet {
+namespace logo_preparation {
 
 // Handles the pending paint and layout work (a closed dialog's area, a
 // window just locked) without taking user input, then paints every visible
@@ -16,4 +16,4 @@ void paintBeforeBlockingWait();
 // posted work) is handled.
 void discardQueuedUserInput();
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -8,7 +8,7 @@
 #include "logo_preparation/app/window_placement.h"
 #include "platform/twips.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 using platform::pixelsFromTwips;
@@ -62,7 +62,7 @@ ConfirmDialog::ConfirmDialog(const LogoPreparationState& state, int mode, const 
     }
     resize(pixelsFromTwips(DesignedWidth), pixelsFromTwips(2400));
     setTexts(state, texts);
-    layOut();
+    placeControls();
 }
 
 bool ConfirmDialog::isNotice() const
@@ -88,7 +88,7 @@ void ConfirmDialog::setTexts(const LogoPreparationState& state, const MessageTex
     setWindowTitle(QString::fromStdString(texts.text("Load/Save", key).value_or("")));
 }
 
-void ConfirmDialog::layOut()
+void ConfirmDialog::placeControls()
 {
     QFontMetrics metrics(font());
     int charWidth = metrics.averageCharWidth() * 20;
@@ -154,4 +154,4 @@ bool showConfirmDialog(LogoPreparationState& state, int mode, const MessageTexts
     return state.dialogResult;
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -11,7 +11,7 @@
 class QLabel;
 class QPushButton;
 
-namespace glimmet {
+namespace logo_preparation {
 
 // The "Load/Save" key whose text captions the dialog: the job's operation
 // text for the logo and the machine's number of logos.
@@ -30,7 +30,7 @@ public:
 private:
     bool isNotice() const;
     void setTexts(const LogoPreparationState& state, const MessageTexts& texts);
-    void layOut();
+    void placeControls();
     void click(int index);
 
     int m_mode;
@@ -42,4 +42,4 @@ private:
 // Shows the dialog modally; true when its first button closed it.
 bool showConfirmDialog(LogoPreparationState& state, int mode, const MessageTexts& texts, QWidget* parent);
 
-} // namespace glimmet
+} // namespace logo_preparation

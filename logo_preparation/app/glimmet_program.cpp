@@ -12,7 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/qt/help_window.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 constexpr const char* ProgramTitle = "Glimmet for Kestrin";
@@ -101,4 +101,4 @@ int unattendedExitStatus(const GlimmetProgram& program)
     return 1;
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -10,7 +10,7 @@
 #include "logo_preparation/app/main_window.h"
 #include "platform/qt/single_instance.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 struct StartOptions {
     std::filesystem::path programFolder;
@@ -43,4 +43,4 @@ bool runOrShow(GlimmetProgram& program);
 // only the status and the result key learns of every failure).
 int unattendedExitStatus(const GlimmetProgram& program);
 
-} // namespace glimmet
+} // namespace logo_preparation

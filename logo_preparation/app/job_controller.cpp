@@ -8,7 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/qt/file_dialog.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 constexpr const char* PictureFilter = "BMP,PCX(*.bmp,*.pcx)|*.bmp;*.pcx|BMP(*.bmp)|*.bmp|PCX(*.pcx)|*.pcx|All(*.*)|*.*";
@@ -164,4 +164,4 @@ void JobController::report(const platform::Error& error) const
     platform::messageBox(error.message, m_texts.windowTitle(), platform::mb::Ok | platform::mb::IconStop);
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace glimmet {
+namespace logo_preparation {
 
 struct JobServices {
     LogoConverter& converter;
@@ -44,4 +44,4 @@ private:
     std::function<void(bool)> m_lock;
 };
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -9,14 +9,14 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     platform::installQtPlatform();
-    glimmet::StartOptions options;
+    logo_preparation::StartOptions options;
     options.programFolder = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
-    options.startArguments = glimmet::startArgumentsOf(argc, argv);
-    auto program = glimmet::startGlimmet(std::move(options));
+    options.startArguments = logo_preparation::startArgumentsOf(argc, argv);
+    auto program = logo_preparation::startGlimmet(std::move(options));
     if (!program)
         return 1;
-    if (glimmet::runOrShow(*program))
-        return glimmet::unattendedExitStatus(*program);
+    if (logo_preparation::runOrShow(*program))
+        return logo_preparation::unattendedExitStatus(*program);
     application.setQuitOnLastWindowClosed(true);
     return application.exec();
 }

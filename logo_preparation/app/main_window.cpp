@@ -13,7 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/qt/help_window.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 MainWindow::MainWindow(LogoPreparationState& state, JobServices services, const MessageTexts& texts,
                        QWidget* parent)
@@ -173,4 +173,4 @@ bool confirmExit(const MessageTexts& texts)
                                 platform::mb::OkCancel) == platform::id::Ok;
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

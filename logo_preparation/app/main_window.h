@@ -16,7 +16,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-namespace glimmet {
+namespace logo_preparation {
 
 // The six operation texts, each a "Load/Save" text or its built-in default.
 struct OperationTexts {
@@ -86,4 +86,4 @@ private:
 // The exit question; true when the user chose OK.
 bool confirmExit(const MessageTexts& texts);
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -6,7 +6,7 @@
 #include "logo_preparation/app/main_window.h"
 #include "logo_preparation/core/machine_info.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 OperationTexts OperationTexts::read(const MessageTexts& texts)
 {
@@ -99,4 +99,4 @@ void MainWindow::okClick()
     job.run();
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -10,7 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/twips.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 using platform::pixelsFromTwips;
@@ -49,10 +49,10 @@ PreviewWindow::PreviewWindow(const LogoPreparationState& state, const PreviewOut
     m_dutyLabel->adjustSize();
     m_warningLabel = new QLabel(QString::fromStdString(outcome.warningLine), this);
     m_warningLabel->adjustSize();
-    layOut(state.machine.geometryFor(state.logoNumber));
+    placeControls(state.machine.geometryFor(state.logoNumber));
 }
 
-void PreviewWindow::layOut(const LogoGeometry& geometry)
+void PreviewWindow::placeControls(const LogoGeometry& geometry)
 {
     const int boxWidth = twipsFromPixels(geometry.dataWidth + 4);
     const int boxHeight = twipsFromPixels(geometry.totalHeight + 4);
@@ -114,4 +114,4 @@ bool showPreview(LogoPreparationState& state, int mode, LogoConverter& converter
     return state.dialogResult;
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -12,7 +12,7 @@
 class QLabel;
 class QPushButton;
 
-namespace glimmet {
+namespace logo_preparation {
 
 class PreviewWindow : public QDialog {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
     QLabel* imageBox() const { return m_imageBox; }
 
 private:
-    void layOut(const LogoGeometry& geometry);
+    void placeControls(const LogoGeometry& geometry);
     void click(int index);
 
     std::filesystem::path m_programFolder;
@@ -43,4 +43,4 @@ private:
 bool showPreview(LogoPreparationState& state, int mode, LogoConverter& converter, const MessageTexts& texts,
                  QWidget* parent);
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -6,7 +6,7 @@
 #include "logo_preparation/app/window_placement.h"
 #include "platform/twips.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 using platform::pixelsFromTwips;
@@ -53,4 +53,4 @@ void SplashWindow::showProgressText(const QString& text)
 
 QString SplashWindow::text() const { return m_label->text(); }
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -10,7 +10,7 @@
 class QLabel;
 class QPushButton;
 
-namespace glimmet {
+namespace logo_preparation {
 
 class AboutWindow : public QDialog {
     Q_OBJECT
@@ -36,4 +36,4 @@ private:
     QLabel* m_label = nullptr;
 };
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -6,7 +6,7 @@
 
 #include "platform/twips.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 ModalHook g_modalHook = nullptr; // tests only
@@ -55,4 +55,4 @@ ModalHook setModalHook(ModalHook hook)
     return previous;
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

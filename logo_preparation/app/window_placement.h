@@ -4,7 +4,7 @@
 class QDialog;
 class QWidget;
 
-namespace glimmet {
+namespace logo_preparation {
 
 // Screen size in twips.
 int screenWidthTwips();
@@ -26,4 +26,4 @@ using ModalHook = void (*)(QDialog& dialog);
 // Returns the previous hook; nullptr restores the ordinary modal wait.
 ModalHook setModalHook(ModalHook hook);
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -9,7 +9,7 @@
 
 #include "platform/profile.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 constexpr std::string_view MissingMark = "NULL";
@@ -44,7 +44,7 @@ double readRadixDigits(std::string_view text, int base)
     return value;
 }
 
-bool isDigit(char c)
+bool isAsciiDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -81,11 +81,11 @@ double readDecimal(std::string_view text)
         negative = text[at++] == '-';
     const std::size_t mantissaStart = at;
     std::size_t digits = 0;
-    while (at < text.size() && isDigit(text[at]))
+    while (at < text.size() && isAsciiDigit(text[at]))
         ++at, ++digits;
     if (at < text.size() && text[at] == '.') {
         ++at;
-        while (at < text.size() && isDigit(text[at]))
+        while (at < text.size() && isAsciiDigit(text[at]))
             ++at, ++digits;
     }
     if (digits == 0)
@@ -99,7 +99,7 @@ double readDecimal(std::string_view text)
         if (exponentStart < text.size() && (text[exponentStart] == '+' || text[exponentStart] == '-'))
             negativeExponent = text[exponentStart++] == '-';
         std::size_t exponentEnd = exponentStart;
-        while (exponentEnd < text.size() && isDigit(text[exponentEnd]))
+        while (exponentEnd < text.size() && isAsciiDigit(text[exponentEnd]))
             ++exponentEnd;
         if (exponentEnd > exponentStart) {
             end = exponentEnd;
@@ -178,4 +178,4 @@ platform::Result<std::optional<int>> readIniInt16(const std::filesystem::path& f
     return std::optional<int>(*number);
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

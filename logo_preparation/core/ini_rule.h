@@ -15,7 +15,7 @@
 
 #include "platform/result.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 // Buffer of every text read (150 bytes); the machine-info geometry keys use
 // a larger one.
@@ -42,4 +42,4 @@ platform::Result<std::optional<int>> readIniInt16(const std::filesystem::path& f
                                                   std::string_view key,
                                                   std::size_t bufferSize = TextBufferSize);
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -5,7 +5,7 @@
 
 #include "logo_preparation/core/work_files.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 std::string loaderReason()
@@ -46,7 +46,7 @@ platform::Status SarvixLibrary::bind()
     return platform::success();
 }
 
-platform::Result<ConversionResult> SarvixLibrary::pictConvert(const ConversionRequest& request)
+platform::Result<ConversionResult> SarvixLibrary::convertPicture(const ConversionRequest& request)
 {
     if (auto bound = bind(); !bound)
         return bound.error();
@@ -60,4 +60,4 @@ platform::Result<ConversionResult> SarvixLibrary::pictConvert(const ConversionRe
     return result;
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

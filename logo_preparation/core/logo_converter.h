@@ -12,7 +12,7 @@
 #include "platform/result.h"
 #include "sarvix.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 struct ConversionRequest {
     std::filesystem::path picture;
@@ -31,7 +31,7 @@ struct ConversionResult {
 class LogoConverter {
 public:
     virtual ~LogoConverter() = default;
-    virtual platform::Result<ConversionResult> pictConvert(const ConversionRequest& request) = 0;
+    virtual platform::Result<ConversionResult> convertPicture(const ConversionRequest& request) = 0;
 };
 
 class SarvixLibrary final : public LogoConverter {
@@ -44,7 +44,7 @@ public:
     // "libSarvix.so" in the program folder.
     static std::filesystem::path fileIn(const std::filesystem::path& programFolder);
 
-    platform::Result<ConversionResult> pictConvert(const ConversionRequest& request) override;
+    platform::Result<ConversionResult> convertPicture(const ConversionRequest& request) override;
 
 private:
     platform::Status bind();
@@ -54,4 +54,4 @@ private:
     PictConvertFunction m_pictConvert = nullptr;
 };
 
-} // namespace glimmet
+} // namespace logo_preparation

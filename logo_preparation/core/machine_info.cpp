@@ -6,7 +6,7 @@
 #include "logo_preparation/core/ini_rule.h"
 #include "logo_preparation/core/settings.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 // Logo selectors of the library: 1 reads the plain keys, 3 the second logo's.
@@ -24,10 +24,10 @@ MachineInfo loadMachineInfo(const std::filesystem::path& path)
     MachineInfo info;
     info.path = path;
     for (int logo = 0; logo < 2; ++logo) {
-        const auto settings = sarvix::readLogoSettings(path, SelectorOf[logo]);
+        const auto settings = logo_image_library::readLogoSettings(path, SelectorOf[logo]);
         info.logo[logo] = {signed16(settings.totalWidth), signed16(settings.totalHeight),
                            signed16(settings.dataWidth), signed16(settings.dataHeight)};
-        if (auto checked = sarvix::checkLogoSettings(settings); !checked)
+        if (auto checked = logo_image_library::checkLogoSettings(settings); !checked)
             info.problem[logo] = checked.error().message;
         // One value for both logos.
         info.infoDataPresent = settings.info.count > 0;
@@ -50,4 +50,4 @@ MachineInfo loadMachineInfo(const std::filesystem::path& programFolder, std::str
     return refused;
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -21,7 +21,7 @@
 
 #include "platform/bmp_layout.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 struct LogoGeometry {
     int totalWidth = 0;   // TOTALWIDTH: dots per output row
@@ -70,4 +70,4 @@ MachineInfo loadMachineInfo(const std::filesystem::path& path);
 // logos then carry a problem naming it.
 MachineInfo loadMachineInfo(const std::filesystem::path& programFolder, std::string_view fileName);
 
-} // namespace glimmet
+} // namespace logo_preparation

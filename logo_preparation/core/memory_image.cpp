@@ -7,7 +7,7 @@
 
 #include "platform/atomic_file.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 std::vector<std::uint8_t> extractImageBytes(std::span<const std::uint8_t> image, bool infoRecordFirst,
                                             std::size_t dataByteCount)
@@ -53,4 +53,4 @@ platform::Status writeFileBytes(const std::filesystem::path& file, std::span<con
         file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

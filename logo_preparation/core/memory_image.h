@@ -17,7 +17,7 @@
 #include "logo_memory_image.h"
 #include "platform/result.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 namespace memory_image = ::logo_memory_image;
 
@@ -32,4 +32,4 @@ platform::Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem:
 // Writes bytes as the whole content of file (replacing it).
 platform::Status writeFileBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 
-} // namespace glimmet
+} // namespace logo_preparation

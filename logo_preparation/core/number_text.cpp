@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 // The text with trailing zeros after the decimal point, and a bare point, cut.
@@ -78,4 +78,4 @@ std::string formatPercent(float value, int digits)
     return integerPart + "." + rounded + "%";
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

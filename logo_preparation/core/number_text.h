@@ -2,7 +2,7 @@
 // Numbers as the preview window writes them.
 #include <string>
 
-namespace glimmet {
+namespace logo_preparation {
 
 // A single-precision value as the forms runtime writes it: the shortest text
 // of up to 7 significant digits, "." as decimal point, no leading blank, no
@@ -14,4 +14,4 @@ std::string numberText(float value);
 // 12.3456 -> "12.346%", 12.9996 -> "13.000%", 5 -> "5.000%").
 std::string formatPercent(float value, int digits);
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -7,7 +7,7 @@
 #include "logo_preparation/core/preview_bitmap.h"
 #include "logo_preparation/core/work_files.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 constexpr std::string_view ConvertErrorTitle = "Convert Error";
@@ -110,7 +110,7 @@ PreviewOutcome runPreviewConversion(const PreviewRequest& request, const Machine
     }
     ConversionRequest conversion{request.sourcePicture, imageFile, request.logoNumber == 1 ? 1 : 3, -1.0f,
                                  machine.path};
-    auto converted = converter.pictConvert(conversion);
+    auto converted = converter.convertPicture(conversion);
     if (!converted) {
         platform::messageBox(converted.error().message, ConvertErrorTitle, platform::mb::Ok);
         return outcome;
@@ -146,4 +146,4 @@ platform::Status deletePreviewBitmap(const std::filesystem::path& programFolder)
     return removeIfPresent(programFolder / file_name::PreviewBitmap);
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

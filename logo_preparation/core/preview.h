@@ -21,7 +21,7 @@
 #include "logo_preparation/core/texts.h"
 #include "platform/message_box.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 struct PreviewRequest {
     std::filesystem::path programFolder;
@@ -69,4 +69,4 @@ PreviewOutcome runPreviewConversion(const PreviewRequest& request, const Machine
 // When a button closes the preview: the preview bitmap goes.
 platform::Status deletePreviewBitmap(const std::filesystem::path& programFolder);
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -5,7 +5,7 @@
 #include "platform/bmp_layout.h"
 #include "platform/little_endian.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 using platform::appendLe16;
@@ -80,4 +80,4 @@ std::vector<std::uint8_t> buildPreviewBitmap(std::span<const std::uint8_t> workB
     return out;
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

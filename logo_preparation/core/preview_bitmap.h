@@ -14,7 +14,7 @@
 
 #include "logo_preparation/core/machine_info.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 constexpr std::uint32_t PreviewHeaderSize = 62; // file header, info header, two palette entries
 
@@ -26,4 +26,4 @@ void dropLeftDummyBits(std::span<std::uint8_t> row, int leftDummy);
 std::vector<std::uint8_t> buildPreviewBitmap(std::span<const std::uint8_t> workBytes, const LogoGeometry& geometry,
                                              int leftDummy);
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -6,7 +6,7 @@
 #include "platform/help_page.h"
 #include "platform/profile.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 constexpr std::string_view SettingsSection = "SECTION";
@@ -99,4 +99,4 @@ platform::Status writeResultKey(const std::filesystem::path& programFolder, bool
     return platform::writeProfileString(settingsFile(programFolder), "RESULT", "parvane", result ? "true" : "false");
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

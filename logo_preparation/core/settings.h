@@ -13,7 +13,7 @@
 
 #include "platform/result.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 // Used for a machine whose MachineInfo<n> key is missing.
 constexpr std::string_view FallbackMachineInfoFile = "Brennic.ini";
@@ -61,4 +61,4 @@ std::optional<std::filesystem::path> helpPagePath(const std::filesystem::path& p
 // Writes "true" or "false" to RESULT / parvane of glimmet.ini.
 platform::Status writeResultKey(const std::filesystem::path& programFolder, bool result);
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -2,7 +2,7 @@
 
 #include "logo_preparation/core/work_files.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 StartMode LogoPreparationState::startMode() const
 {
@@ -49,4 +49,4 @@ LogoPreparationState initialState(const std::filesystem::path& programFolder, st
     return state;
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -10,7 +10,7 @@
 #include "logo_preparation/core/machine_info.h"
 #include "platform/result.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 namespace job_kind {
 constexpr int None = 0;
@@ -66,4 +66,4 @@ StartMode startModeOf(std::string_view startArguments);
 // The state at start for this program folder and command line.
 LogoPreparationState initialState(const std::filesystem::path& programFolder, std::string startArguments);
 
-} // namespace glimmet
+} // namespace logo_preparation

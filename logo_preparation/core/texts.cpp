@@ -3,7 +3,7 @@
 #include "logo_preparation/core/ini_rule.h"
 #include "logo_preparation/core/work_files.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 std::optional<std::string_view> dialogSection(int code)
 {
@@ -47,4 +47,4 @@ std::optional<std::string> MessageTexts::buttonCaption(std::string_view key) con
     return text("Command Button", key);
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

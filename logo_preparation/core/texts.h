@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace glimmet {
+namespace logo_preparation {
 
 namespace dialog_code {
 constexpr int WarningMessage = 0;
@@ -47,4 +47,4 @@ private:
     std::filesystem::path m_file;
 };
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace glimmet {
+namespace logo_preparation {
 
 std::string ProgramEnd::describe() const
 {
@@ -112,4 +112,4 @@ platform::Status saveConvertedImage(const LogoPreparationState& state, const std
     return deleteWorkImages(state.programFolder);
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -12,7 +12,7 @@
 #include "logo_preparation/core/state.h"
 #include "platform/result.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 // How a program ended: its exit status, or the signal that ended it.
 struct ProgramEnd {
@@ -66,4 +66,4 @@ std::string transferFailureText(const std::string& why, const std::filesystem::p
 // "Image.cnv" to it (replacing it), then deletes the work images.
 platform::Status saveConvertedImage(const LogoPreparationState& state, const std::filesystem::path& target);
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -5,7 +5,7 @@
 
 #include "platform/atomic_file.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 bool isBitmapName(const std::filesystem::path& file)
@@ -100,4 +100,4 @@ std::optional<std::filesystem::path> findNewestBitmap(const std::filesystem::pat
     return newest;
 }
 
-} // namespace glimmet
+} // namespace logo_preparation

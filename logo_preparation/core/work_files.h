@@ -10,7 +10,7 @@
 
 #include "platform/result.h"
 
-namespace glimmet {
+namespace logo_preparation {
 
 namespace file_name {
 constexpr std::string_view Settings = "glimmet.ini";
@@ -52,4 +52,4 @@ platform::Status copyReplacing(const std::filesystem::path& source, const std::f
 // wins. Nothing when the folder holds none or cannot be read.
 std::optional<std::filesystem::path> findNewestBitmap(const std::filesystem::path& folder);
 
-} // namespace glimmet
+} // namespace logo_preparation

@@ -70,7 +70,7 @@ void QvLibrary::wakeWorker()
 // What the debug flag does is the library's own choice; this library keeps
 // no debug mode (the worker's debug line is fed by posted messages), so the
 // flag is taken and has no effect.
-std::int32_t QvLibrary::initQv(std::int16_t /*debugFlag*/)
+std::int32_t QvLibrary::InitQV(std::int16_t /*debugFlag*/)
 {
     std::lock_guard lock(m_callMutex);
     if (m_worker && m_worker->running())
@@ -138,7 +138,7 @@ bool QvLibrary::waitForWorkerWindow()
     return false;
 }
 
-std::int32_t QvLibrary::endQv()
+std::int32_t QvLibrary::EndQV()
 {
     std::lock_guard lock(m_callMutex);
     shutDown();
@@ -183,7 +183,7 @@ std::int32_t QvLibrary::postRequest(std::uint32_t message, std::int32_t busyStat
     return 0;
 }
 
-std::int32_t QvLibrary::cnvDataLoad()
+std::int32_t QvLibrary::CnvDataLoad()
 {
     std::lock_guard lock(m_callMutex);
     if (!m_objects)
@@ -191,7 +191,7 @@ std::int32_t QvLibrary::cnvDataLoad()
     return postRequest(link::message::LoadTables, Loading);
 }
 
-std::int32_t QvLibrary::getReturnCode()
+std::int32_t QvLibrary::GetReturnCode()
 {
     std::lock_guard lock(m_callMutex);
     if (!m_objects)
@@ -210,7 +210,7 @@ std::int32_t QvLibrary::getReturnCode()
     return -1;
 }
 
-std::int32_t QvLibrary::setHwndShm(std::int32_t window)
+std::int32_t QvLibrary::SetHwndShm(std::int32_t window)
 {
     std::lock_guard lock(m_callMutex);
     if (!m_objects)
@@ -219,7 +219,7 @@ std::int32_t QvLibrary::setHwndShm(std::int32_t window)
     return 0;
 }
 
-std::int32_t QvLibrary::setCmdfnmShm(const char* pathField, std::int16_t mode)
+std::int32_t QvLibrary::SetCmdfnmShm(const char* pathField, std::int16_t mode)
 {
     std::lock_guard lock(m_callMutex);
     if (!m_objects)
@@ -251,7 +251,7 @@ std::int32_t QvLibrary::setCmdfnmShm(const char* pathField, std::int16_t mode)
     return postRequest(link::message::RunCommands, Running);
 }
 
-std::int32_t QvLibrary::setCtrlBreak()
+std::int32_t QvLibrary::SetCtrlBreak()
 {
     std::lock_guard lock(m_callMutex);
     if (!m_objects)
@@ -261,7 +261,7 @@ std::int32_t QvLibrary::setCtrlBreak()
     return 0;
 }
 
-std::int32_t QvLibrary::openComm(const char* commandFilePath)
+std::int32_t QvLibrary::OpenComm(const char* commandFilePath)
 {
     std::lock_guard lock(m_callMutex);
     std::lock_guard lines(m_lineMutex);
@@ -269,21 +269,21 @@ std::int32_t QvLibrary::openComm(const char* commandFilePath)
     return m_dialLine.open(commandFilePath == nullptr ? "" : commandFilePath, std::filesystem::current_path(error));
 }
 
-std::int32_t QvLibrary::sendModem(const char* text)
+std::int32_t QvLibrary::SendModem(const char* text)
 {
     std::lock_guard lock(m_callMutex);
     std::lock_guard lines(m_lineMutex);
     return m_dialLine.send(text == nullptr ? "" : text);
 }
 
-std::int32_t QvLibrary::chkConnect()
+std::int32_t QvLibrary::ChkConnect()
 {
     std::lock_guard lock(m_callMutex);
     std::lock_guard lines(m_lineMutex);
     return m_dialLine.checkConnect();
 }
 
-std::int32_t QvLibrary::setHcomShm()
+std::int32_t QvLibrary::SetHcomShm()
 {
     std::lock_guard lock(m_callMutex);
     if (!m_objects)
@@ -293,7 +293,7 @@ std::int32_t QvLibrary::setHcomShm()
     return 0;
 }
 
-std::int32_t QvLibrary::setMMPidShm(std::int32_t processId)
+std::int32_t QvLibrary::SetMMPidShm(std::int32_t processId)
 {
     std::lock_guard lock(m_callMutex);
     if (!m_objects)
@@ -302,7 +302,7 @@ std::int32_t QvLibrary::setMMPidShm(std::int32_t processId)
     return 0;
 }
 
-std::int32_t QvLibrary::closeComm()
+std::int32_t QvLibrary::CloseComm()
 {
     std::lock_guard lock(m_callMutex);
     std::lock_guard lines(m_lineMutex);

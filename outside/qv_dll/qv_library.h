@@ -60,19 +60,19 @@ public:
     QvLibrary(const QvLibrary&) = delete;
     QvLibrary& operator=(const QvLibrary&) = delete;
 
-    std::int32_t initQv(std::int16_t debugFlag);
-    std::int32_t endQv();
-    std::int32_t cnvDataLoad();
-    std::int32_t getReturnCode();
-    std::int32_t setHwndShm(std::int32_t window);
-    std::int32_t setCmdfnmShm(const char* pathField, std::int16_t mode);
-    std::int32_t setCtrlBreak();
-    std::int32_t openComm(const char* commandFilePath);
-    std::int32_t sendModem(const char* text);
-    std::int32_t chkConnect();
-    std::int32_t setHcomShm();
-    std::int32_t setMMPidShm(std::int32_t processId);
-    std::int32_t closeComm();
+    std::int32_t InitQV(std::int16_t debugFlag);
+    std::int32_t EndQV();
+    std::int32_t CnvDataLoad();
+    std::int32_t GetReturnCode();
+    std::int32_t SetHwndShm(std::int32_t window);
+    std::int32_t SetCmdfnmShm(const char* pathField, std::int16_t mode);
+    std::int32_t SetCtrlBreak();
+    std::int32_t OpenComm(const char* commandFilePath);
+    std::int32_t SendModem(const char* text);
+    std::int32_t ChkConnect();
+    std::int32_t SetHcomShm();
+    std::int32_t SetMMPidShm(std::int32_t processId);
+    std::int32_t CloseComm();
 
 private:
     std::int32_t startWorker();

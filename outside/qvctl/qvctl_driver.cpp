@@ -23,10 +23,10 @@ platform::Error usage()
 // The table load, as the command sender's first activation makes it.
 int loadTables(const QvFunctions& library, const Timing& timing)
 {
-    library.cnvDataLoad();
+    library.CnvDataLoad();
     const auto deadline = std::chrono::steady_clock::now() + timing.tableLimit;
     for (;;) {
-        const std::int32_t result = library.getReturnCode();
+        const std::int32_t result = library.GetReturnCode();
         if (result != Waiting)
             return result;
         if (std::chrono::steady_clock::now() >= deadline)
@@ -38,44 +38,44 @@ int loadTables(const QvFunctions& library, const Timing& timing)
 // Opens the line and dials; 0 once connected.
 int dial(const QvFunctions& library, const std::string& file, const std::string& number, const Timing& timing)
 {
-    if (library.openComm(file.c_str()) != 0)
+    if (library.OpenComm(file.c_str()) != 0)
         return shown::LineNotOpened;
     const std::string command = "ATDT" + number + "\r";
-    if (library.sendModem(command.c_str()) != 0) {
-        library.closeComm();
+    if (library.SendModem(command.c_str()) != 0) {
+        library.CloseComm();
         return shown::ModemFailed;
     }
     const auto deadline = std::chrono::steady_clock::now() + timing.dialLimit;
     for (;;) {
-        const std::int32_t answer = library.chkConnect();
+        const std::int32_t answer = library.ChkConnect();
         if (answer == 0)
             break;
         const bool late = std::chrono::steady_clock::now() >= deadline;
         if (answer != Waiting || late) {
-            library.sendModem("ATH0\r");
-            library.closeComm();
+            library.SendModem("ATH0\r");
+            library.CloseComm();
             return answer != Waiting ? shown::ModemFailed : shown::NoConnection;
         }
         std::this_thread::sleep_for(timing.poll);
     }
-    library.setHcomShm();
-    library.setMmPidShm(static_cast<std::int32_t>(::getpid()));
+    library.SetHcomShm();
+    library.SetMMPidShm(static_cast<std::int32_t>(::getpid()));
     return 0;
 }
 
 int runFile(const QvFunctions& library, const std::string& file, std::int16_t mode, const std::atomic<bool>& stop,
             const Timing& timing)
 {
-    library.setHwndShm(0, 0); // no window of ours receives table-load reports
+    library.SetHwndShm(0, 0); // no window of ours receives table-load reports
     const std::string field = pathField(file);
-    library.setCmdfnmShm(field.c_str(), mode);
+    library.SetCmdfnmShm(field.c_str(), mode);
     bool stopAsked = false;
     for (;;) {
-        const std::int32_t result = library.getReturnCode();
+        const std::int32_t result = library.GetReturnCode();
         if (result != Waiting)
             return result;
         if (stop.load() && !stopAsked) {
-            library.setCtrlBreak();
+            library.SetCtrlBreak();
             stopAsked = true;
         }
         std::this_thread::sleep_for(timing.poll);
@@ -115,7 +115,7 @@ platform::Result<Request> parseArguments(const std::vector<std::string>& argumen
 std::vector<int> drive(const QvFunctions& library, const Request& request, const std::atomic<bool>& stop,
                        const Timing& timing)
 {
-    if (const std::int32_t started = library.initQv(0); started != 0) {
+    if (const std::int32_t started = library.InitQV(0); started != 0) {
         std::fprintf(stderr, "qvctl: the communication library did not start (InitQV %d)\n", started);
         return {shown::LibraryFailed};
     }
@@ -136,9 +136,9 @@ std::vector<int> drive(const QvFunctions& library, const Request& request, const
         for (const std::string& file : request.files)
             results.push_back(stop.load() ? StopResult : runFile(library, file, mode, stop, timing));
         if (mode == 1)
-            library.closeComm();
+            library.CloseComm();
     }
-    library.endQv();
+    library.EndQV();
     return results;
 }
 

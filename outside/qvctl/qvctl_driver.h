@@ -23,19 +23,19 @@ namespace qvctl {
 
 // The library's functions (qv_dll.h), so tests can drive a fake.
 struct QvFunctions {
-    std::function<std::int32_t(std::int16_t)> initQv;
-    std::function<std::int32_t()> endQv;
-    std::function<std::int32_t()> cnvDataLoad;
-    std::function<std::int32_t()> getReturnCode;
-    std::function<std::int32_t(std::int32_t, std::int32_t)> setHwndShm;
-    std::function<std::int32_t(const char*, std::int16_t)> setCmdfnmShm;
-    std::function<std::int32_t()> setCtrlBreak;
-    std::function<std::int32_t(const char*)> openComm;
-    std::function<std::int32_t(const char*)> sendModem;
-    std::function<std::int32_t()> chkConnect;
-    std::function<std::int32_t()> setHcomShm;
-    std::function<std::int32_t(std::int32_t)> setMmPidShm;
-    std::function<std::int32_t()> closeComm;
+    std::function<std::int32_t(std::int16_t)> InitQV;
+    std::function<std::int32_t()> EndQV;
+    std::function<std::int32_t()> CnvDataLoad;
+    std::function<std::int32_t()> GetReturnCode;
+    std::function<std::int32_t(std::int32_t, std::int32_t)> SetHwndShm;
+    std::function<std::int32_t(const char*, std::int16_t)> SetCmdfnmShm;
+    std::function<std::int32_t()> SetCtrlBreak;
+    std::function<std::int32_t(const char*)> OpenComm;
+    std::function<std::int32_t(const char*)> SendModem;
+    std::function<std::int32_t()> ChkConnect;
+    std::function<std::int32_t()> SetHcomShm;
+    std::function<std::int32_t(std::int32_t)> SetMMPidShm;
+    std::function<std::int32_t()> CloseComm;
 };
 
 // The functions of the linked libqv_dll.so.

@@ -22,12 +22,12 @@ public:
 private:
     bool atEnd() const { return m_position >= m_text.size(); }
     char peek() const { return atEnd() ? '\0' : m_text[m_position]; }
-    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    static bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
     long readNumber(long limit)
     {
         long value = 0;
-        while (isDigit(peek()))
+        while (isAsciiDigit(peek()))
             value = std::min(value * 10 + (m_text[m_position++] - '0'), limit);
         return value;
     }
@@ -76,7 +76,7 @@ private:
         case 'B': return parseBits(level);
         case '(': return parseGroup(level, 1);
         default:
-            if (isDigit(c)) {
+            if (isAsciiDigit(c)) {
                 --m_position;
                 return parseCountedGroup(level);
             }
@@ -132,7 +132,7 @@ private:
             ExpressionNode part;
             part.kind = NodeKind::BitsPart;
             part.level = level + 1;
-            while (isDigit(peek())) {
+            while (isAsciiDigit(peek())) {
                 int digit = m_text[m_position++] - '0';
                 // 8 names bit 0 (a leading 0 was written as 8 to survive as a number).
                 if (part.positions.size() < 8)

@@ -12,7 +12,7 @@
 #include "command_sender/core/tests/sender_fixture.h"
 #include "platform/qt/file_dialog.h"
 
-namespace parvane::app::testing {
+namespace command_sender::app::testing {
 
 inline std::string sourceSettingsFile()
 {
@@ -23,7 +23,7 @@ inline std::string sourceSettingsFile()
     return content.str();
 }
 
-class AppFixture : public parvane::testing::SenderFixture {
+class AppFixture : public command_sender::testing::SenderFixture {
 protected:
     AppFixture()
     {
@@ -70,4 +70,4 @@ void whenModal(Action action)
     });
 }
 
-} // namespace parvane::app::testing
+} // namespace command_sender::app::testing

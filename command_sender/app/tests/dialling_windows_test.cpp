@@ -9,7 +9,7 @@
 #include "command_sender/app/tests/app_fixture.h"
 #include "platform/profile.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 namespace {
 
 using testing::AppFixture;
@@ -169,4 +169,4 @@ TEST_F(DiallingWindowsTest, StatusWindowCancelStopsTheRun)
 }
 
 } // namespace
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -12,7 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 namespace {
 
 using testing::AppFixture;
@@ -362,4 +362,4 @@ TEST_F(MainWindowTest, TablesStillLoadingEndTheProgramWithMessage109)
 }
 
 } // namespace
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -8,7 +8,7 @@
 #include "ecr_version.h"
 #include "platform/profile.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 namespace {
 
 using testing::AppFixture;
@@ -123,4 +123,4 @@ TEST_F(SettingsWindowsTest, AboutShowsTheVersionLine)
 }
 
 } // namespace
-} // namespace parvane::app
+} // namespace command_sender::app

@@ -9,7 +9,7 @@
 #include "command_sender/app/status_window.h"
 #include "command_sender/app/tests/app_fixture.h"
 
-namespace parvane::app {
+namespace command_sender::app {
 namespace {
 
 using testing::AppFixture;
@@ -107,4 +107,4 @@ TEST_F(StatusWindowTest, TheMainCaptionNamesTheOpenedFileWhileItIsSent)
 }
 
 } // namespace
-} // namespace parvane::app
+} // namespace command_sender::app

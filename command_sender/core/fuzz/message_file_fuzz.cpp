@@ -13,15 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const auto file = ecr::fuzzing::writeScratchFile("msgdat/message.dat", data, size);
     const auto folder = file.parent_path().parent_path();
-    parvane::SysSub sys = parvane::makeSysSub(folder, folder / "cmd.tmp");
+    command_sender::SysSub sys = command_sender::makeSysSub(folder, folder / "cmd.tmp");
     sys.ShowMessages = true;
 
     platform::MessageBoxRecorder boxes;
-    const int records = static_cast<int>(size / parvane::MessageRecord::Size) + 2;
+    const int records = static_cast<int>(size / command_sender::MessageRecord::Size) + 2;
     for (int number = -1; number <= records; ++number) {
         const int style = number & 0x7;
-        const int answer = parvane::ShowMessage(sys, number, style, 0, "fuzz", "suffix");
-        if (answer == parvane::MessageFileMissing && size > 0)
+        const int answer = command_sender::ShowMessage(sys, number, style, 0, "fuzz", "suffix");
+        if (answer == command_sender::MessageFileMissing && size > 0)
             __builtin_trap(); // a file that exists with content is never missing
     }
     for (const auto& box : boxes.boxes)

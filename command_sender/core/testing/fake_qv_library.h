@@ -9,9 +9,9 @@
 
 #include "command_sender/core/qv_library.h"
 
-namespace parvane::testing {
+namespace command_sender::testing {
 
-class FakeQvLibrary final : public QvLibrary {
+class FakeQvLibrary final : public QvLibraryInterface {
 public:
     explicit FakeQvLibrary(std::vector<std::string>& log) : m_log(log) {}
 
@@ -81,4 +81,4 @@ private:
     std::vector<std::string>& m_log;
 };
 
-} // namespace parvane::testing
+} // namespace command_sender::testing

@@ -8,7 +8,7 @@
 
 #include "command_sender/core/clock.h"
 
-namespace parvane::testing {
+namespace command_sender::testing {
 
 class ManualClock final : public Clock {
 public:
@@ -50,4 +50,4 @@ public:
     std::chrono::milliseconds interval{0};
 };
 
-} // namespace parvane::testing
+} // namespace command_sender::testing

@@ -2,7 +2,7 @@
 
 #include "command_sender/core/tests/sender_fixture.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 const std::string HeaderKeys = "[Serial Port Information]\r\nComPortIdx=0\r\nDataRateIdx=2\r\nDuplexTypeIdx=1\r\n"
@@ -139,4 +139,4 @@ TEST_F(CommJobsTest, AModeChangeFlagOtherThanOneSendsNoModeChange)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

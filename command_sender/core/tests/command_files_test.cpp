@@ -6,7 +6,7 @@
 #include "command_sender/core/tests/sender_fixture.h"
 #include "platform/profile.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 const std::string Serial = "[Serial Port Information]\r\nComPortIdx=1\r\nDataRateIdx=2\r\nDuplexTypeIdx=0\r\n";
@@ -217,4 +217,4 @@ TEST(CommandKey, JoinsTheSequenceCodes)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -19,7 +19,7 @@
 #include "command_sender/core/tests/sender_fixture.h"
 #include "platform/profile.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 class DefaultSettingsTest : public testing::SenderFixture {
@@ -115,4 +115,4 @@ TEST_F(DefaultSettingsTest, EveryWizardPathEndsOnAFinalPageWithACommand)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -4,7 +4,7 @@
 
 #include "command_sender/core/tests/sender_fixture.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 class TelePhoneTest : public testing::SenderFixture {
@@ -291,4 +291,4 @@ TEST_F(DialerTest, AFilledShortCutGivesItsNumberAndAnEmptyOneOpensTheBook)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

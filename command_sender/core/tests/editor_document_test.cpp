@@ -8,7 +8,7 @@
 #include "command_sender/core/text_file.h"
 #include "command_sender/core/tests/sender_fixture.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 class FakeEditor final : public EditorView {
@@ -317,4 +317,4 @@ TEST_F(EditorDocumentTest, EveryCountedMenuMemberMustBePresent)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -9,7 +9,7 @@
 #include "platform/message_box.h"
 #include "platform/message_box_recorder.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 // Every result a transfer or a table load can end with, 0 (success) aside.
@@ -63,4 +63,4 @@ TEST_F(MessageCoverageTest, TheSaveQuestionTakesItsButtonsAndIconFromTheCaller)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

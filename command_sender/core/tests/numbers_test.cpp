@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 TEST(Numbers, ConvertsLikeTheFormsRuntime)
@@ -59,4 +59,4 @@ TEST(Numbers, FilterKeyLetsDigitsThroughAndTurnsEnterIntoATab)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 TEST(QvDll, BindsTheThirteenFunctionsByName)
@@ -38,4 +38,4 @@ TEST(QvDll, AMissingFileOrFunctionIsAnErrorThatNamesIt)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -17,7 +17,7 @@
 #include "platform/message_box_recorder.h"
 #include "testing/temp_folder.h"
 
-namespace parvane::testing {
+namespace command_sender::testing {
 
 // The 128 bytes of one message record: text (NUL-padded unless it fills the
 // 120 bytes), the style little-endian, 6 unused bytes.
@@ -78,4 +78,4 @@ protected:
     ManualClock clock{calls};
 };
 
-} // namespace parvane::testing
+} // namespace command_sender::testing

@@ -4,7 +4,7 @@
 #include "command_sender/core/tests/sender_fixture.h"
 #include "platform/profile.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 class SerialSettingsFormTest : public testing::SenderFixture {
@@ -85,4 +85,4 @@ TEST_F(SerialSettingsFormTest, CancelWritesNothing)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -4,7 +4,7 @@
 
 #include "command_sender/core/tests/sender_fixture.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 using SettingsTest = testing::SenderFixture;
@@ -69,4 +69,4 @@ TEST_F(SettingsTest, ATextTableStopsAtTheFirstMissingKeyTitledWithTheCaptionRead
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -5,7 +5,7 @@
 #include "command_sender/core/dial_setting.h"
 #include "command_sender/core/tests/sender_fixture.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 class ShortCutBookTest : public testing::SenderFixture {
@@ -172,4 +172,4 @@ TEST_F(DialSettingTest, AValueThatIsNoNumberShowsMessageZero)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -5,7 +5,7 @@
 #include "command_sender/core/tests/sender_fixture.h"
 #include "platform/message_box.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 using testing::messageFileBytes;
@@ -144,4 +144,4 @@ TEST_F(ShowMessageTest, QuietModeReplacesErrorTxtWithTheNumber)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

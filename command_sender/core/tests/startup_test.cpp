@@ -9,7 +9,7 @@
 #include "command_sender/core/tests/sender_fixture.h"
 #include "platform/profile.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 TEST(CommandLineTest, OptionsAreWholeArgumentsAnywhere)
@@ -282,4 +282,4 @@ TEST_F(StartupTest, UnloadDeletesTheTemporaryFileAndEndsTheLibraryUnlessCancelle
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -2,7 +2,7 @@
 
 #include "command_sender/core/tests/sender_fixture.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 constexpr std::int32_t Handle = 0x1234;
@@ -256,4 +256,4 @@ TEST(StatusMonitorField, TerminalNumberIsTheFirstFieldOfTheFirstLine)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -3,7 +3,7 @@
 #include "command_sender/core/tests/wizard_fixture.h"
 #include "platform/profile.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 class WizardFinishTest : public testing::WizardFixture {
@@ -145,4 +145,4 @@ TEST_F(WizardFinishTest, AMissingCommandKeyKeepsTheFinalPage)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -9,7 +9,7 @@
 #include "command_sender/core/tests/sender_fixture.h"
 #include "command_sender/core/wizard_session.h"
 
-namespace parvane::testing {
+namespace command_sender::testing {
 
 inline const std::string WizardScreens =
     "[Serial Port Information]\r\nComPortIdx=1\r\nDataRateIdx=2\r\nDuplexTypeIdx=0\r\n"
@@ -50,4 +50,4 @@ protected:
     std::vector<std::string> answers;
 };
 
-} // namespace parvane::testing
+} // namespace command_sender::testing

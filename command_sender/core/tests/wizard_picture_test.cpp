@@ -13,7 +13,7 @@
 
 #include "testing/temp_folder.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 // The two headers of a 24-bit bitmap of 2 x 2 pixels: rows of 8 bytes.
@@ -104,4 +104,4 @@ TEST(WizardPictureTest, AFileIsCheckedWithoutWaitingOnIt)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -13,7 +13,7 @@
 #include "platform/dos_path.h"
 #include "platform/message_box_recorder.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 TEST(WizardSampleScreensTest, EveryPathEndsOnACommand)
@@ -75,4 +75,4 @@ TEST(WizardSampleScreensTest, EveryPathEndsOnACommand)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -6,7 +6,7 @@
 #include "command_sender/core/tests/wizard_fixture.h"
 #include "platform/profile.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 TEST(WizardScreenTest, SectionNamesCarryAtLeastThreeDigits)
@@ -229,4 +229,4 @@ TEST_F(WizardScreenReadTest, WizardInfoNeedsAPictureAndTakesADefaultTitle)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -3,7 +3,7 @@
 #include "command_sender/core/tests/wizard_fixture.h"
 #include "platform/profile.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 class WizardSessionTest : public testing::WizardFixture {
@@ -254,4 +254,4 @@ TEST_F(WizardSessionTest, ChainsLongerThanTwelveStepsStopWithAMessage)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -23,7 +23,7 @@
 #include "platform/qt/file_dialog.h"
 #include "testing/temp_folder.h"
 
-namespace parvane {
+namespace command_sender {
 namespace {
 
 std::string fileBytes(const std::filesystem::path& path)
@@ -327,4 +327,4 @@ TEST_F(CmdWizardTest, BoxesPadTheirNumberWhenLeftAndTakeTheKeysTheirLimitAllows)
 }
 
 } // namespace
-} // namespace parvane
+} // namespace command_sender

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One buffer set for the whole run, as in the program.
     static auto pixels = std::make_unique<composer::PixelBuffers>();
     std::span<const std::uint8_t> bytes(data, size);
-    composer::readBmpHeader(bytes);
-    auto loaded = composer::loadBmp(bytes, *pixels);
+    composer::parseBmpHeader(bytes);
+    auto loaded = composer::decodeBmp(bytes, *pixels);
     if (loaded && *loaded == composer::LoadOutcome::Loaded)
         (void)pixels->GetPixel(0, 0); // reading a loaded picture must not overrun
     return 0;

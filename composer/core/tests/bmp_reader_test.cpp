@@ -63,12 +63,12 @@ TEST(SplitRgb, RedIsTheLowestByte)
 TEST(ReadBmpHeader, TakesWidthHeightAndDepthAndZerosBeyondTheEnd)
 {
     const std::string bytes = bmpBytes(BmpFixture{100, -100, 4, {}, {}});
-    const BmpHeader header = readBmpHeader(asBytes(bytes));
+    const BmpHeader header = parseBmpHeader(asBytes(bytes));
     EXPECT_EQ(header.width, 100);
     EXPECT_EQ(header.height, -100);
     EXPECT_EQ(header.bitCount, 4);
 
-    const BmpHeader cut = readBmpHeader(asBytes(bytes.substr(0, 24)));  // ends inside the height
+    const BmpHeader cut = parseBmpHeader(asBytes(bytes.substr(0, 24)));  // ends inside the height
     EXPECT_EQ(cut.width, 100);
     EXPECT_EQ(cut.height, 0xFF9C);
     EXPECT_EQ(cut.bitCount, 0);
@@ -94,7 +94,7 @@ TEST(LoadBmp, OneBitUsesThePaletteLeftmostPixelInTheTopBit)
     // 10 x 2: bottom row (file row 0) alternates, top row is set at x 0 and 9.
     BmpFixture f{10, 2, 1, {0xFFFFFF, 0x000000}, {{0xAA, 0x80}, {0x80, 0x40}}};
     PixelBuffers pixels;
-    ASSERT_EQ(*loadBmp(asBytes(bmpBytes(f)), pixels), LoadOutcome::Loaded);
+    ASSERT_EQ(*decodeBmp(asBytes(bmpBytes(f)), pixels), LoadOutcome::Loaded);
     for (int x = 0; x < 10; ++x) {
         EXPECT_EQ(pixels.GetPixel(x, 0), (x == 0 || x == 9) ? kBlack : kWhite) << x;
         EXPECT_EQ(pixels.GetPixel(x, 1), x % 2 == 0 ? kBlack : kWhite) << x;
@@ -109,7 +109,7 @@ TEST(LoadBmp, FourBitHighHalfFirst)
     palette[2] = 0x0000FF;  // blue
     BmpFixture f{3, 1, 4, palette, {{0x12, 0x20}}};
     PixelBuffers pixels;
-    ASSERT_EQ(*loadBmp(asBytes(bmpBytes(f)), pixels), LoadOutcome::Loaded);
+    ASSERT_EQ(*decodeBmp(asBytes(bmpBytes(f)), pixels), LoadOutcome::Loaded);
     EXPECT_EQ(pixels.GetPixel(0, 0), 0x0000FFu);  // &HBBGGRR red
     EXPECT_EQ(pixels.GetPixel(1, 0), 0xFF0000u);  // blue
     EXPECT_EQ(pixels.GetPixel(2, 0), 0xFF0000u);
@@ -123,7 +123,7 @@ TEST(LoadBmp, EightBitRowsArePaddedAndBottomUp)
         palette[i] = std::uint32_t(i) << 8;  // green i
     BmpFixture f{5, 2, 8, palette, {{1, 2, 3, 4, 5}, {10, 20, 30, 40, 50}}};
     PixelBuffers pixels;
-    ASSERT_EQ(*loadBmp(asBytes(bmpBytes(f)), pixels), LoadOutcome::Loaded);
+    ASSERT_EQ(*decodeBmp(asBytes(bmpBytes(f)), pixels), LoadOutcome::Loaded);
     EXPECT_EQ(pixels.GetPixel(0, 1), colourOf(0, 1, 0));
     EXPECT_EQ(pixels.GetPixel(4, 1), colourOf(0, 5, 0));
     EXPECT_EQ(pixels.GetPixel(0, 0), colourOf(0, 10, 0));
@@ -145,7 +145,7 @@ TEST(LoadBmp, TwentyFourBitSkipsRowPadding)
     }
     PixelBuffers pixels;
     pixels.PutPixel(0, 2, kMarker);
-    ASSERT_EQ(*loadBmp(asBytes(bmpBytes(f)), pixels), LoadOutcome::Loaded);
+    ASSERT_EQ(*decodeBmp(asBytes(bmpBytes(f)), pixels), LoadOutcome::Loaded);
     for (int x : {0, 1, 255, 256, 290}) {
         EXPECT_EQ(pixels.GetPixel(x, 0), colourOf(std::uint8_t(x >> 8), 1, std::uint8_t(x)));
         EXPECT_EQ(pixels.GetPixel(x, 1), colourOf(std::uint8_t(x >> 8), 0, std::uint8_t(x)));
@@ -161,10 +161,10 @@ TEST(LoadBmp, OtherDepthsAndEmptyHeightsChangeNothing)
     pixels.Palette[0] = Rgb{1, 2, 3};
     for (std::uint16_t bits : {0, 16, 32, 2}) {
         BmpFixture f{1, 1, bits, {}, {{0xFF, 0xFF, 0xFF, 0xFF}}};
-        ASSERT_EQ(*loadBmp(asBytes(bmpBytes(f)), pixels), LoadOutcome::OtherDepth);
+        ASSERT_EQ(*decodeBmp(asBytes(bmpBytes(f)), pixels), LoadOutcome::OtherDepth);
     }
     BmpFixture topDown{1, -1, 24, {}, {{0, 0, 0}}};
-    ASSERT_EQ(*loadBmp(asBytes(bmpBytes(topDown)), pixels), LoadOutcome::Loaded);
+    ASSERT_EQ(*decodeBmp(asBytes(bmpBytes(topDown)), pixels), LoadOutcome::Loaded);
     EXPECT_EQ(pixels.GetPixel(0, 0), kMarker);
     EXPECT_EQ(pixels.Palette[0], (Rgb{1, 2, 3}));
 }
@@ -176,13 +176,13 @@ TEST(LoadBmp, ShortDataIsAnErrorThatChangesNothing)
     const std::string full = bmpBytes(BmpFixture{4, 2, 8, std::vector<std::uint32_t>(256, 0xFFFFFF),
                                                  {{1, 1, 1, 1}, {1, 1, 1, 1}}});
     for (std::size_t cut : {std::size_t(60), full.size() - 1, std::size_t(54 + 1024)}) {
-        const auto loaded = loadBmp(asBytes(full.substr(0, cut)), pixels);
+        const auto loaded = decodeBmp(asBytes(full.substr(0, cut)), pixels);
         EXPECT_FALSE(loaded) << cut;
     }
     EXPECT_EQ(pixels.GetPixel(0, 0), kMarker);
     EXPECT_EQ(pixels.Palette[0], (Rgb{0, 0, 0}));
     // A huge width the data does not hold is refused before any row is read.
-    EXPECT_FALSE(loadBmp(asBytes(bmpBytes(BmpFixture{0x7FFFFFF, 0x7FFFFFF, 1, {0, 0}, {}})), pixels));
+    EXPECT_FALSE(decodeBmp(asBytes(bmpBytes(BmpFixture{0x7FFFFFF, 0x7FFFFFF, 1, {0, 0}, {}})), pixels));
 }
 
 // A BMP as the platform's picture writer stores it.
@@ -253,7 +253,7 @@ TEST(ScratchFile, ReadsBackToTheSameColours)
             image.setPixel(x, y, qRgb(x & 0xFF, y, (x * y) & 0xFF));
     for (QImage picture : {image, image.copy(0, 0, 5, 3)}) {
         PixelBuffers pixels;
-        ASSERT_EQ(*loadBmp(asBytes(bmp24Bytes(picture)), pixels), LoadOutcome::Loaded);
+        ASSERT_EQ(*decodeBmp(asBytes(bmp24Bytes(picture)), pixels), LoadOutcome::Loaded);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x) {
                 const QRgb c = picture.pixel(x, y);
@@ -268,7 +268,7 @@ TEST(ScratchFile, HeaderAndPaddingFollowTheFormat)
     image.fill(Qt::white);
     const std::string bytes = bmp24Bytes(image);
     ASSERT_EQ(bytes.size(), 54u + 2 * 12);
-    const BmpHeader header = readBmpHeader(asBytes(bytes));
+    const BmpHeader header = parseBmpHeader(asBytes(bytes));
     EXPECT_EQ(header.width, 3);
     EXPECT_EQ(header.height, 2);
     EXPECT_EQ(header.bitCount, 24);

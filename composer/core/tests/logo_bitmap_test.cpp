@@ -152,7 +152,7 @@ TEST_F(Binarizer, LogoBitmapReadsBackThroughTheReader)
     run();
     const std::string bytes = logoBitmapBytes(qj);
     PixelBuffers back;
-    ASSERT_EQ(*loadBmp(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), back), LoadOutcome::Loaded);
+    ASSERT_EQ(*decodeBmp(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), back), LoadOutcome::Loaded);
     for (int y = 0; y < kSampleHeight; ++y)
         for (int x = 0; x < kSampleWidth; ++x)
             ASSERT_EQ(back.GetPixel(x, y), index(x, y) ? kBlack : kWhite) << x << "," << y;

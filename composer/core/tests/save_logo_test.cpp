@@ -120,7 +120,7 @@ TEST_F(Save, WritesTheRenderedSampleAsTheFirstLogo)
     ASSERT_EQ(bytes.size(), std::size_t(kLogoBitmapSize));
     const QImage rendered = renderSample(sample);
     PixelBuffers back;
-    ASSERT_TRUE(loadBmp(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), back));
+    ASSERT_TRUE(decodeBmp(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), back));
     int black = 0;
     for (int y = 0; y < kSampleHeight; ++y)
         for (int x = 0; x < kSampleWidth; ++x) {

@@ -23,7 +23,7 @@
 #include "platform/message_box_recorder.h"
 #include "platform/qt/file_dialog.h"
 
-namespace glimmet::testing {
+namespace logo_preparation::testing {
 
 inline std::string texts()
 {
@@ -176,4 +176,4 @@ private:
     platform::FileDialogSink m_previousSink;
 };
 
-} // namespace glimmet::testing
+} // namespace logo_preparation::testing

@@ -4,7 +4,7 @@
 #include "app_fixture.h"
 #include "platform/profile.h"
 
-namespace glimmet::testing {
+namespace logo_preparation::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -247,9 +247,9 @@ TEST_F(JobTest, UnattendedQvRunsThatEndEarlyLeaveTheKeyFalse)
 }
 
 } // namespace
-} // namespace glimmet::testing
+} // namespace logo_preparation::testing
 
-namespace glimmet::testing {
+namespace logo_preparation::testing {
 namespace {
 
 TEST_F(JobTest, AWorkFileThatCannotBeWrittenIsToldAndThePreviewStillShows)
@@ -267,4 +267,4 @@ TEST_F(JobTest, AWorkFileThatCannotBeWrittenIsToldAndThePreviewStillShows)
 }
 
 } // namespace
-} // namespace glimmet::testing
+} // namespace logo_preparation::testing

@@ -9,7 +9,7 @@
 #include "app_fixture.h"
 #include "platform/profile.h"
 
-namespace glimmet::testing {
+namespace logo_preparation::testing {
 namespace {
 
 std::vector<std::string> items(QComboBox* combo)
@@ -183,4 +183,4 @@ TEST_F(MainWindowTest, LockDisablesOkAndTheOperationsAndRestoresCancel)
 }
 
 } // namespace
-} // namespace glimmet::testing
+} // namespace logo_preparation::testing

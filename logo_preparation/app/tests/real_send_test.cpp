@@ -2,7 +2,7 @@
 // and the real transfer program of the program folder.
 #include "app_fixture.h"
 
-namespace glimmet::testing {
+namespace logo_preparation::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,4 +74,4 @@ TEST_F(RealSendTest, APictureReachesTheTransferProgramThroughTheRealLibrary)
 }
 
 } // namespace
-} // namespace glimmet::testing
+} // namespace logo_preparation::testing

@@ -12,7 +12,7 @@
 #include "logo_preparation/app/text_windows.h"
 #include "platform/qt/help_window.h"
 
-namespace glimmet::testing {
+namespace logo_preparation::testing {
 namespace {
 
 using WindowsTest = AppTest;
@@ -161,9 +161,9 @@ TEST_F(WindowsTest, AboutWindowShowsItsThreeLinesEvenWhenEmpty)
 }
 
 } // namespace
-} // namespace glimmet::testing
+} // namespace logo_preparation::testing
 
-namespace glimmet::testing {
+namespace logo_preparation::testing {
 namespace {
 
 // The texts the program ships with, in the program folder of the test.
@@ -282,4 +282,4 @@ TEST_F(WindowsTest, TheWarningLineStaysClearOfTheButtons)
 }
 
 } // namespace
-} // namespace glimmet::testing
+} // namespace logo_preparation::testing

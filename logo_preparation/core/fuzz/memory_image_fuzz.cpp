@@ -26,17 +26,17 @@ int wordAt(const std::uint8_t* data, std::size_t at)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    glimmet::parseNumber(std::string_view(reinterpret_cast<const char*>(data), size));
+    logo_preparation::parseNumber(std::string_view(reinterpret_cast<const char*>(data), size));
     if (size < 8)
         return 0;
-    glimmet::LogoGeometry geometry;
-    geometry.totalWidth = 1 + wordAt(data, 1) % glimmet::MaxTotalWidth;
-    geometry.totalHeight = 1 + wordAt(data, 3) % glimmet::MaxTotalHeight;
+    logo_preparation::LogoGeometry geometry;
+    geometry.totalWidth = 1 + wordAt(data, 1) % logo_preparation::MaxTotalWidth;
+    geometry.totalHeight = 1 + wordAt(data, 3) % logo_preparation::MaxTotalHeight;
     geometry.dataWidth = geometry.totalWidth;
-    geometry.dataHeight = 1 + wordAt(data, 5) % glimmet::MaxTotalHeight;
+    geometry.dataHeight = 1 + wordAt(data, 5) % logo_preparation::MaxTotalHeight;
     const std::span<const std::uint8_t> image(data + 8, size - 8);
-    auto work = glimmet::extractImageBytes(image, (data[0] & 1) != 0,
+    auto work = logo_preparation::extractImageBytes(image, (data[0] & 1) != 0,
                                            static_cast<std::size_t>(geometry.dataByteCount()));
-    auto bitmap = glimmet::buildPreviewBitmap(work, geometry, data[7]);
-    return bitmap.size() >= glimmet::PreviewHeaderSize ? 0 : 1;
+    auto bitmap = logo_preparation::buildPreviewBitmap(work, geometry, data[7]);
+    return bitmap.size() >= logo_preparation::PreviewHeaderSize ? 0 : 1;
 }

@@ -6,7 +6,7 @@
 
 #include "test_support.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 using testing::TempFolder;
@@ -107,4 +107,4 @@ TEST(ParseNumber, ATinyLimitIsNotInfinite)
 }
 
 } // namespace
-} // namespace glimmet
+} // namespace logo_preparation

@@ -4,7 +4,7 @@
 
 #include "test_support.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 using testing::TempFolder;
@@ -98,9 +98,9 @@ TEST(MachineInfo, ReadsTheFileAsTheLibraryDoes)
 }
 
 } // namespace
-} // namespace glimmet
+} // namespace logo_preparation
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 TEST(MachineInfo, NamedFromTheSettingsInsideTheProgramFolderOnly)
@@ -118,4 +118,4 @@ TEST(MachineInfo, NamedFromTheSettingsInsideTheProgramFolderOnly)
 }
 
 } // namespace
-} // namespace glimmet
+} // namespace logo_preparation

@@ -4,7 +4,7 @@
 
 #include "test_support.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 using testing::buildMemoryImage;
@@ -79,4 +79,4 @@ TEST(Extraction, MoreBytesThanTheFileHoldsEndAtTheFileEnd)
 }
 
 } // namespace
-} // namespace glimmet
+} // namespace logo_preparation

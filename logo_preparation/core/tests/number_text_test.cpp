@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 TEST(FormatPercent, ThreeDigitExamples)
@@ -29,4 +29,4 @@ TEST(NumberText, ShortestTextOfSevenDigits)
 }
 
 } // namespace
-} // namespace glimmet
+} // namespace logo_preparation

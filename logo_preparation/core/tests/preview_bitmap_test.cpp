@@ -4,7 +4,7 @@
 
 #include "test_support.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 std::vector<std::uint8_t> rowOf(const std::vector<std::uint8_t>& bitmap, std::size_t padded, std::size_t index)
@@ -106,4 +106,4 @@ TEST(DropLeftDummyBits, ShiftsLeftAndFillsWhite)
 }
 
 } // namespace
-} // namespace glimmet
+} // namespace logo_preparation

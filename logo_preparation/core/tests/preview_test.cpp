@@ -11,7 +11,7 @@
 #include "platform/message_box_recorder.h"
 #include "test_support.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 using testing::buildMemoryImage;
@@ -243,4 +243,4 @@ TEST(ConversionVerdict, CompleteImageTurnsAResultAbove100IntoADuty)
 }
 
 } // namespace
-} // namespace glimmet
+} // namespace logo_preparation

@@ -8,7 +8,7 @@
 #include "platform/message_box_recorder.h"
 #include "test_support.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 using testing::readBytes;
@@ -141,7 +141,7 @@ TEST_F(RealLibrary, GeometryThatWouldSpoilTheLogoIsRefusedByBoth)
         EXPECT_FALSE(std::filesystem::exists(folder / "Image.cnv")) << keys;
 
         boxes.boxes.clear();
-        auto direct = library->pictConvert({folder / "logo.bmp", folder / "Image.cnv", 1, -1.0f, machine.path});
+        auto direct = library->convertPicture({folder / "logo.bmp", folder / "Image.cnv", 1, -1.0f, machine.path});
         ASSERT_TRUE(direct.ok());
         EXPECT_EQ(direct->result, 131.0f) << keys; // 100 + "Illegal machine info"
         ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -185,4 +185,4 @@ TEST_F(RealLibrary, APictureOfTheWrongSizeFailsWithTheLibrarysMessage)
 }
 
 } // namespace
-} // namespace glimmet
+} // namespace logo_preparation

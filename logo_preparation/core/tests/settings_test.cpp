@@ -5,7 +5,7 @@
 #include "platform/profile.h"
 #include "test_support.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 using testing::TempFolder;
@@ -125,4 +125,4 @@ TEST(ResultKey, WritesTrueOrFalseAndKeepsTheMachineList)
 }
 
 } // namespace
-} // namespace glimmet
+} // namespace logo_preparation

@@ -6,7 +6,7 @@
 #include "platform/profile.h"
 #include "test_support.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 using testing::TempFolder;
@@ -55,4 +55,4 @@ TEST(StartFiles, MissingSettingsFileIsCreatedWithTheResultKey)
 }
 
 } // namespace
-} // namespace glimmet
+} // namespace logo_preparation

@@ -11,7 +11,7 @@
 #include "logo_preparation/core/memory_image.h"
 #include "testing/temp_folder.h"
 
-namespace glimmet::testing {
+namespace logo_preparation::testing {
 
 using platform::testing::TempFolder;
 
@@ -74,4 +74,4 @@ inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& file)
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-} // namespace glimmet::testing
+} // namespace logo_preparation::testing

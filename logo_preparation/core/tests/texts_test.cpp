@@ -5,7 +5,7 @@
 #include "platform/profile.h"
 #include "test_support.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 using testing::TempFolder;
@@ -81,4 +81,4 @@ TEST(ShippedTexts, HoldEveryTextAndDistinctOperationTexts)
 }
 
 } // namespace
-} // namespace glimmet
+} // namespace logo_preparation

@@ -11,7 +11,7 @@
 #include "test_support.h"
 #include "testing/file_size_limit.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 using testing::TempFolder;
@@ -210,4 +210,4 @@ TEST(RunProgram, RefusesARelativePath)
 }
 
 } // namespace
-} // namespace glimmet
+} // namespace logo_preparation

@@ -4,7 +4,7 @@
 
 #include "test_support.h"
 
-namespace glimmet {
+namespace logo_preparation {
 namespace {
 
 using testing::TempFolder;
@@ -99,4 +99,4 @@ TEST(NewestBitmap, NoneInAnEmptyOrMissingFolder)
 }
 
 } // namespace
-} // namespace glimmet
+} // namespace logo_preparation

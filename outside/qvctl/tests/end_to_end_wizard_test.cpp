@@ -25,24 +25,24 @@ TEST_F(Wizard, AReceiveLandsInANewFileWhateverTheCaseOfItsFolders)
     // command line carries the path in upper case.
     fs::create_directory(data / "Received");
     std::ofstream(data / "Received" / "plu.csv") << "old\r\n";
-    parvane::SysSub sys = parvane::makeSysSub(program, root / "cmd.tmp");
+    command_sender::SysSub sys = command_sender::makeSysSub(program, root / "cmd.tmp");
     sys.ShowMessages = true;
     sys.HeldEditorText = header() + "\r\n"; // the editor's header names the work folder
     platform::MessageBoxRecorder boxes;
-    parvane::WizardSession walk(sys, "Command Wizard", [&](const parvane::WizardFileRequest&) {
+    command_sender::WizardSession walk(sys, "Command Wizard", [&](const command_sender::WizardFileRequest&) {
         return (data / "Received" / "plu.csv").string();
     });
     ASSERT_TRUE(walk.start());
-    ASSERT_EQ(walk.next(), parvane::NextOutcome::Moved);
+    ASSERT_EQ(walk.next(), command_sender::NextOutcome::Moved);
     walk.setListIndex(1); // "Receive data files"
-    ASSERT_EQ(walk.next(), parvane::NextOutcome::Moved);
-    ASSERT_EQ(walk.next(), parvane::NextOutcome::Moved); // terminal number 000001
+    ASSERT_EQ(walk.next(), command_sender::NextOutcome::Moved);
+    ASSERT_EQ(walk.next(), command_sender::NextOutcome::Moved); // terminal number 000001
     walk.setOption(0);                                    // send it now
-    ASSERT_EQ(walk.next(), parvane::NextOutcome::Final);
+    ASSERT_EQ(walk.next(), command_sender::NextOutcome::Final);
     std::optional<QvctlResult> run;
-    parvane::WizardFinishHost host;
+    command_sender::WizardFinishHost host;
     host.sendCommandFile = [&] { run = runQvctl({sys.CommandFilePath}); };
-    ASSERT_EQ(parvane::finishWizard(sys, walk, host), parvane::FinishOutcome::Close);
+    ASSERT_EQ(command_sender::finishWizard(sys, walk, host), command_sender::FinishOutcome::Close);
     EXPECT_TRUE(boxes.boxes.empty());
     std::string upper = (data / "Received" / "PLU").string();
     for (char& c : upper)

@@ -29,25 +29,25 @@ struct FakeLibrary {
     QvFunctions functions()
     {
         QvFunctions f;
-        f.initQv = [this](std::int16_t) { calls.push_back("InitQV"); return init; };
-        f.endQv = [this] { calls.push_back("EndQV"); return 0; };
-        f.cnvDataLoad = [this] { calls.push_back("CnvDataLoad"); return 0; };
-        f.getReturnCode = [this] { return next(returnCodes); };
-        f.setHwndShm = [this](std::int32_t, std::int32_t) { calls.push_back("SetHwndShm"); return 0; };
-        f.setCmdfnmShm = [this](const char* field, std::int16_t mode) {
+        f.InitQV = [this](std::int16_t) { calls.push_back("InitQV"); return init; };
+        f.EndQV = [this] { calls.push_back("EndQV"); return 0; };
+        f.CnvDataLoad = [this] { calls.push_back("CnvDataLoad"); return 0; };
+        f.GetReturnCode = [this] { return next(returnCodes); };
+        f.SetHwndShm = [this](std::int32_t, std::int32_t) { calls.push_back("SetHwndShm"); return 0; };
+        f.SetCmdfnmShm = [this](const char* field, std::int16_t mode) {
             calls.push_back("SetCmdfnmShm(" + std::string(field) + "," + std::to_string(mode) + ")");
             return 0;
         };
-        f.setCtrlBreak = [this] { calls.push_back("SetCtrlBreak"); return 0; };
-        f.openComm = [this](const char* path) { calls.push_back("OpenComm(" + std::string(path) + ")"); return open; };
-        f.sendModem = [this](const char* text) { calls.push_back("SendModem(" + std::string(text) + ")"); return 0; };
-        f.chkConnect = [this] { return next(connects); };
-        f.setHcomShm = [this] { calls.push_back("SetHcomShm"); return 0; };
-        f.setMmPidShm = [this](std::int32_t pid) {
+        f.SetCtrlBreak = [this] { calls.push_back("SetCtrlBreak"); return 0; };
+        f.OpenComm = [this](const char* path) { calls.push_back("OpenComm(" + std::string(path) + ")"); return open; };
+        f.SendModem = [this](const char* text) { calls.push_back("SendModem(" + std::string(text) + ")"); return 0; };
+        f.ChkConnect = [this] { return next(connects); };
+        f.SetHcomShm = [this] { calls.push_back("SetHcomShm"); return 0; };
+        f.SetMMPidShm = [this](std::int32_t pid) {
             calls.push_back(pid == ::getpid() ? "SetMMPidShm(self)" : "SetMMPidShm(other)");
             return 0;
         };
-        f.closeComm = [this] { calls.push_back("CloseComm"); return 0; };
+        f.CloseComm = [this] { calls.push_back("CloseComm"); return 0; };
         return f;
     }
 };
@@ -120,7 +120,7 @@ TEST(QvctlDriver, AStopAsksOnceAwaitsTheRunsResultAndStartsNoFurtherFile)
     std::atomic<bool> stop {false};
     QvFunctions functions = library.functions();
     int polls = 0;
-    functions.getReturnCode = [&, poll = functions.getReturnCode] {
+    functions.GetReturnCode = [&, poll = functions.GetReturnCode] {
         if (++polls == 3) // during the first file's run
             stop.store(true);
         return poll();
