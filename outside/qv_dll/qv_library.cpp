@@ -10,7 +10,7 @@
 #include "platform/debug_log.h"
 #include "platform/runtime_folder.h"
 #include "platform/window_messages.h"
-#include "transfer_worker/app/close_message.h"
+#include "transfer_worker/link/close_message.h"
 
 namespace qv_dll {
 namespace link = transfer_worker::link;
@@ -149,7 +149,7 @@ void QvLibrary::shutDown()
 {
     if (m_worker) {
         const bool closed = m_workerWindow != 0 &&
-                            platform::postMessage(m_workerWindow, {transfer_worker::app::CloseMessage, 0, 0}).ok();
+                            platform::postMessage(m_workerWindow, {transfer_worker::link::CloseMessage, 0, 0}).ok();
         if (!closed || !m_worker->waitForEnd(WorkerEndLimit))
             m_worker->terminate(std::chrono::milliseconds(2000));
         m_worker.reset();

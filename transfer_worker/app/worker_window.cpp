@@ -6,8 +6,8 @@
 
 #include "platform/debug_log.h"
 #include "platform/window_messages.h"
-#include "transfer_worker/app/close_message.h"
 #include "transfer_worker/app/worker_requests.h"
+#include "transfer_worker/link/close_message.h"
 
 namespace transfer_worker::app {
 
@@ -84,7 +84,7 @@ void WorkerWindow::handleMessage(std::uint32_t message, std::int32_t wParam, std
     case link::message::Debug:
         m_frame->view()->showDebugLine(QString::fromStdString(debugLine(wParam, lParam)));
         break;
-    case CloseMessage:
+    case link::CloseMessage:
         m_frame->close();
         break;
     default:

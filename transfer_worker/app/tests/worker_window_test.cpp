@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "app_fixtures.h"
-#include "transfer_worker/app/close_message.h"
+#include "transfer_worker/link/close_message.h"
 
 namespace transfer_worker::app {
 namespace {
@@ -141,7 +141,7 @@ TEST_F(WorkerWindowTest, TheCloseMessageClosesTheFrame)
     bool closed = false;
     QObject::connect(&window.frame(), &MainFrame::closed, [&] { closed = true; });
     window.frame().show();
-    window.handleMessage(CloseMessage, 0, 0);
+    window.handleMessage(link::CloseMessage, 0, 0);
     EXPECT_TRUE(closed);
     EXPECT_FALSE(window.frame().isVisible());
 }
