@@ -1,13 +1,20 @@
 #include "logo_preparation/core/memory_image.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace logo_preparation {
+namespace {
+
+// The library writes every memory image at its full size, zeros after the
+// last page in use included; no extraction reaches past it, so bytes after
+// it are never read.
+constexpr std::size_t LargestMemoryImage = memory_image::FileSize;
+
+} // namespace
 
 std::vector<std::uint8_t> extractImageBytes(std::span<const std::uint8_t> image, bool infoRecordFirst,
                                             std::size_t dataByteCount)
@@ -38,13 +45,14 @@ std::vector<std::uint8_t> extractImageBytes(std::span<const std::uint8_t> image,
 
 platform::Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return platform::systemError("cannot open " + file.string());
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return platform::systemError("cannot read " + file.string());
-    return bytes;
+    // A FIFO or a device named like the image must not hold up the preview.
+    auto opened = platform::RegularFile::open(file);
+    if (!opened)
+        return opened.error();
+    auto content = opened->readFirst(LargestMemoryImage);
+    if (!content)
+        return platform::systemError("cannot read " + file.string(), content.error().systemError);
+    return std::vector<std::uint8_t>(content->begin(), content->end());
 }
 
 platform::Status writeFileBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes)

@@ -26,7 +26,9 @@ namespace memory_image = ::logo_memory_image;
 std::vector<std::uint8_t> extractImageBytes(std::span<const std::uint8_t> image, bool infoRecordFirst,
                                             std::size_t dataByteCount);
 
-// A whole file's bytes.
+// The bytes of a memory image file: at most a whole image (memory_image::
+// FileSize bytes), from a regular file only; anything else (a FIFO, a
+// device, a folder) is an error, found without waiting.
 platform::Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& file);
 
 // Writes bytes as the whole content of file (replacing it).

@@ -1,5 +1,14 @@
 #include "logo_preparation/core/memory_image.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -9,6 +18,8 @@ namespace {
 
 using testing::buildMemoryImage;
 using testing::patternBytes;
+using testing::TempFolder;
+using testing::writeBytes;
 
 const std::vector<std::uint8_t> InfoBytes{0x11, 0x22, 0x33, 0x44, 0x55};
 
@@ -76,6 +87,57 @@ TEST(Extraction, MoreBytesThanTheFileHoldsEndAtTheFileEnd)
     // Three pages and then the 15 whole record slots of the last 1024 bytes.
     EXPECT_EQ(extractImageBytes(image, false, 40000).size(), (3 * 60 + 15) * 64u);
     EXPECT_TRUE(extractImageBytes(image, false, 0).empty());
+}
+
+// The image the library wrote is read as it is; a longer file gives one
+// whole image and a shorter one what it holds.
+TEST(ReadingTheImage, ARegularFileGivesAtMostAWholeImage)
+{
+    TempFolder folder;
+    const auto file = folder / "Image.cnv";
+    const auto image = buildMemoryImage(patternBytes(4680));
+    for (std::size_t size : {std::size_t{0}, std::size_t{100}, image.size(), image.size() + 70000}) {
+        auto content = image;
+        content.resize(size, 0x55);
+        writeBytes(file, content);
+        auto read = readFileBytes(file);
+        ASSERT_TRUE(read) << size << ": " << read.error().message;
+        content.resize(std::min(size, memory_image::FileSize));
+        EXPECT_EQ(*read, content) << size;
+    }
+}
+
+TEST(ReadingTheImage, WhatIsNoRegularFileIsAnErrorNamingIt)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "folder.cnv");
+    for (const char* name : {"missing.cnv", "folder.cnv"}) {
+        auto read = readFileBytes(folder / name);
+        ASSERT_FALSE(read) << name;
+        EXPECT_NE(read.error().message.find((folder / name).string()), std::string::npos) << read.error().message;
+    }
+}
+
+// A FIFO named like the image would hold the preview (and the window that
+// waits for it) for ever.
+TEST(ReadingTheImage, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    TempFolder folder;
+    const auto fifo = folder / "Image.cnv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] { return readFileBytes(fifo); });
+    if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Releases a read that waits for a writer, so the test can end.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        ADD_FAILURE() << "the read waited for a writer of the FIFO";
+        read.wait();
+        return;
+    }
+    auto result = read.get();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, fifo.string() + " is not a regular file: " + std::strerror(EINVAL));
 }
 
 } // namespace
