@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "outside/qv_dll/timer_ticker.h"
+#include "outside/regsim/pty_line.h"
 #include "platform/window_messages.h"
 #include "testing/named_objects_lock.h"
 #include "transfer_worker/link/shared_objects.h"
@@ -84,6 +85,18 @@ protected:
         objects.reset();
         EndQV();
         fs::remove_all(runtime);
+    }
+
+    // Ends the worker and starts a new one, which takes the environment the
+    // test has set by now.
+    void restartWorker()
+    {
+        objects.reset();
+        EndQV();
+        ASSERT_EQ(InitQV(0), 0);
+        auto opened = link::SharedObjects::open();
+        ASSERT_TRUE(opened) << opened.error().message;
+        objects = std::move(*opened);
     }
 
     std::string returnBlock()
@@ -191,8 +204,17 @@ TEST_F(QvDllWorker, APathTheFieldCannotHoldIsRefused)
 
 TEST_F(QvDllWorker, AStopRightAfterTheRunRequestEndsThatRunWith36)
 {
-    // A line the worker would try to open were the stop lost (no such
-    // port: then the run ends with a port result, not 36).
+    // A line that exists and never answers: the run opens it and waits for
+    // a DSR that never comes (the settling second and timer 3), so the stop
+    // is seen there however late the worker gets to the first line. A port
+    // that cannot be opened would end the run before the stop is written.
+    auto line = regsim::PtyLine::create();
+    ASSERT_TRUE(line) << line.error().message;
+    ::setenv("ECR_COM1", (*line)->slavePath().c_str(), 1);
+    restartWorker();
+    ::unsetenv("ECR_COM1");
+    if (HasFatalFailure())
+        return;
     const fs::path file = runtime / "STOP.CMD";
     std::ofstream(file) << "1,1,0,1,RUN\r\n/93-00/\r\n";
     const std::string field = file.string() + '\0' + std::string(511 - file.string().size(), ' ');
@@ -210,14 +232,11 @@ TEST_F(QvDllWorker, AStopRightAfterTheRunRequestEndsThatRunWith36)
 // names, whatever the caller's own environment held under that name.
 TEST_F(QvDllWorker, TheWorkerInheritsTheLibrarysWakeEvent)
 {
-    objects.reset();
-    EndQV();
     ::setenv(link::WakeEventVariable, "0", 1);
-    ASSERT_EQ(InitQV(0), 0);
+    restartWorker();
     ::unsetenv(link::WakeEventVariable);
-    auto opened = link::SharedObjects::open();
-    ASSERT_TRUE(opened) << opened.error().message;
-    objects = std::move(*opened);
+    if (HasFatalFailure())
+        return;
     const std::string worker = "/proc/" + std::to_string(objects->readManage().workerPid);
 
     std::ifstream environ(worker + "/environ", std::ios::binary);
