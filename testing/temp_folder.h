@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "testing/file_contents.h"
+
 namespace platform::testing {
 
 class TempFolder {
@@ -41,11 +43,7 @@ public:
         return file;
     }
 
-    std::string read(const std::filesystem::path& name) const
-    {
-        std::ifstream in(m_path / name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::string read(const std::filesystem::path& name) const { return ecr_testing::readWholeFile(m_path / name); }
 
 private:
     std::filesystem::path m_path;

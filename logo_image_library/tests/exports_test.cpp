@@ -5,12 +5,12 @@
 #include <elf.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "sarvix.h"
+#include "testing/file_contents.h"
 #include "tests/conversion_fixture.h"
 
 namespace logo_image_library {
@@ -25,8 +25,7 @@ std::filesystem::path libraryPath()
 // not undefined, from its dynamic symbol table.
 std::set<std::string> definedDynamicSymbols(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = ecr_testing::readWholeFile(file);
     auto header = reinterpret_cast<const Elf64_Ehdr*>(bytes.data());
     auto sections = reinterpret_cast<const Elf64_Shdr*>(bytes.data() + header->e_shoff);
     std::set<std::string> names;

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <fstream>
-#include <iterator>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "testing/file_contents.h"
 #include "testing/temp_folder.h"
 
 using platform::getProfileString;
@@ -176,9 +176,7 @@ TEST(Profile, AFullDiskNeverGetsTheFileRewrittenInPlace)
         std::ofstream(disk / "a.ini", std::ios::binary) << old;
     }
     auto status = writeProfileString(disk / "a.ini", "A", "Long", std::string(5000, 'x'));
-    std::ifstream in(disk / "a.ini", std::ios::binary);
-    const std::string after{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    in.close();
+    const std::string after = ecr_testing::readWholeFile(disk / "a.ini");
     ::umount(disk.c_str());
     EXPECT_FALSE(status);
     EXPECT_EQ(after, old);

@@ -39,6 +39,7 @@
 
 #include "bench/repeated_runs.h"
 #include "outside/regsim/register_content.h"
+#include "testing/file_contents.h"
 #include "transfer_worker/core/hex_text.h"
 #include "transfer_worker/link/shared_objects.h"
 
@@ -77,13 +78,7 @@ pid_t spawn(const std::string& program, std::vector<std::string> arguments, cons
     return pid;
 }
 
-std::string readFile(const fs::path& file)
-{
-    std::ifstream stream(file, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
+using ecr_testing::readWholeFile;
 
 // The parent process of pid; 0 when it cannot be told.
 pid_t parentOf(pid_t pid)
@@ -148,7 +143,7 @@ void writeSendFiles(const fs::path& folder, int records)
 // five framing bytes and the register's ACK, the connect and its ACK, the EOT.
 double lineBytes(const fs::path& transcript)
 {
-    std::istringstream lines(readFile(transcript));
+    std::istringstream lines(readWholeFile(transcript));
     double bytes = 0;
     for (std::string line; std::getline(lines, line);) {
         for (const char* event : {"frame ", "command "}) {
@@ -188,7 +183,7 @@ SendFigures send(int records, int baud)
                                folder / "regsim.out");
     std::string device;
     for (int i = 0; i < 500 && device.empty(); ++i) {
-        const std::string printed = readFile(folder / "regsim.out");
+        const std::string printed = readWholeFile(folder / "regsim.out");
         if (printed.find('\n') != std::string::npos)
             device = printed.substr(0, printed.find('\n'));
         else
@@ -223,7 +218,7 @@ SendFigures send(int records, int baud)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     figures.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.results = readFile(folder / "qvctl.out");
+    figures.results = readWholeFile(folder / "qvctl.out");
     ::kill(regsim, SIGTERM);
     ::waitpid(regsim, nullptr, 0);
     figures.lineBytes = lineBytes(transcript);

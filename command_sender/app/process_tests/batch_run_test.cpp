@@ -119,7 +119,7 @@ TEST_P(BatchRun, EndsWithItsNumberInTheErrorFileAndAnExitStatusThatTellsSuccess)
     ASSERT_NE(parvane, nullptr);
     const std::optional<int> status = parvane->wait(RunLimit);
     ASSERT_TRUE(status.has_value()) << "the batch run did not end";
-    EXPECT_EQ(*status, batch.exitStatus) << readFile(root / "parvane.out.err");
+    EXPECT_EQ(*status, batch.exitStatus) << readWholeFile(root / "parvane.out.err");
     if (batch.setup == Setup::ErrorFileBlocked)
         EXPECT_TRUE(fs::is_directory(program / "error.txt"));
     else

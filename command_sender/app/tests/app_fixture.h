@@ -5,22 +5,18 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
-#include <sstream>
 
 #include "command_sender/app/app_context.h"
 #include "command_sender/core/tests/sender_fixture.h"
 #include "platform/qt/file_dialog.h"
+#include "testing/file_contents.h"
 
 namespace command_sender::app::testing {
 
 inline std::string sourceSettingsFile()
 {
     const char* source = std::getenv("ECR_SOURCE_DIR");
-    std::ifstream in(std::filesystem::path(source ? source : ".") / "data" / "Parvane.ini", std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
+    return ecr_testing::readWholeFile(std::filesystem::path(source ? source : ".") / "data" / "Parvane.ini");
 }
 
 class AppFixture : public command_sender::testing::SenderFixture {

@@ -14,25 +14,18 @@
 
 #include <cstdlib>
 #include <functional>
-#include <fstream>
-#include <sstream>
 
 #include "command_sender/wizard/command_wizard.h"
 #include "platform/message_box_recorder.h"
 #include "platform/profile.h"
 #include "platform/qt/file_dialog.h"
+#include "testing/file_contents.h"
 #include "testing/temp_folder.h"
 
 namespace command_sender {
 namespace {
 
-std::string fileBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using ecr_testing::readWholeFile;
 
 class CmdWizardTest : public ::testing::Test {
 protected:
@@ -40,7 +33,7 @@ protected:
     {
         const std::filesystem::path program = std::getenv("ECR_PROGRAM_FOLDER");
         for (const char* name : {"Parvane.ini", "msgdat/message.dat", "imagedat/wizard.bmp"})
-            folder.write(name, fileBytes(program / name));
+            folder.write(name, readWholeFile(program / name));
         std::filesystem::create_directories(folder / "run");
         sys = makeSysSub(folder.path(), folder / "run" / "cmd.tmp");
         sys.ShowMessages = true;
@@ -132,7 +125,7 @@ TEST_F(CmdWizardTest, WalksTheSampleScreensToACommandLineAndSendsIt)
 
     click("cmdNext3");
     const std::string built = "000042,1,2,1,PARVANE.LOG\r\n/30-00/\r\n";
-    EXPECT_EQ(fileBytes(folder / "run" / "cmd.tmp"), built);
+    EXPECT_EQ(readWholeFile(folder / "run" / "cmd.tmp"), built);
     EXPECT_EQ(calls, (std::vector<std::string>{"editor:" + built, "send:" + (folder / "run" / "cmd.tmp").string(),
                                                "closed"}));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -156,7 +149,7 @@ TEST_F(CmdWizardTest, SavesIntoANewDocumentWithTheChosenFileAppended)
     std::string upper = built;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(fileBytes(folder / "NEW.CMD"), upper);
+    EXPECT_EQ(readWholeFile(folder / "NEW.CMD"), upper);
     EXPECT_EQ(sys.DocumentPath, (folder / "NEW.CMD").string());
     EXPECT_EQ(calls, (std::vector<std::string>{"caption:Parvane - NEW.CMD", "closed"}));
 }
@@ -172,7 +165,7 @@ TEST_F(CmdWizardTest, ASaveIntoADocumentLongerThanTheEditorHoldsIsRefusedAndASec
     click("cmdNext1");
     find<QRadioButton>("optWiz3_1")->click(); // save
     click("cmdNext3");
-    EXPECT_EQ(fileBytes(folder / "BIG.CMD"), document);
+    EXPECT_EQ(readWholeFile(folder / "BIG.CMD"), document);
     ASSERT_EQ(boxes.boxes.size(), 2u) << "message 105, then why nothing is saved";
     EXPECT_NE(boxes.boxes[1].text.find("not written back"), std::string::npos);
     EXPECT_TRUE(wizard->isVisible()) << "the final page stays";
@@ -181,7 +174,7 @@ TEST_F(CmdWizardTest, ASaveIntoADocumentLongerThanTheEditorHoldsIsRefusedAndASec
     // With a document that fits, the same final page saves, the command once.
     folder.write("BIG.CMD", "000007,1,0,0,A.LOG\r\n");
     click("cmdNext3");
-    EXPECT_EQ(fileBytes(folder / "BIG.CMD"), "000007,1,0,0,A.LOG\r\n/30-00/\r\n");
+    EXPECT_EQ(readWholeFile(folder / "BIG.CMD"), "000007,1,0,0,A.LOG\r\n/30-00/\r\n");
     EXPECT_EQ(calls, std::vector<std::string>{"closed"});
 }
 
@@ -232,7 +225,7 @@ TEST_F(CmdWizardTest, AWizardWithoutItsPictureSettingStaysOpenAfterTheMessage)
 TEST_F(CmdWizardTest, AWizardWhosePictureCannotBeLoadedWholeStaysOpenAfterTheMessage)
 {
     // A cut bitmap would show with its missing rows left empty.
-    const std::string picture = fileBytes(folder / "imagedat" / "wizard.bmp");
+    const std::string picture = readWholeFile(folder / "imagedat" / "wizard.bmp");
     folder.write("imagedat/cut.bmp", picture.substr(0, picture.size() / 2));
     for (const char* name : {"none.bmp", "cut.bmp"}) {
         delete wizard.data();

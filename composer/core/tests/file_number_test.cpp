@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "testing/file_contents.h"
 #include "testing/temp_folder.h"
 
 namespace composer {
@@ -161,8 +161,7 @@ TEST(SaveFileNo, WritesTheNumberAndALineEndReplacingTheFile)
     QjState qj;
     qj.FileNo = "1000";
     ASSERT_TRUE(SaveFileNo(qj, current));
-    std::ifstream in(current / kCounterFileName, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "1000\r\n");
+    EXPECT_EQ(ecr_testing::readWholeFile(current / kCounterFileName), "1000\r\n");
     ASSERT_TRUE(NextFileNo(qj, current));
     EXPECT_EQ(qj.FileNo, "0001");
 

@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "composer/core/bmp_reader.h"
 #include "composer/core/sample.h"
 #include "test_helpers.h"
+#include "testing/file_contents.h"
 #include "testing/temp_folder.h"
 
 namespace composer {
 namespace {
 
-using testing::fileBytes;
+using ecr_testing::readWholeFile;
 
 // A state whose colour buffer holds a 288 x 130 sample, ready to binarize.
 class Binarizer : public ::testing::Test {
@@ -138,7 +138,7 @@ TEST_F(Binarizer, WhiteSampleGivesAllZeroRowsAndSaveReplacesALongerFile)
     const auto file = folder / "logokestrin0001.bmp";
     std::ofstream(file, std::ios::binary) << std::string(10000, 'x');
     ASSERT_TRUE(SaveBmp(qj, file));
-    const std::string bytes = fileBytes(file);
+    const std::string bytes = readWholeFile(file);
     ASSERT_EQ(bytes.size(), std::size_t(kLogoBitmapSize));
     EXPECT_EQ(bytes.substr(62), std::string(4680, '\0'));
     EXPECT_EQ(qj.pixels.Palette[0], (Rgb{255, 255, 255}));

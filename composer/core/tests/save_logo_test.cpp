@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "composer/core/bmp_reader.h"
 #include "composer/core/file_number.h"
@@ -11,12 +10,13 @@
 #include "composer/core/messages.h"
 #include "platform/message_box_recorder.h"
 #include "test_helpers.h"
+#include "testing/file_contents.h"
 #include "testing/temp_folder.h"
 
 namespace composer {
 namespace {
 
-using testing::fileBytes;
+using ecr_testing::readWholeFile;
 using testing::whiteSample;
 
 // Black dots in rows of 143 from the top: no row starts a band.
@@ -111,12 +111,12 @@ TEST_F(Save, WritesTheRenderedSampleAsTheFirstLogo)
     ASSERT_EQ(saveLogo(qj, sample, current), SaveResult::Saved);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(qj.FileNo, "0001");
-    EXPECT_EQ(fileBytes(current / "num.dat"), "0001\r\n");
+    EXPECT_EQ(readWholeFile(current / "num.dat"), "0001\r\n");
     EXPECT_FALSE(scratchLeft());
     EXPECT_EQ(logoFiles(), std::vector<std::string>{"logokestrin0001.bmp"});
 
     // The bitmap's set bits are exactly the black dots of the rendering.
-    const std::string bytes = fileBytes(program / "logo" / "logokestrin0001.bmp");
+    const std::string bytes = readWholeFile(program / "logo" / "logokestrin0001.bmp");
     ASSERT_EQ(bytes.size(), std::size_t(kLogoBitmapSize));
     const QImage rendered = renderSample(sample);
     PixelBuffers back;
@@ -139,7 +139,7 @@ TEST_F(Save, TakesTheNumberFromTheCounterFileReadAnew)
     std::ofstream(current / "num.dat") << "0041\r\n";  // changed since start-up
     ASSERT_EQ(saveDrawnSample(qj, drawn(whiteSample()), current), SaveResult::Saved);
     EXPECT_EQ(logoFiles(), std::vector<std::string>{"logokestrin0042.bmp"});
-    EXPECT_EQ(fileBytes(current / "num.dat"), "0042\r\n");
+    EXPECT_EQ(readWholeFile(current / "num.dat"), "0042\r\n");
 }
 
 struct LimitCase {
@@ -192,7 +192,7 @@ TEST_F(Save, MissingLogoFolderCannotSaveAndLeavesNoScratchFile)
     EXPECT_EQ(saveDrawnSample(qj, drawn(whiteSample()), current), SaveResult::Failed);
     EXPECT_EQ(messages(), kFailed);
     EXPECT_FALSE(scratchLeft());
-    EXPECT_EQ(fileBytes(current / "num.dat"), "0007\r\n");
+    EXPECT_EQ(readWholeFile(current / "num.dat"), "0007\r\n");
 }
 
 TEST_F(Save, CounterThatCannotBeWrittenKeepsTheCompleteBitmap)
@@ -201,7 +201,7 @@ TEST_F(Save, CounterThatCannotBeWrittenKeepsTheCompleteBitmap)
     EXPECT_EQ(saveDrawnSample(qj, drawn(whiteSample()), missing), SaveResult::Failed);
     EXPECT_EQ(messages(), kFailed);
     EXPECT_EQ(logoFiles(), std::vector<std::string>{"logokestrin0001.bmp"});
-    EXPECT_EQ(fileBytes(program / "logo" / "logokestrin0001.bmp").size(), std::size_t(kLogoBitmapSize));
+    EXPECT_EQ(readWholeFile(program / "logo" / "logokestrin0001.bmp").size(), std::size_t(kLogoBitmapSize));
     EXPECT_FALSE(scratchLeft());
 }
 
@@ -210,9 +210,9 @@ TEST_F(Save, ADamagedCounterNeverCostsAnExistingLogo)
     std::ofstream(program / "logo" / "logokestrin0001.bmp", std::ios::binary) << std::string(9000, 'x');
     std::ofstream(current / "num.dat", std::ios::binary) << "\r\n";
     ASSERT_EQ(saveDrawnSample(qj, drawn(whiteSample()), current), SaveResult::Saved);
-    EXPECT_EQ(fileBytes(program / "logo" / "logokestrin0001.bmp"), std::string(9000, 'x'));
-    EXPECT_EQ(fileBytes(program / "logo" / "logokestrin0002.bmp").size(), std::size_t(kLogoBitmapSize));
-    EXPECT_EQ(fileBytes(current / "num.dat"), "0002\r\n");
+    EXPECT_EQ(readWholeFile(program / "logo" / "logokestrin0001.bmp"), std::string(9000, 'x'));
+    EXPECT_EQ(readWholeFile(program / "logo" / "logokestrin0002.bmp").size(), std::size_t(kLogoBitmapSize));
+    EXPECT_EQ(readWholeFile(current / "num.dat"), "0002\r\n");
     EXPECT_EQ(logoFiles().size(), 2u);  // no temporary file left beside them
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "logo_preparation/core/memory_image.h"
+#include "testing/file_contents.h"
 #include "testing/temp_folder.h"
 
 namespace logo_preparation::testing {
@@ -70,8 +71,8 @@ inline void writeBytes(const std::filesystem::path& file, std::span<const std::u
 
 inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string content = ecr_testing::readWholeFile(file);
+    return std::vector<std::uint8_t>(content.begin(), content.end());
 }
 
 } // namespace logo_preparation::testing

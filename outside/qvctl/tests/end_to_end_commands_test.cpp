@@ -142,7 +142,7 @@ TEST_F(Commands, Code50ReceivesTextLines)
     const auto file = commandFile("LINES.CMD", {header(), "/50-00/;" + argument("LINES")});
 
     EXPECT_EQ(runQvctl({file}).results, std::vector<int>{0});
-    EXPECT_EQ(readFile(data / "LINES.DAT"),
+    EXPECT_EQ(readWholeFile(data / "LINES.DAT"),
               "REGISTER LINE 1\r\nREGISTER LINE 2\r\nREGISTER LINE 3\r\nREGISTER LINE 4\r\n");
 }
 
@@ -239,7 +239,7 @@ TEST_F(Commands, Code99ChecksTheRegistersModel)
     const auto other = commandFile("O.CMD", {header(1, 2), "/99-00/;" + argument("MODEL2")});
 
     EXPECT_EQ(runQvctl({kestrin, other}).results, (std::vector<int>{0, 23}));
-    EXPECT_EQ(readFile(data / "MODEL1.DAT"), "00000001,\"Kestrin     \"\r\n");
+    EXPECT_EQ(readWholeFile(data / "MODEL1.DAT"), "00000001,\"Kestrin     \"\r\n");
     EXPECT_FALSE(fs::exists(data / "MODEL2.DAT"));
     const auto logged = logLines();
     ASSERT_EQ(logged.size(), 2u);

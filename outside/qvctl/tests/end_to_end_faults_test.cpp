@@ -67,7 +67,7 @@ TEST_F(Recovery, AGarbledOrRepeatedFrameOfTheRegisterIsTakenOnce)
     const auto file = commandFile("LINES.CMD", {header(), "/50-00/;" + argument("LINES")});
 
     EXPECT_EQ(runQvctl({file}).results, std::vector<int>{0});
-    EXPECT_EQ(readFile(data / "LINES.DAT"),
+    EXPECT_EQ(readWholeFile(data / "LINES.DAT"),
               "REGISTER LINE 1\r\nREGISTER LINE 2\r\nREGISTER LINE 3\r\nREGISTER LINE 4\r\n");
 }
 

@@ -85,7 +85,7 @@ Child::~Child()
 
 std::string Child::output() const
 {
-    return readFile(m_output);
+    return readWholeFile(m_output);
 }
 
 void Child::signal(int number) const
@@ -271,18 +271,10 @@ std::vector<std::string> EndToEnd::workFilesLeft() const
     return left;
 }
 
-std::string readFile(const fs::path& file)
-{
-    std::ifstream stream(file, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> readLines(const fs::path& file)
 {
     std::vector<std::string> lines;
-    std::istringstream text(readFile(file));
+    std::istringstream text(readWholeFile(file));
     for (std::string line; std::getline(text, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();

@@ -17,13 +17,15 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "testing/file_contents.h"
+
 namespace end_to_end {
 
 namespace fs = std::filesystem;
 
-// A file's bytes (empty when it cannot be read), and its lines without
-// their line ends.
-std::string readFile(const fs::path& file);
+using ecr_testing::readWholeFile;
+
+// A file's lines without their line ends (none when it cannot be read).
 std::vector<std::string> readLines(const fs::path& file);
 
 // The register simulator's sample data file in its text form on the PC, and
