@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-namespace ecr::fuzzing {
+namespace ecr_testing {
 
 inline const std::filesystem::path& scratchFolder()
 {
@@ -36,4 +36,4 @@ inline std::filesystem::path writeScratchFile(const std::filesystem::path& name,
     return file;
 }
 
-} // namespace ecr::fuzzing
+} // namespace ecr_testing

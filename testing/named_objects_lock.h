@@ -10,7 +10,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace qv_dll::testing {
+namespace ecr_testing {
 
 inline void holdNamedObjectsLock()
 {
@@ -26,4 +26,4 @@ inline void holdNamedObjectsLock()
     (void)lock;
 }
 
-} // namespace qv_dll::testing
+} // namespace ecr_testing

@@ -12,7 +12,7 @@
 
 #include "testing/file_contents.h"
 
-namespace platform::testing {
+namespace ecr_testing {
 
 class TempFolder {
 public:
@@ -43,10 +43,10 @@ public:
         return file;
     }
 
-    std::string read(const std::filesystem::path& name) const { return ecr_testing::readWholeFile(m_path / name); }
+    std::string read(const std::filesystem::path& name) const { return readWholeFile(m_path / name); }
 
 private:
     std::filesystem::path m_path;
 };
 
-} // namespace platform::testing
+} // namespace ecr_testing

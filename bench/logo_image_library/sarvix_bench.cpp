@@ -28,7 +28,7 @@ Picture benchmarkPicture(int width, int height)
 void runConversions(benchmark::State& state, const std::string& pictureName, const std::vector<std::uint8_t>& file,
                     const std::string& machineInfo)
 {
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     auto picture = folder.write(pictureName, std::string(file.begin(), file.end())).string();
     auto ini = folder.write("Model.ini", machineInfo).string();
     auto output = (folder / "Image.cnv").string();

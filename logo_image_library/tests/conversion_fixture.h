@@ -60,7 +60,7 @@ public:
         return image;
     }
 
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     platform::MessageBoxRecorder boxes;
 };
 

@@ -11,7 +11,7 @@
 namespace logo_image_library {
 namespace {
 
-using platform::testing::TempFolder;
+using ecr_testing::TempFolder;
 
 TEST(LogoFiles, ImageIsWrittenWholeOverAnOlderFile)
 {

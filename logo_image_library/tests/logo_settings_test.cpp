@@ -12,7 +12,7 @@
 namespace logo_image_library {
 namespace {
 
-using platform::testing::TempFolder;
+using ecr_testing::TempFolder;
 
 class LogoSettingsTest : public ::testing::Test {
 protected:

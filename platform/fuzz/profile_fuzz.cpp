@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto lineEnd = input.find('\n');
     const Query query = queryOf(input.substr(0, lineEnd));
     const std::string_view content = lineEnd == std::string_view::npos ? std::string_view() : input.substr(lineEnd + 1);
-    const auto file = ecr::fuzzing::writeScratchFile("fuzz.ini", reinterpret_cast<const std::uint8_t*>(content.data()),
+    const auto file = ecr_testing::writeScratchFile("fuzz.ini", reinterpret_cast<const std::uint8_t*>(content.data()),
                                                      content.size());
 
     for (const auto& key : platform::profileKeys(file, query.section))

@@ -15,7 +15,7 @@
 
 namespace {
 
-using platform::testing::TempFolder;
+using ecr_testing::TempFolder;
 
 std::vector<std::string> namesIn(const TempFolder& folder)
 {

@@ -6,7 +6,7 @@
 #include "testing/temp_folder.h"
 
 namespace dos = platform::dos_path;
-using platform::testing::TempFolder;
+using ecr_testing::TempFolder;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/win32_filter.h"
 #include "testing/temp_folder.h"
 
-using platform::testing::TempFolder;
+using ecr_testing::TempFolder;
 
 namespace {
 

@@ -12,7 +12,7 @@
 using platform::getProfileString;
 using platform::readProfileString;
 using platform::writeProfileString;
-using platform::testing::TempFolder;
+using ecr_testing::TempFolder;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/qt/single_instance.h"
 #include "testing/temp_folder.h"
 
-using platform::testing::TempFolder;
+using ecr_testing::TempFolder;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using platform::testing::TempFolder;
+using ecr_testing::TempFolder;
 
 TEST(ReadRegularFile, TakesTheWholeFileUpToItsLimit)
 {

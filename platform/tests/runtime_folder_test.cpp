@@ -7,7 +7,7 @@
 
 #include "testing/temp_folder.h"
 
-using platform::testing::TempFolder;
+using ecr_testing::TempFolder;
 
 namespace {
 

@@ -37,7 +37,7 @@ TEST(WakeEvent, WakesAddUpToOneAndClearTakesThem)
 // a pipe or a socket of the program's own).
 TEST(WakeEvent, AdoptsOnlyAnEventfdAndKeepsItFromFurtherChildren)
 {
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     const std::string file = (folder.path() / "f").string();
     const int regular = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     int pipeEnds[2] = {-1, -1};

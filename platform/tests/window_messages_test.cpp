@@ -19,7 +19,7 @@
 #include "testing/temp_folder.h"
 
 using platform::WindowMessage;
-using platform::testing::TempFolder;
+using ecr_testing::TempFolder;
 
 namespace {
 

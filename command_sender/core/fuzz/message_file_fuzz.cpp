@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto file = ecr::fuzzing::writeScratchFile("msgdat/message.dat", data, size);
+    const auto file = ecr_testing::writeScratchFile("msgdat/message.dat", data, size);
     const auto folder = file.parent_path().parent_path();
     command_sender::SysSub sys = command_sender::makeSysSub(folder, folder / "cmd.tmp");
     sys.ShowMessages = true;

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto file = ecr::fuzzing::writeScratchFile("Parvane.ini", data, size);
+    const auto file = ecr_testing::writeScratchFile("Parvane.ini", data, size);
     const command_sender::SysSub sys = command_sender::makeSysSub(file.parent_path(), file.parent_path() / "cmd.tmp");
 
     // The readers' answers are not checked where any answer is fair: only a

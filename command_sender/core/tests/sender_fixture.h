@@ -70,7 +70,7 @@ protected:
         return texts;
     }
 
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     SysSub sys;
     platform::MessageBoxRecorder boxes;
     std::vector<std::string> calls;

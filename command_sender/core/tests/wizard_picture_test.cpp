@@ -82,7 +82,7 @@ TEST(WizardPictureTest, ACoreHeaderBitmapIsJudgedByItsOwnFields)
 
 TEST(WizardPictureTest, AFileIsCheckedWithoutWaitingOnIt)
 {
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     const auto core = coreBitmap();
     const auto whole = folder.write("core.bmp", std::string(core.begin(), core.end()));
     EXPECT_TRUE(checkPictureFileWhole(whole));

@@ -84,7 +84,7 @@ protected:
         ASSERT_TRUE(find<QLineEdit>("txtWiz1_0")->isVisible());
     }
 
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     SysSub sys;
     platform::MessageBoxRecorder boxes;
     platform::FileDialogSink previousSink;

@@ -116,8 +116,8 @@ protected:
         return texts;
     }
 
-    platform::testing::TempFolder program;
-    platform::testing::TempFolder current;
+    ecr_testing::TempFolder program;
+    ecr_testing::TempFolder current;
     platform::MessageBoxRecorder boxes;
     QjState qj;
     std::unique_ptr<QuorvelMainForm> form;

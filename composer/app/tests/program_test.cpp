@@ -30,8 +30,8 @@ protected:
             qputenv("XDG_RUNTIME_DIR", m_previous);
     }
 
-    platform::testing::TempFolder runtime;
-    platform::testing::TempFolder program;
+    ecr_testing::TempFolder runtime;
+    ecr_testing::TempFolder program;
     platform::MessageBoxRecorder boxes;
 
 private:
@@ -69,7 +69,7 @@ TEST_F(ProgramTest, TheStartPreparesTheFirstZoomViewHidden)
 // A FIFO in place of the counter file must not hold up the start.
 TEST_F(ProgramTest, ACounterThatIsAFifoDoesNotHoldUpTheStart)
 {
-    platform::testing::TempFolder current;
+    ecr_testing::TempFolder current;
     ASSERT_EQ(::mkfifo((current / "num.dat").c_str(), 0600), 0);
     auto composer = startQuorvel(program.path(), current.path(), 1024);
     ASSERT_NE(composer, nullptr);

@@ -76,7 +76,7 @@ TEST(ReadBmpHeader, TakesWidthHeightAndDepthAndZerosBeyondTheEnd)
 
 TEST(ReadBmpHeader, StoresTheFieldsOrFailsForAMissingFile)
 {
-    const platform::testing::TempFolder scratch;
+    const ecr_testing::TempFolder scratch;
     const auto folder = scratch.path();
     std::ofstream(folder / "pic.bmp", std::ios::binary) << bmpBytes(BmpFixture{60, 40, 1, {}, {}});
     QjState qj;

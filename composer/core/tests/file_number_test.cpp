@@ -22,7 +22,7 @@ struct CounterCase {
 
 class NextFileNoTable : public ::testing::TestWithParam<CounterCase> {
 protected:
-    platform::testing::TempFolder m_folder;
+    ecr_testing::TempFolder m_folder;
     std::filesystem::path folder() const { return m_folder.path(); }
 };
 
@@ -78,7 +78,7 @@ class NextFileNoBesideLogos : public ::testing::TestWithParam<ExistingLogoCase> 
 TEST_P(NextFileNoBesideLogos, NeverNamesAnExistingLogo)
 {
     const ExistingLogoCase& c = GetParam();
-    platform::testing::TempFolder program, current;
+    ecr_testing::TempFolder program, current;
     QjState qj;
     setProgramFolder(qj, program.path());
     for (const std::string& logo : c.logos)
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 // folder of that name is no counter either.
 TEST(NextFileNo, ACounterThatIsNoRegularFileGivesNoNumber)
 {
-    platform::testing::TempFolder program, current;
+    ecr_testing::TempFolder program, current;
     QjState qj;
     setProgramFolder(qj, program.path());
     program.write("logo/logokestrin0041.bmp", "logo");
@@ -132,7 +132,7 @@ TEST(NextFileNo, ACounterThatIsNoRegularFileGivesNoNumber)
 // guessed, so nothing can be written over.
 TEST(NextFileNo, ALogoFolderThatCannotBeListedIsAnError)
 {
-    platform::testing::TempFolder program, current;
+    ecr_testing::TempFolder program, current;
     QjState qj;
     setProgramFolder(qj, program.path());
     program.write("logo", "a file where the folder should be");
@@ -155,7 +155,7 @@ TEST(NextFileNo, ALogoFolderThatCannotBeListedIsAnError)
 
 TEST(SaveFileNo, WritesTheNumberAndALineEndReplacingTheFile)
 {
-    const platform::testing::TempFolder folder;
+    const ecr_testing::TempFolder folder;
     const auto current = folder.path();
     std::ofstream(current / kCounterFileName, std::ios::binary) << "0999 and a long tail of old text\r\n";
     QjState qj;

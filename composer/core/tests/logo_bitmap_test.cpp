@@ -133,7 +133,7 @@ TEST_F(Binarizer, LogoBitmapHeaderBytesAndCorners)
 TEST_F(Binarizer, WhiteSampleGivesAllZeroRowsAndSaveReplacesALongerFile)
 {
     run();
-    const platform::testing::TempFolder scratch;
+    const ecr_testing::TempFolder scratch;
     const auto folder = scratch.path();
     const auto file = folder / "logokestrin0001.bmp";
     std::ofstream(file, std::ios::binary) << std::string(10000, 'x');

@@ -90,7 +90,7 @@ protected:
 
     bool scratchLeft() const { return std::filesystem::exists(program / "Material" / kScratchFileName); }
 
-    platform::testing::TempFolder m_scratch;
+    ecr_testing::TempFolder m_scratch;
     std::filesystem::path root, program, current;
     QjState qj;
     platform::MessageBoxRecorder recorder;

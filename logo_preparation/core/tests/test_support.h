@@ -14,7 +14,7 @@
 
 namespace logo_preparation::testing {
 
-using platform::testing::TempFolder;
+using ecr_testing::TempFolder;
 
 // Bytes that differ from record to record and from page to page, and are
 // never all zero, so a misplaced record shows.

@@ -13,7 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::testing::TempFolder;
+using ecr_testing::TempFolder;
 
 constexpr std::size_t RecordSize = 68;
 

@@ -72,7 +72,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         runtime = pattern;
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        qv_dll::testing::holdNamedObjectsLock();
+        ecr_testing::holdNamedObjectsLock();
         ASSERT_EQ(InitQV(0), 0);
         auto opened = link::SharedObjects::open();
         ASSERT_TRUE(opened) << opened.error().message;
@@ -312,7 +312,7 @@ TEST(QvDllRefusals, NoExceptionLeavesTheLibraryWhenNoThreadCanBeHad)
     std::string pattern = (fs::temp_directory_path() / "qv_dll_XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     ::setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
-    qv_dll::testing::holdNamedObjectsLock();
+    ecr_testing::holdNamedObjectsLock();
 
     rlimit old {};
     ASSERT_EQ(::getrlimit(RLIMIT_NPROC, &old), 0);
@@ -339,7 +339,7 @@ TEST(QvDllRefusals, ARefusedRuntimeFolderIsNamedWithItsReason)
     fs::create_directory(runtime / "elsewhere");
     fs::create_directory_symlink(runtime / "elsewhere", runtime / "ecr");
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    qv_dll::testing::holdNamedObjectsLock();
+    ecr_testing::holdNamedObjectsLock();
 
     ::testing::internal::CaptureStderr();
     const std::int32_t started = InitQV(0);

@@ -182,7 +182,7 @@ bool Simulator::awaitEvents(const std::string& event, std::size_t count) const
 
 void EndToEnd::SetUp()
 {
-    qv_dll::testing::holdNamedObjectsLock();
+    ecr_testing::holdNamedObjectsLock();
     std::string pattern = (fs::temp_directory_path() / "end_to_end_XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root = pattern;

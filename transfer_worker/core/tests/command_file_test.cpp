@@ -84,7 +84,7 @@ TEST(CommandLines, CodesArgumentsAndMalformedLines)
 
 TEST(CommandLines, LongLineIsOneMalformedLine)
 {
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     std::string longLine = "/30-00/;" + std::string(300, 'A');
     auto file = folder.write("JOB.CMD", "1,1,2,0,RUN\r\n/93-00/\r\n" + longLine + "\r\n/FF-00/\r\n");
     auto lines = readCommandLines(file);
@@ -109,7 +109,7 @@ TEST(CommandLines, LastEmptyLineIsMalformed)
 
 TEST(CommandFileRead, MissingEmptyAndMalformed)
 {
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     EXPECT_EQ(readCommandFileHeader(folder / "NONE.CMD").error().code, result::CommandFileMissing);
     EXPECT_EQ(readCommandFileHeader(folder.write("EMPTY.CMD", "")).error().code, result::CommandFileMissing);
     EXPECT_EQ(readCommandFileHeader(folder.write("BAD.CMD", "1,1,2,0\r\n")).error().code, result::Malformed);
@@ -128,7 +128,7 @@ TEST(CommandFileRead, MissingEmptyAndMalformed)
 
 TEST(CommandFileRead, AFifoOrADeviceIsRefusedAtOnce)
 {
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     ASSERT_EQ(::mkfifo((folder / "PIPE.CMD").c_str(), 0600), 0);
     // Nobody writes into the FIFO: a reader that opened it would wait for ever.
     EXPECT_EQ(readCommandFileHeader(folder / "PIPE.CMD").error().code, result::CommandFileMissing);
@@ -147,7 +147,7 @@ protected:
     }
     void TearDown() override { ::unsetenv("ECR_DRIVE_C"); }
 
-    platform::testing::TempFolder drive;
+    ecr_testing::TempFolder drive;
     std::filesystem::path work;
 };
 

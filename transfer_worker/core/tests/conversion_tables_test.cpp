@@ -150,7 +150,7 @@ protected:
         folder.write("cnvfiltb.dat", conversionTableText({RecordSpec{}}, 80));
         folder.write("cnvramtb.dat", conversionTableText({RecordSpec{}}, 80));
     }
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     ConversionTables tables;
 };
 

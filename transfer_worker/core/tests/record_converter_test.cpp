@@ -187,7 +187,7 @@ TEST(RecordConverter, FilesOfManyRecordsConvertBothWays)
     setup.fileType = 5;
     setup.descriptor = &descriptor;
 
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     const auto [registerText, text] = manyRecords(70000);
     folder.write("$#PLU.DAT", registerText);
     ASSERT_EQ(convertFile(Direction::ToText, setup, folder / "#PLU.DAT", folder / "$#PLU.DAT"), 0);

@@ -22,7 +22,7 @@ TEST(RunLog, DatedLine)
 
 TEST(RunLog, NewLogStartsWithItsCounter)
 {
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     EXPECT_EQ(appendLogLine(folder / "RUN.LOG", Noon, 0, "000001", "/93-00/"), 0);
     EXPECT_EQ(appendLogLine(folder / "RUN.LOG", Noon, 38, "000001", "/30-00/"), 38);
     EXPECT_EQ(folder.read("RUN.LOG"),
@@ -31,7 +31,7 @@ TEST(RunLog, NewLogStartsWithItsCounter)
 
 TEST(RunLog, FullLogRefusesTheNextLine)
 {
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     folder.write("RUN.LOG", "00999\nolder lines\n");
     EXPECT_EQ(appendLogLine(folder / "RUN.LOG", Noon, 0, "000001", "/93-00/"), 0);
     EXPECT_EQ(folder.read("RUN.LOG").substr(0, 6), "01000\n");
@@ -42,7 +42,7 @@ TEST(RunLog, FullLogRefusesTheNextLine)
 
 TEST(RunLog, ForeignFileIsLeftAlone)
 {
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     for (std::string content : {"Dear diary\n", "123\n", "12345", "1234X\n"}) {
         folder.write("NOTES.TXT", content);
         EXPECT_EQ(appendLogLine(folder / "NOTES.TXT", Noon, 0, "000001", "/93-00/"), result::LogFile) << content;
@@ -52,7 +52,7 @@ TEST(RunLog, ForeignFileIsLeftAlone)
 
 TEST(RunLog, UnwritableLogGivesSix)
 {
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     EXPECT_EQ(appendLogLine(folder / "NO/SUCH/FOLDER.LOG", Noon, 0, "000001", "/93-00/"), result::LogFile);
     if (::geteuid() != 0) {
         auto file = folder.write("RUN.LOG", "00001\nline\n");
@@ -65,7 +65,7 @@ TEST(RunLog, FailedAppendGivesSix)
 {
     // The counter is rewritten in place; a file-size limit at the current
     // size lets that through and makes the append of the dated line fail.
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     auto file = folder.write("RUN.LOG", "00001\nline\n");
     int logged = 0;
     {

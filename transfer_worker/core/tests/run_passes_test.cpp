@@ -76,7 +76,7 @@ protected:
     }
     std::string work(const std::string& name) { return folder.read(std::filesystem::path("work") / name); }
 
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     ConversionTables tables;
     PassContext context;
     RunPartState state;
@@ -243,7 +243,7 @@ TEST(WorkFiles, NamesOfAnArgument)
 
 TEST(WorkFiles, CleanUpRemovesOnlyRegularWorkFiles)
 {
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     folder.write("$#A.DAT", "x");
     folder.write("#A.DAT", "x");
     folder.write("$OLD", "x"); // there before the run
@@ -263,7 +263,7 @@ TEST(WorkFiles, CleanUpRemovesOnlyRegularWorkFiles)
 
 TEST(WorkFiles, CopyToItselfIsSkipped)
 {
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     auto file = folder.write("A.DAT", "data");
     EXPECT_TRUE(copyWorkFile(file, folder.path() / "." / "A.DAT"));
     EXPECT_EQ(folder.read("A.DAT"), "data");
@@ -274,7 +274,7 @@ TEST(WorkFiles, CopyToItselfIsSkipped)
 
 TEST(WorkFiles, CopyReplacesAtOnceOrNotAtAll)
 {
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     auto source = folder.write("NEW.DAT", std::string(5000, 'n'));
     auto target = folder.write("A.DAT", "old");
     ::chmod(target.c_str(), 0600);

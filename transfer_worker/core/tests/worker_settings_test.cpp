@@ -9,7 +9,7 @@ namespace {
 
 TEST(WorkerSettings, ReadFromTheStartFolderOnly)
 {
-    platform::testing::TempFolder start;
+    ecr_testing::TempFolder start;
     start.write("Parvane.ini", "[Serial Port Information]\r\nPLUTextIdx=1\r\n[Parvane Etc]\r\nTextConv = 1 \r\n");
     // A working folder with settings of its own changes nothing.
     start.write("work/Parvane.ini", "[Parvane Etc]\r\nTextConv=0\r\n");
@@ -21,7 +21,7 @@ TEST(WorkerSettings, ReadFromTheStartFolderOnly)
 
 TEST(WorkerSettings, MissingFileOrKeysReadAsZero)
 {
-    platform::testing::TempFolder start;
+    ecr_testing::TempFolder start;
     EXPECT_EQ(readWorkerSettings(start.path()).textConv, 0);
     start.write("PARVANE.INI", "[Parvane Etc]\nTextConv=yes\n");
     auto settings = readWorkerSettings(start.path());

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     static const transfer_worker::ConversionTables tables = testing::sampleTables();
-    const auto folder = ecr::fuzzing::scratchFolder();
+    const auto folder = ecr_testing::scratchFolder();
     std::filesystem::current_path(folder);
 
     const std::uint8_t choice = data[0];
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string header = "1,1,0," + std::to_string(mode) + ",RUN\r\n";
     const std::string job = header + std::string(command) + "\r\n";
-    const auto file = ecr::fuzzing::writeScratchFile("JOB.CMD", reinterpret_cast<const std::uint8_t*>(job.data()),
+    const auto file = ecr_testing::writeScratchFile("JOB.CMD", reinterpret_cast<const std::uint8_t*>(job.data()),
                                                      job.size());
     // Call records come until someone stops the run: here after a minute.
     world.at(60'000, [&world] { world.state.manage.abortRequest = 1; });

@@ -110,7 +110,7 @@ protected:
         return info.st_rdev;
     }
 
-    platform::testing::TempFolder runtime;
+    ecr_testing::TempFolder runtime;
     int master = -1;
     std::string slave;
     std::optional<platform::VirtualLines> lines;

@@ -69,7 +69,7 @@ protected:
         return count;
     }
 
-    platform::testing::TempFolder folder;
+    ecr_testing::TempFolder folder;
     FakeWorld world;
     ConversionTables tables = sampleTables();
     CommandFileRun run {RunEnvironment {world.state, world.clock, world.host, tables, {}, folder.path(), {}}};
