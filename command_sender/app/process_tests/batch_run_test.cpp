@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "end_to_end_fixture.h"
+#include "outside/qvctl/tests/end_to_end_fixture.h"
 #include "testing/named_objects_lock.h"
 
 namespace end_to_end {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <regex>
 
-#include "end_to_end_fixture.h"
+#include "outside/qvctl/tests/end_to_end_fixture.h"
 #include "outside/regsim/register_content.h"
 #include "transfer_worker/core/hex_text.h"
 

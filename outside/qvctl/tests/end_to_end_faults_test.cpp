@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "end_to_end_fixture.h"
+#include "outside/qvctl/tests/end_to_end_fixture.h"
 
 namespace end_to_end {
 namespace {

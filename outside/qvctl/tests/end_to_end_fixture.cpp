@@ -1,4 +1,4 @@
-#include "end_to_end_fixture.h"
+#include "outside/qvctl/tests/end_to_end_fixture.h"
 
 #include "outside/regsim/register_content.h"
 #include "testing/named_objects_lock.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "end_to_end_fixture.h"
+#include "outside/qvctl/tests/end_to_end_fixture.h"
 
 namespace end_to_end {
 namespace {

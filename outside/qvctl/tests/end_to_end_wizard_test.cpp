@@ -6,7 +6,7 @@
 
 #include "command_sender/core/wizard_finish.h"
 #include "command_sender/core/wizard_session.h"
-#include "end_to_end_fixture.h"
+#include "outside/qvctl/tests/end_to_end_fixture.h"
 #include "platform/message_box_recorder.h"
 
 namespace end_to_end {
