@@ -2,6 +2,7 @@
 
 #include "platform/interrupt_retry.h"
 #include "platform/regular_file.h"
+#include "platform/unique_fd.h"
 #include "platform/write_all.h"
 
 #include <array>
@@ -67,8 +68,8 @@ Status replaceWith(const std::filesystem::path& file, const std::function<bool(i
     removeLeftTemporaries(folder, file);
     std::string pattern =
         (folder / (temporaryPrefix(file) + std::to_string(::getpid()) + "-XXXXXX")).string();
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (!fd)
         return systemError("cannot write " + file.string());
     failedStage = AtomicWriteStage::Write;
 
@@ -76,9 +77,9 @@ Status replaceWith(const std::filesystem::path& file, const std::function<bool(i
     mode_t mode = 0644;
     if (::stat(file.c_str(), &existing) == 0)
         mode = existing.st_mode & 07777;
-    bool ok = ::fchmod(fd, mode) == 0 && fill(fd) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd.get(), mode) == 0 && fill(fd.get()) && ::fsync(fd.get()) == 0;
     int error = errno;
-    if (::close(fd) != 0 && ok) {
+    if (fd.reset() != 0 && ok) {
         ok = false;
         error = errno;
     }
@@ -131,17 +132,16 @@ Status copyFileAtomically(const std::filesystem::path& source, const std::filesy
 
 Status overwriteFileInPlace(const std::filesystem::path& file, std::string_view content)
 {
-    int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
         return systemError("cannot write " + file.string());
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return Error{EINVAL, "cannot write " + file.string() + ": not a regular file", EINVAL};
-    }
-    bool ok = writeAll(fd, content) && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+    bool ok = writeAll(fd.get(), content) && ::ftruncate(fd.get(), static_cast<off_t>(content.size())) == 0 &&
+              ::fsync(fd.get()) == 0;
     int error = errno;
-    if (::close(fd) != 0 && ok) {
+    if (fd.reset() != 0 && ok) {
         ok = false;
         error = errno;
     }

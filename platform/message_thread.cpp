@@ -13,29 +13,25 @@ Result<std::unique_ptr<MessageThread>> MessageThread::start(Handler handler)
     auto endpoint = MessageEndpoint::create();
     if (!endpoint)
         return endpoint.error();
-    int stopEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (stopEvent < 0)
+    UniqueFd stopEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!stopEvent)
         return systemError("cannot create a stop event");
     try {
-        return std::unique_ptr<MessageThread>(new MessageThread(std::move(*endpoint), stopEvent, std::move(handler)));
+        return std::unique_ptr<MessageThread>(
+            new MessageThread(std::move(*endpoint), std::move(stopEvent), std::move(handler)));
     } catch (const std::system_error& error) {
         return Error{error.code().value(), std::string("cannot start the message thread: ") + error.what(),
                      error.code().value()};
     }
 }
 
-MessageThread::MessageThread(std::unique_ptr<MessageEndpoint> endpoint, int stopEvent, Handler handler)
-    : m_endpoint(std::move(endpoint)), m_handle(m_endpoint->handle()), m_stopEvent(stopEvent),
+MessageThread::MessageThread(std::unique_ptr<MessageEndpoint> endpoint, UniqueFd stopEvent, Handler handler)
+    : m_endpoint(std::move(endpoint)), m_handle(m_endpoint->handle()), m_stopEvent(std::move(stopEvent)),
       m_handler(std::move(handler))
 {
-    // A thread that cannot be had throws; the stop event is ours to close
-    // then, as the destructor will not run.
-    try {
-        m_thread = std::thread([this] { run(); });
-    } catch (...) {
-        ::close(m_stopEvent);
-        throw;
-    }
+    // A thread that cannot be had throws; the members, the stop event among
+    // them, are let go of then.
+    m_thread = std::thread([this] { run(); });
 }
 
 void MessageThread::stop()
@@ -43,19 +39,18 @@ void MessageThread::stop()
     if (!m_thread.joinable())
         return;
     std::uint64_t one = 1;
-    [[maybe_unused]] auto ignored = ::write(m_stopEvent, &one, sizeof one);
+    [[maybe_unused]] auto ignored = ::write(m_stopEvent.get(), &one, sizeof one);
     m_thread.join();
 }
 
 MessageThread::~MessageThread()
 {
     stop();
-    ::close(m_stopEvent);
 }
 
 void MessageThread::run()
 {
-    pollfd waits[2] = {{m_endpoint->descriptor(), POLLIN, 0}, {m_stopEvent, POLLIN, 0}};
+    pollfd waits[2] = {{m_endpoint->descriptor(), POLLIN, 0}, {m_stopEvent.get(), POLLIN, 0}};
     while (true) {
         if (::poll(waits, 2, -1) < 0 && errno != EINTR)
             return;
@@ -74,7 +69,7 @@ void MessageThread::run()
     }
 }
 
-std::optional<int> MessageThread::takeDescriptor(std::int32_t ownerPid, std::int32_t ownerDescriptor)
+UniqueFd MessageThread::takeDescriptor(std::int32_t ownerPid, std::int32_t ownerDescriptor)
 {
     std::lock_guard lock(m_endpointMutex);
     // Descriptors are filed as messages are read; read what is queued first.

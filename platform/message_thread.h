@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 
+#include "platform/unique_fd.h"
 #include "platform/window_messages.h"
 
 namespace platform {
@@ -28,15 +28,15 @@ public:
     MessageThread& operator=(const MessageThread&) = delete;
 
     WindowHandle handle() const { return m_handle; }
-    std::optional<int> takeDescriptor(std::int32_t ownerPid, std::int32_t ownerDescriptor);
+    UniqueFd takeDescriptor(std::int32_t ownerPid, std::int32_t ownerDescriptor);
 
 private:
-    MessageThread(std::unique_ptr<MessageEndpoint> endpoint, int stopEvent, Handler handler);
+    MessageThread(std::unique_ptr<MessageEndpoint> endpoint, UniqueFd stopEvent, Handler handler);
     void run();
 
     std::unique_ptr<MessageEndpoint> m_endpoint;
     WindowHandle m_handle;
-    int m_stopEvent;
+    UniqueFd m_stopEvent;
     Handler m_handler;
     std::mutex m_endpointMutex;
     std::thread m_thread;

@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 namespace {
 
@@ -21,22 +23,6 @@ Error missing(int code, std::string_view name, std::string_view why)
 {
     return Error{code, std::string(name) + ": " + std::string(why), 0};
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 Result<unsigned char*> mapShared(int fd, std::size_t size)
 {
@@ -111,8 +97,8 @@ Result<SharedMemory> SharedMemory::open(std::string_view name, std::size_t minim
 Result<SharedMemory> SharedMemory::createSystemObject(const std::string& systemName, std::size_t size)
 {
     ::shm_unlink(systemName.c_str()); // a stale object of a process that died
-    Descriptor fd(::shm_open(systemName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd.get() < 0)
+    UniqueFd fd(::shm_open(systemName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!fd)
         return systemError("cannot create " + systemName);
     if (::ftruncate(fd.get(), static_cast<off_t>(size)) != 0) {
         auto error = systemError("cannot size " + systemName);
@@ -130,8 +116,8 @@ Result<SharedMemory> SharedMemory::createSystemObject(const std::string& systemN
 Result<SharedMemory> SharedMemory::openSystemObject(const std::string& systemName, std::size_t minimumSize,
                                                     int missingCode)
 {
-    Descriptor fd(::shm_open(systemName.c_str(), O_RDWR | O_CLOEXEC, 0));
-    if (fd.get() < 0)
+    UniqueFd fd(::shm_open(systemName.c_str(), O_RDWR | O_CLOEXEC, 0));
+    if (!fd)
         return missing(missingCode, systemName, std::string("cannot be opened: ") + std::strerror(errno));
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)

@@ -14,40 +14,17 @@ namespace platform {
 
 Result<RegularFile> RegularFile::open(const std::filesystem::path& file)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd)
         return systemError("cannot open " + file.string());
     struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return systemError("cannot examine " + file.string(), error);
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &status) != 0)
+        return systemError("cannot examine " + file.string());
+    if (!S_ISREG(status.st_mode))
         return systemError(file.string() + " is not a regular file", EINVAL);
-    }
     // A regular file never blocks; clearing the flag keeps reads ordinary.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return RegularFile(fd);
-}
-
-RegularFile::RegularFile(RegularFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-
-RegularFile& RegularFile::operator=(RegularFile&& other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
-}
-
-RegularFile::~RegularFile()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return RegularFile(std::move(fd));
 }
 
 Result<std::string> RegularFile::readFirst(std::size_t count)
@@ -56,7 +33,7 @@ Result<std::string> RegularFile::readFirst(std::size_t count)
     char chunk[65536];
     while (content.size() < count) {
         const ssize_t got =
-            retryOnInterrupt([&] { return ::read(m_fd, chunk, std::min(sizeof chunk, count - content.size())); });
+            retryOnInterrupt([&] { return ::read(m_fd.get(), chunk, std::min(sizeof chunk, count - content.size())); });
         if (got < 0)
             return systemError("cannot read");
         if (got == 0)

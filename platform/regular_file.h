@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/result.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -17,19 +18,16 @@ class RegularFile {
 public:
     // Fails with the system's error, or EINVAL for a file that is not regular.
     static Result<RegularFile> open(const std::filesystem::path& file);
-    RegularFile(RegularFile&& other) noexcept;
-    RegularFile& operator=(RegularFile&& other) noexcept;
-    ~RegularFile();
 
-    int descriptor() const { return m_fd; }
+    int descriptor() const { return m_fd.get(); }
     // The rest of the file, at most limit bytes (EFBIG beyond).
     Result<std::string> readAll(std::size_t limit);
     // Up to count bytes of the rest of the file (fewer at its end).
     Result<std::string> readFirst(std::size_t count);
 
 private:
-    explicit RegularFile(int fd) : m_fd(fd) {}
-    int m_fd = -1;
+    explicit RegularFile(UniqueFd fd) : m_fd(std::move(fd)) {}
+    UniqueFd m_fd;
 };
 
 // The whole content of a regular file of at most limit bytes.

@@ -80,20 +80,15 @@ void applyRegisterLineSettings(termios& settings, speed_t speed)
     cfsetospeed(&settings, speed);
 }
 
-SerialPort::SerialPort(int fd, std::filesystem::path device) : m_fd(fd), m_device(std::move(device)) {}
-
-SerialPort::SerialPort(SerialPort&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_device(std::move(other.m_device)),
-      m_deviceHasModemLines(other.m_deviceHasModemLines), m_virtualLines(std::move(other.m_virtualLines))
+SerialPort::SerialPort(UniqueFd fd, std::filesystem::path device) : m_fd(std::move(fd)), m_device(std::move(device))
 {
-    other.m_virtualLines.reset();
 }
 
 SerialPort& SerialPort::operator=(SerialPort&& other) noexcept
 {
     if (this != &other) {
-        close();
-        m_fd = std::exchange(other.m_fd, -1);
+        close(); // releases the exclusive hold, which a plain close would leave
+        m_fd = std::move(other.m_fd);
         m_device = std::move(other.m_device);
         m_deviceHasModemLines = other.m_deviceHasModemLines;
         m_virtualLines = std::move(other.m_virtualLines);
@@ -109,32 +104,30 @@ SerialPort::~SerialPort()
 
 Result<SerialPort> SerialPort::open(const std::filesystem::path& device)
 {
-    int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
         return systemError("cannot open " + device.string());
-    if (::isatty(fd) && ::ioctl(fd, TIOCEXCL) != 0) {
-        auto error = systemError("cannot take " + device.string() + " exclusively");
-        ::close(fd);
-        return error;
-    }
+    if (::isatty(fd.get()) && ::ioctl(fd.get(), TIOCEXCL) != 0)
+        return systemError("cannot take " + device.string() + " exclusively");
     std::error_code ignored;
     auto canonical = std::filesystem::canonical(device, ignored);
-    return SerialPort(fd, canonical.empty() ? device : canonical);
+    return SerialPort(std::move(fd), canonical.empty() ? device : canonical);
 }
 
-Result<SerialPort> SerialPort::adopt(int descriptor)
+Result<SerialPort> SerialPort::adopt(UniqueFd descriptor)
 {
-    if (::fcntl(descriptor, F_GETFL) < 0)
+    if (::fcntl(descriptor.get(), F_GETFL) < 0)
         return systemError("not an open descriptor");
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK); // our reads and writes never block
-    return SerialPort(descriptor, deviceOf(descriptor));
+    const int flags = ::fcntl(descriptor.get(), F_GETFL);
+    ::fcntl(descriptor.get(), F_SETFL, flags | O_NONBLOCK); // our reads and writes never block
+    auto device = deviceOf(descriptor.get());
+    return SerialPort(std::move(descriptor), std::move(device));
 }
 
 bool SerialPort::settable() const
 {
     termios settings {};
-    return m_fd >= 0 && ::tcgetattr(m_fd, &settings) == 0;
+    return m_fd && ::tcgetattr(m_fd.get(), &settings) == 0;
 }
 
 Status SerialPort::configure(int baudRate)
@@ -143,17 +136,17 @@ Status SerialPort::configure(int baudRate)
     if (!speed)
         return Error{EINVAL, m_device.string() + " does not support " + std::to_string(baudRate) + " baud", EINVAL};
     termios settings {};
-    if (::tcgetattr(m_fd, &settings) != 0)
+    if (::tcgetattr(m_fd.get(), &settings) != 0)
         return systemError("cannot read the settings of " + m_device.string());
     applyRegisterLineSettings(settings, *speed);
-    if (::tcsetattr(m_fd, TCSANOW, &settings) != 0)
+    if (::tcsetattr(m_fd.get(), TCSANOW, &settings) != 0)
         return systemError("cannot set " + m_device.string());
     return success();
 }
 
 Result<std::size_t> SerialPort::read(std::span<unsigned char> bytes)
 {
-    const ssize_t count = ::read(m_fd, bytes.data(), bytes.size());
+    const ssize_t count = ::read(m_fd.get(), bytes.data(), bytes.size());
     if (count >= 0)
         return static_cast<std::size_t>(count);
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
@@ -163,7 +156,7 @@ Result<std::size_t> SerialPort::read(std::span<unsigned char> bytes)
 
 Result<std::size_t> SerialPort::write(std::span<const unsigned char> bytes)
 {
-    const ssize_t count = ::write(m_fd, bytes.data(), bytes.size());
+    const ssize_t count = ::write(m_fd.get(), bytes.data(), bytes.size());
     if (count >= 0)
         return static_cast<std::size_t>(count);
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
@@ -173,7 +166,7 @@ Result<std::size_t> SerialPort::write(std::span<const unsigned char> bytes)
 
 Status SerialPort::drain()
 {
-    if (::tcdrain(m_fd) != 0 && errno != ENOTTY)
+    if (::tcdrain(m_fd.get()) != 0 && errno != ENOTTY)
         return systemError("cannot drain " + m_device.string());
     return success();
 }
@@ -193,7 +186,7 @@ std::uint32_t SerialPort::modemLines()
 {
     if (m_deviceHasModemLines) {
         int bits = 0;
-        if (::ioctl(m_fd, TIOCMGET, &bits) == 0)
+        if (::ioctl(m_fd.get(), TIOCMGET, &bits) == 0)
             return static_cast<std::uint32_t>(bits);
         if (!lacksModemLines(errno))
             return 0; // a device that cannot tell has its lines off
@@ -209,7 +202,7 @@ Status SerialPort::setModemLines(std::uint32_t bits, bool on)
 {
     if (m_deviceHasModemLines) {
         int value = static_cast<int>(bits);
-        if (::ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &value) == 0)
+        if (::ioctl(m_fd.get(), on ? TIOCMBIS : TIOCMBIC, &value) == 0)
             return success();
         if (!lacksModemLines(errno))
             return systemError("cannot switch the modem lines of " + m_device.string());
@@ -222,7 +215,7 @@ Status SerialPort::setModemLines(std::uint32_t bits, bool on)
 
 bool SerialPort::wait(short events, int milliseconds, int wakeDescriptor) const
 {
-    pollfd entries[2] = {{m_fd, events, 0}, {wakeDescriptor, POLLIN, 0}};
+    pollfd entries[2] = {{m_fd.get(), events, 0}, {wakeDescriptor, POLLIN, 0}};
     const int ready = ::poll(entries, wakeDescriptor >= 0 ? 2 : 1, milliseconds);
     if (ready < 0 && errno == EINTR)
         return false; // a signal: the caller looks at what it waits for
@@ -245,11 +238,12 @@ bool SerialPort::waitWritable(int milliseconds, int wakeDescriptor) const
 
 void SerialPort::close()
 {
-    if (m_fd < 0)
+    if (!m_fd)
         return;
-    ::ioctl(m_fd, TIOCNXCL);
-    ::close(m_fd);
-    m_fd = -1;
+    ::ioctl(m_fd.get(), TIOCNXCL);
+    // Unlike a file's, a port's close reports no lost data: each write was
+    // handed to the device already, and drain() is where waiting for it fails.
+    static_cast<void>(m_fd.reset());
     m_virtualLines.reset();
 }
 

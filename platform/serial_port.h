@@ -23,6 +23,7 @@
 #include <termios.h>
 
 #include "platform/result.h"
+#include "platform/unique_fd.h"
 #include "platform/virtual_lines.h"
 
 namespace platform {
@@ -54,13 +55,13 @@ public:
     // another process holds exclusively fails with EBUSY.
     static Result<SerialPort> open(const std::filesystem::path& device);
     // Takes ownership of a descriptor handed over from another process; its
-    // settings stay as the owner made them.
-    static Result<SerialPort> adopt(int descriptor);
+    // settings stay as the owner made them. A descriptor that is not open
+    // gives an Error.
+    static Result<SerialPort> adopt(UniqueFd descriptor);
 
-    SerialPort(SerialPort&& other) noexcept;
+    // A moved-from port holds nothing, so its destructor releases nothing.
+    SerialPort(SerialPort&& other) noexcept = default;
     SerialPort& operator=(SerialPort&& other) noexcept;
-    SerialPort(const SerialPort&) = delete;
-    SerialPort& operator=(const SerialPort&) = delete;
     ~SerialPort();
 
     // Whether the device takes line settings at all (it is a terminal).
@@ -90,17 +91,17 @@ public:
     bool waitReadable(int milliseconds, int wakeDescriptor = -1) const;
     bool waitWritable(int milliseconds, int wakeDescriptor = -1) const;
 
-    int descriptor() const { return m_fd; }
+    int descriptor() const { return m_fd.get(); }
     const std::filesystem::path& device() const { return m_device; }
     // Releases and closes the port (also done by the destructor).
     void close();
 
 private:
-    SerialPort(int fd, std::filesystem::path device);
+    SerialPort(UniqueFd fd, std::filesystem::path device);
     VirtualLines* virtualLines();
     bool wait(short events, int milliseconds, int wakeDescriptor) const;
 
-    int m_fd = -1;
+    UniqueFd m_fd;
     std::filesystem::path m_device;
     bool m_deviceHasModemLines = true; // until its ioctls fail
     std::optional<VirtualLines> m_virtualLines;

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
-#include <utility>
 
 namespace platform {
 
@@ -48,28 +47,10 @@ Result<WakeEvent> WakeEvent::fromEnvironment(std::string_view variable)
     return adopt(descriptor);
 }
 
-WakeEvent::WakeEvent(WakeEvent&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-
-WakeEvent& WakeEvent::operator=(WakeEvent&& other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
-}
-
-WakeEvent::~WakeEvent()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
 Status WakeEvent::signal() const
 {
     const std::uint64_t one = 1;
-    if (::write(m_fd, &one, sizeof one) == sizeof one)
+    if (::write(m_fd.get(), &one, sizeof one) == sizeof one)
         return success();
     // Full only after 2^64 - 2 wakes nobody took: one is pending anyway.
     if (errno == EAGAIN)
@@ -81,7 +62,7 @@ void WakeEvent::clear() const
 {
     std::uint64_t count = 0;
     // Nothing pending (EAGAIN) is the usual answer; the event is non-blocking.
-    [[maybe_unused]] const ssize_t taken = ::read(m_fd, &count, sizeof count);
+    [[maybe_unused]] const ssize_t taken = ::read(m_fd.get(), &count, sizeof count);
 }
 
 } // namespace platform

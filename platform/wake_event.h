@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/result.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -26,22 +27,16 @@ public:
     // no eventfd.
     static Result<WakeEvent> fromEnvironment(std::string_view variable);
 
-    WakeEvent(WakeEvent&& other) noexcept;
-    WakeEvent& operator=(WakeEvent&& other) noexcept;
-    WakeEvent(const WakeEvent&) = delete;
-    WakeEvent& operator=(const WakeEvent&) = delete;
-    ~WakeEvent();
-
     // Wakes the waiting side; never blocks. Wakes not yet taken add up to one.
     Status signal() const;
     // Takes the pending wakes, so the next poll waits again.
     void clear() const;
     // For poll(): readable while a wake is pending.
-    int descriptor() const { return m_fd; }
+    int descriptor() const { return m_fd.get(); }
 
 private:
     explicit WakeEvent(int fd) : m_fd(fd) {}
-    int m_fd = -1;
+    UniqueFd m_fd;
 };
 
 } // namespace platform

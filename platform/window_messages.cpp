@@ -71,8 +71,8 @@ Status send(WindowHandle target, const WireMessage& wire, int descriptor)
     auto address = addressOf(target);
     if (!address)
         return address.error();
-    int sender = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (sender < 0)
+    UniqueFd sender(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!sender)
         return systemError("cannot create a message socket");
     iovec part{const_cast<WireMessage*>(&wire), sizeof wire};
     msghdr header {};
@@ -90,9 +90,8 @@ Status send(WindowHandle target, const WireMessage& wire, int descriptor)
         item->cmsg_len = CMSG_LEN(sizeof(int));
         std::memcpy(CMSG_DATA(item), &descriptor, sizeof(int));
     }
-    ssize_t sent = ::sendmsg(sender, &header, MSG_DONTWAIT | MSG_NOSIGNAL);
+    ssize_t sent = ::sendmsg(sender.get(), &header, MSG_DONTWAIT | MSG_NOSIGNAL);
     int error = errno;
-    ::close(sender);
     if (sent != static_cast<ssize_t>(sizeof wire))
         return systemError("cannot post to window " + std::to_string(target), error);
     return success();
@@ -140,30 +139,27 @@ Result<std::unique_ptr<MessageEndpoint>> MessageEndpoint::create()
     auto address = addressOf(handle);
     if (!address)
         return address.error();
-    int receiver = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (receiver < 0)
+    UniqueFd receiver(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!receiver)
         return systemError("cannot create a message socket");
     int on = 1;
     ::unlink(address->sun_path); // left behind by a process that had our id before
-    if (::setsockopt(receiver, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0 ||
-        ::bind(receiver, reinterpret_cast<sockaddr*>(&*address), sizeof(sockaddr_un)) != 0) {
+    if (::setsockopt(receiver.get(), SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0 ||
+        ::bind(receiver.get(), reinterpret_cast<sockaddr*>(&*address), sizeof(sockaddr_un)) != 0) {
         int error = errno;
-        ::close(receiver);
         return systemError("cannot create window " + std::to_string(handle), error);
     }
-    return std::unique_ptr<MessageEndpoint>(new MessageEndpoint(handle, receiver, address->sun_path));
+    return std::unique_ptr<MessageEndpoint>(new MessageEndpoint(handle, std::move(receiver), address->sun_path));
 }
 
-MessageEndpoint::MessageEndpoint(WindowHandle handle, int socket, std::filesystem::path path)
-    : m_handle(handle), m_socket(socket), m_path(std::move(path))
+MessageEndpoint::MessageEndpoint(WindowHandle handle, UniqueFd socket, std::filesystem::path path)
+    : m_handle(handle), m_socket(std::move(socket)), m_path(std::move(path))
 {
 }
 
 MessageEndpoint::~MessageEndpoint()
 {
-    for (auto& [owner, descriptor] : m_descriptors)
-        ::close(descriptor);
-    ::close(m_socket);
+    // The socket and the descriptors filed away close with the members.
     ::unlink(m_path.c_str());
 }
 
@@ -178,12 +174,12 @@ std::optional<WindowMessage> MessageEndpoint::receive()
         header.msg_iovlen = 1;
         header.msg_control = control;
         header.msg_controllen = sizeof control;
-        ssize_t got = ::recvmsg(m_socket, &header, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+        ssize_t got = ::recvmsg(m_socket.get(), &header, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
         if (got < 0)
             return std::nullopt;
 
         std::optional<ucred> sender;
-        std::vector<int> descriptors;
+        std::vector<UniqueFd> descriptors; // any not filed away close at the end of the turn
         for (cmsghdr* item = CMSG_FIRSTHDR(&header); item != nullptr; item = CMSG_NXTHDR(&header, item)) {
             if (item->cmsg_level != SOL_SOCKET)
                 continue;
@@ -196,7 +192,7 @@ std::optional<WindowMessage> MessageEndpoint::receive()
                 for (std::size_t i = 0; i < count; ++i) {
                     int descriptor;
                     std::memcpy(&descriptor, CMSG_DATA(item) + i * sizeof(int), sizeof(int));
-                    descriptors.push_back(descriptor);
+                    descriptors.emplace_back(descriptor);
                 }
             }
         }
@@ -204,14 +200,10 @@ std::optional<WindowMessage> MessageEndpoint::receive()
                        (header.msg_flags & MSG_CTRUNC) == 0;
         bool transfer = trusted && wire.message == kDescriptorTransfer && descriptors.size() == 1;
         if (transfer) {
-            auto key = std::make_pair(static_cast<std::int32_t>(sender->pid), wire.wParam);
-            if (auto old = m_descriptors.find(key); old != m_descriptors.end())
-                ::close(old->second);
-            m_descriptors[key] = descriptors.front();
+            // A descriptor filed before under the same key is closed.
+            m_descriptors[{static_cast<std::int32_t>(sender->pid), wire.wParam}] = std::move(descriptors.front());
             continue;
         }
-        for (int descriptor : descriptors)
-            ::close(descriptor);
         if (!trusted) {
             ++m_droppedForeign;
             continue;
@@ -222,12 +214,12 @@ std::optional<WindowMessage> MessageEndpoint::receive()
     }
 }
 
-std::optional<int> MessageEndpoint::takeDescriptor(std::int32_t ownerPid, std::int32_t ownerDescriptor)
+UniqueFd MessageEndpoint::takeDescriptor(std::int32_t ownerPid, std::int32_t ownerDescriptor)
 {
     auto found = m_descriptors.find({ownerPid, ownerDescriptor});
     if (found == m_descriptors.end())
-        return std::nullopt;
-    int descriptor = found->second;
+        return UniqueFd();
+    UniqueFd descriptor = std::move(found->second);
     m_descriptors.erase(found);
     return descriptor;
 }

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/result.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -58,25 +59,26 @@ public:
 
     WindowHandle handle() const { return m_handle; }
     // The socket, for poll() or a QSocketNotifier: readable when a message waits.
-    int descriptor() const { return m_socket; }
+    int descriptor() const { return m_socket.get(); }
 
     // The next message from this user, without blocking; descriptors that
     // arrive are filed away and the read goes on. Nothing when the queue is empty.
     std::optional<WindowMessage> receive();
 
     // Takes a descriptor filed under (owner's process id, owner's
-    // descriptor); the caller then owns it. Nothing when none was received.
-    std::optional<int> takeDescriptor(std::int32_t ownerPid, std::int32_t ownerDescriptor);
+    // descriptor); the caller then owns it. None (not valid) when none was
+    // received.
+    UniqueFd takeDescriptor(std::int32_t ownerPid, std::int32_t ownerDescriptor);
 
     // How many messages from other users were dropped.
     int droppedForeign() const { return m_droppedForeign; }
 
 private:
-    MessageEndpoint(WindowHandle handle, int socket, std::filesystem::path path);
+    MessageEndpoint(WindowHandle handle, UniqueFd socket, std::filesystem::path path);
     WindowHandle m_handle;
-    int m_socket;
+    UniqueFd m_socket;
     std::filesystem::path m_path;
-    std::map<std::pair<std::int32_t, std::int32_t>, int> m_descriptors;
+    std::map<std::pair<std::int32_t, std::int32_t>, UniqueFd> m_descriptors;
     int m_droppedForeign = 0;
 };
 

@@ -338,11 +338,9 @@ void QvLibrary::takePortCopy()
                                                static_cast<std::int32_t>(fields.peerPortHandle));
     std::lock_guard lines(m_lineMutex);
     if (descriptor) {
-        auto port = platform::SerialPort::adopt(*descriptor);
+        auto port = platform::SerialPort::adopt(std::move(descriptor));
         if (port)
             m_portCopy.emplace(std::move(*port));
-        else
-            ::close(*descriptor);
     }
     if (!m_portCopy)
         return;

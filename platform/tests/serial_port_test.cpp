@@ -141,7 +141,7 @@ TEST(SerialPort, AdoptedDescriptorFindsItsDeviceAndLines)
     lines->setSimulatorLines(platform::modem::Carrier, true);
     int fd = ::open(pty.slave().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(fd, 0);
-    auto port = platform::SerialPort::adopt(fd);
+    auto port = platform::SerialPort::adopt(platform::UniqueFd(fd));
     ASSERT_TRUE(port);
     EXPECT_EQ(port->device(), pty.slave());
     EXPECT_EQ(port->modemLines(), platform::modem::Carrier);

@@ -136,13 +136,12 @@ TEST_F(WindowMessages, ADescriptorIsFiledUnderItsOwnerAndItsNumber)
     EXPECT_FALSE(window.takeDescriptor(::getpid(), pipeEnds[1] + 1));
     auto copy = window.takeDescriptor(::getpid(), pipeEnds[1]);
     ASSERT_TRUE(copy);
-    EXPECT_NE(*copy, pipeEnds[1]);
-    ASSERT_EQ(::write(*copy, "x", 1), 1);
+    EXPECT_NE(copy.get(), pipeEnds[1]);
+    ASSERT_EQ(::write(copy.get(), "x", 1), 1);
     char got = 0;
     ASSERT_EQ(::read(pipeEnds[0], &got, 1), 1);
     EXPECT_EQ(got, 'x');
     EXPECT_FALSE(window.takeDescriptor(::getpid(), pipeEnds[1])); // taken once
-    ::close(*copy);
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
 }

@@ -22,11 +22,9 @@ bool DevicePortHost::processReachable(std::uint32_t pid)
 {
     if (pid == 0 || pid > 0x7FFFFFFF)
         return false;
-    const long fd = ::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0);
-    if (fd < 0)
-        return false;
-    ::close(static_cast<int>(fd));
-    return true;
+    // Only whether it can be had counts; it closes again at once.
+    const platform::UniqueFd process(static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)));
+    return process.valid();
 }
 
 std::optional<std::uint32_t> DevicePortHost::passToPeer(SerialLine& line, const ManageFields& fields)
@@ -45,11 +43,9 @@ std::unique_ptr<SerialLine> DevicePortHost::takeOver(const ManageFields& fields)
                                        static_cast<std::int32_t>(fields.openPortHandle));
     if (!descriptor)
         return nullptr;
-    auto adopted = platform::SerialPort::adopt(*descriptor);
-    if (!adopted) {
-        ::close(*descriptor);
+    auto adopted = platform::SerialPort::adopt(std::move(descriptor));
+    if (!adopted)
         return nullptr;
-    }
     return std::make_unique<PortLine>(std::move(*adopted), m_wake);
 }
 

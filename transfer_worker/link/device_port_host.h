@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/unique_fd.h"
 #include "platform/wake_event.h"
 #include "transfer_worker/link/port_host.h"
 
@@ -17,8 +18,8 @@ namespace transfer_worker::link {
 class DevicePortHost final : public PortHost {
 public:
     // Takes a descriptor filed under (owner's process id, owner's
-    // descriptor) by the worker's window; nothing when none arrived.
-    using TakeDescriptor = std::function<std::optional<int>(std::int32_t ownerPid, std::int32_t ownerDescriptor)>;
+    // descriptor) by the worker's window; none (not valid) when none arrived.
+    using TakeDescriptor = std::function<platform::UniqueFd(std::int32_t ownerPid, std::int32_t ownerDescriptor)>;
 
     // wake, when there is one, ends the ports' waits early (PortLine); it
     // must outlive the host's ports.

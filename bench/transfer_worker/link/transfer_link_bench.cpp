@@ -120,7 +120,7 @@ void BM_Command10Over38400Baud(benchmark::State& state)
     });
 
     SteadyClock clock;
-    DevicePortHost host([](std::int32_t, std::int32_t) { return std::optional<int>(); });
+    DevicePortHost host([](std::int32_t, std::int32_t) { return platform::UniqueFd(); });
     const ConversionTables tables = benchTables();
     CommandFileRun run(RunEnvironment {**worker, clock, host, tables, {}, folder, {}});
 

@@ -133,8 +133,7 @@ TEST_F(PseudoTerminalLine, ComesUpHandsThePortToThePeerAndSpeaksTheProtocol)
     const ManageFields fields = controller->readManage();
     auto copy = peer->takeDescriptor(::getpid(), static_cast<std::int32_t>(fields.peerPortHandle));
     ASSERT_TRUE(copy) << "the peer holds a copy of the open port";
-    EXPECT_EQ(deviceOf(*copy), deviceOf(line.port()->descriptor()));
-    ::close(*copy);
+    EXPECT_EQ(deviceOf(copy.get()), deviceOf(line.port()->descriptor()));
 
     termios settings {};
     ASSERT_EQ(::tcgetattr(line.port()->descriptor(), &settings), 0);
