@@ -1,16 +1,15 @@
 #include "composer/core/logo_bitmap.h"
 
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <fcntl.h>
-#include <unistd.h>
 
 #include "composer/core/bmp_reader.h"
 #include "composer/core/sample.h"
 #include "platform/atomic_file.h"
 #include "platform/bmp_layout.h"
 #include "platform/little_endian.h"
+#include "platform/unique_fd.h"
 #include "platform/write_all.h"
 
 namespace composer {
@@ -161,15 +160,10 @@ platform::Status writeBmp24(const QImage& image, const std::filesystem::path& fi
 {
     // A scratch file is read back and deleted at once: no need to flush it
     // to the disk or to replace it atomically.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    platform::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!fd)
         return platform::systemError("cannot write " + file.string());
-    if (!platform::writeAll(fd, bmp24Bytes(image))) {
-        const int error = errno;
-        ::close(fd);
-        return platform::systemError("cannot write " + file.string(), error);
-    }
-    if (::close(fd) != 0)
+    if (!platform::writeAll(fd.get(), bmp24Bytes(image)) || fd.reset() != 0)
         return platform::systemError("cannot write " + file.string());
     return platform::success();
 }

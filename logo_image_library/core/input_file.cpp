@@ -28,26 +28,13 @@ std::span<const std::uint8_t> MemorySource::read(std::uint64_t offset, std::size
 std::optional<FileSource> FileSource::open(const std::filesystem::path& file)
 {
     // Non-blocking, so that opening a named pipe cannot wait for a writer.
-    int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0)
+    platform::UniqueFd descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!descriptor)
         return std::nullopt;
     struct stat info {};
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(descriptor);
+    if (::fstat(descriptor.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    }
-    return FileSource(descriptor, static_cast<std::uint64_t>(info.st_size));
-}
-
-FileSource::FileSource(FileSource&& other) noexcept
-    : m_descriptor(std::exchange(other.m_descriptor, -1)), m_size(other.m_size), m_buffer(std::move(other.m_buffer))
-{
-}
-
-FileSource::~FileSource()
-{
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
+    return FileSource(std::move(descriptor), static_cast<std::uint64_t>(info.st_size));
 }
 
 std::span<const std::uint8_t> FileSource::read(std::uint64_t offset, std::size_t length)
@@ -61,7 +48,8 @@ std::span<const std::uint8_t> FileSource::read(std::uint64_t offset, std::size_t
     std::size_t done = 0;
     while (done < length) {
         const ssize_t count = platform::retryOnInterrupt([&] {
-            return ::pread(m_descriptor, m_buffer.data() + done, length - done, static_cast<off_t>(offset + done));
+            return ::pread(m_descriptor.get(), m_buffer.data() + done, length - done,
+                           static_cast<off_t>(offset + done));
         });
         if (count <= 0)
             break;

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
+
+#include "platform/unique_fd.h"
 
 namespace logo_image_library {
 
@@ -34,17 +37,13 @@ private:
 class FileSource final : public ByteSource {
 public:
     static std::optional<FileSource> open(const std::filesystem::path& file);
-    FileSource(FileSource&& other) noexcept;
-    FileSource& operator=(FileSource&&) = delete;
-    FileSource(const FileSource&) = delete;
-    ~FileSource() override;
 
     std::span<const std::uint8_t> read(std::uint64_t offset, std::size_t length) override;
 
 private:
-    FileSource(int descriptor, std::uint64_t size) : m_descriptor(descriptor), m_size(size) {}
+    FileSource(platform::UniqueFd descriptor, std::uint64_t size) : m_descriptor(std::move(descriptor)), m_size(size) {}
 
-    int m_descriptor = -1;
+    platform::UniqueFd m_descriptor;
     std::uint64_t m_size = 0;
     std::vector<std::uint8_t> m_buffer;
 };

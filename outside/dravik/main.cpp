@@ -22,6 +22,7 @@
 
 #include "hand_over.h"
 #include "platform/regular_file.h"
+#include "platform/unique_fd.h"
 #include "platform/write_all.h"
 
 namespace {
@@ -65,12 +66,12 @@ std::optional<std::string> readHandOver(const fs::path& file, std::vector<std::u
 // failure.
 bool writeFile(const fs::path& file, const std::uint8_t* data, std::size_t size, int extraFlags)
 {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | extraFlags, 0644);
-    if (fd < 0)
+    platform::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | extraFlags, 0644));
+    if (!fd)
         return false;
-    bool ok = platform::writeAll(fd, data, size) && ::fsync(fd) == 0;
+    bool ok = platform::writeAll(fd.get(), data, size) && ::fsync(fd.get()) == 0;
     int error = errno;
-    if (::close(fd) != 0 && ok) {
+    if (fd.reset() != 0 && ok) {
         ok = false;
         error = errno;
     }
@@ -135,11 +136,11 @@ bool appendLog(const fs::path& folder, const std::string& text)
     if (::localtime_r(&now, &local) != nullptr)
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     std::string line = std::string(stamp) + " " + text + "\n";
-    int fd = ::open((folder / "dravik.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
+    platform::UniqueFd fd(::open((folder / "dravik.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (!fd)
         return false;
-    bool ok = platform::writeAll(fd, line);
-    return ::close(fd) == 0 && ok;
+    bool ok = platform::writeAll(fd.get(), line);
+    return fd.reset() == 0 && ok;
 }
 
 } // namespace

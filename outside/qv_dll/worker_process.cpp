@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/unique_fd.h"
 #include "transfer_worker/link/shared_state.h"
 
 extern char** environ;
@@ -117,22 +118,20 @@ bool WorkerProcess::waitForEnd(std::chrono::milliseconds limit)
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + limit;
     // Readable once the process has ended.
-    const long ending = m_pid > 0 ? ::syscall(SYS_pidfd_open, m_pid, 0) : -1;
+    const platform::UniqueFd ending(m_pid > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0)) : -1);
     bool ended = !running();
     while (!ended) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             break;
-        if (ending >= 0) {
-            pollfd entry {static_cast<int>(ending), POLLIN, 0};
+        if (ending) {
+            pollfd entry {ending.get(), POLLIN, 0};
             ::poll(&entry, 1, static_cast<int>(left.count()));
         } else {
             std::this_thread::sleep_for(std::min(left, FallbackLook));
         }
         ended = !running();
     }
-    if (ending >= 0)
-        ::close(static_cast<int>(ending));
     return ended;
 }
 

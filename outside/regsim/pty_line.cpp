@@ -22,60 +22,46 @@ void wait(int fd, short events, int milliseconds)
 
 platform::Result<std::unique_ptr<PtyLine>> PtyLine::create()
 {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (master < 0)
+    platform::UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!master)
         return platform::systemError("cannot open a pseudo-terminal");
     char name[PATH_MAX] = {};
-    if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname_r(master, name, sizeof name) != 0) {
-        auto error = platform::systemError("cannot prepare the pseudo-terminal");
-        ::close(master);
-        return error;
-    }
-    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0 ||
+        ::ptsname_r(master.get(), name, sizeof name) != 0)
+        return platform::systemError("cannot prepare the pseudo-terminal");
+    platform::UniqueFd slave(::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     termios settings {};
-    if (slave < 0 || ::tcgetattr(slave, &settings) != 0) {
-        auto error = platform::systemError(std::string("cannot open ") + name);
-        if (slave >= 0)
-            ::close(slave);
-        ::close(master);
-        return error;
-    }
+    if (!slave || ::tcgetattr(slave.get(), &settings) != 0)
+        return platform::systemError(std::string("cannot open ") + name);
     ::cfmakeraw(&settings);
-    ::tcsetattr(slave, TCSANOW, &settings);
+    ::tcsetattr(slave.get(), TCSANOW, &settings);
     auto lines = platform::VirtualLines::create(name);
-    if (!lines) {
-        ::close(slave);
-        ::close(master);
+    if (!lines)
         return lines.error();
-    }
-    return std::unique_ptr<PtyLine>(new PtyLine(master, slave, name, std::move(*lines)));
+    return std::unique_ptr<PtyLine>(new PtyLine(std::move(master), std::move(slave), name, std::move(*lines)));
 }
 
-PtyLine::PtyLine(int master, int slave, std::filesystem::path slavePath, platform::VirtualLines lines)
-    : m_master(master), m_slave(slave), m_slavePath(std::move(slavePath)), m_lines(std::move(lines))
+PtyLine::PtyLine(platform::UniqueFd master, platform::UniqueFd slave, std::filesystem::path slavePath,
+                 platform::VirtualLines lines)
+    : m_slavePath(std::move(slavePath)), m_lines(std::move(lines)), m_master(std::move(master)),
+      m_slave(std::move(slave))
 {
-}
-
-PtyLine::~PtyLine()
-{
-    ::close(m_slave);
-    ::close(m_master);
 }
 
 std::size_t PtyLine::read(std::span<unsigned char> buffer, int milliseconds)
 {
     if (milliseconds > 0)
-        wait(m_master, POLLIN, milliseconds);
-    const ssize_t count = ::read(m_master, buffer.data(), buffer.size());
+        wait(m_master.get(), POLLIN, milliseconds);
+    const ssize_t count = ::read(m_master.get(), buffer.data(), buffer.size());
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
 std::size_t PtyLine::write(std::span<const unsigned char> bytes, int milliseconds)
 {
-    ssize_t count = ::write(m_master, bytes.data(), bytes.size());
+    ssize_t count = ::write(m_master.get(), bytes.data(), bytes.size());
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && milliseconds > 0) {
-        wait(m_master, POLLOUT, milliseconds);
-        count = ::write(m_master, bytes.data(), bytes.size());
+        wait(m_master.get(), POLLOUT, milliseconds);
+        count = ::write(m_master.get(), bytes.data(), bytes.size());
     }
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }

@@ -12,6 +12,7 @@
 
 #include "outside/regsim/simulator_line.h"
 #include "platform/result.h"
+#include "platform/unique_fd.h"
 #include "platform/virtual_lines.h"
 
 namespace regsim {
@@ -19,7 +20,6 @@ namespace regsim {
 class PtyLine final : public SimulatorLine {
 public:
     static platform::Result<std::unique_ptr<PtyLine>> create();
-    ~PtyLine() override;
 
     const std::filesystem::path& slavePath() const { return m_slavePath; }
 
@@ -29,12 +29,15 @@ public:
     void setLines(std::uint32_t bits, bool on) override;
 
 private:
-    PtyLine(int master, int slave, std::filesystem::path slavePath, platform::VirtualLines lines);
+    PtyLine(platform::UniqueFd master, platform::UniqueFd slave, std::filesystem::path slavePath,
+            platform::VirtualLines lines);
 
-    int m_master;
-    int m_slave;
+    // Declared after the lines block, so the slave and then the master close
+    // before the block goes.
     std::filesystem::path m_slavePath;
     platform::VirtualLines m_lines;
+    platform::UniqueFd m_master;
+    platform::UniqueFd m_slave;
 };
 
 } // namespace regsim

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/unique_fd.h"
 #include "platform/write_all.h"
 #include "transfer_worker/core/result_codes.h"
 
@@ -15,31 +16,6 @@ namespace transfer_worker {
 namespace {
 
 constexpr std::size_t CounterLength = 6; // "%05d\n"
-
-// An open descriptor that closes itself.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~FileDescriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_descriptor; }
-    bool ok() const { return m_descriptor >= 0; }
-    // Closes now; false when the close reported a failed write.
-    bool close()
-    {
-        int descriptor = m_descriptor;
-        m_descriptor = -1;
-        return ::close(descriptor) == 0;
-    }
-
-private:
-    int m_descriptor;
-};
 
 std::string counterLine(int count)
 {
@@ -66,8 +42,8 @@ int readCounter(const char* bytes, std::size_t count)
 // 49 (full) or 6.
 int countLine(const std::filesystem::path& logFile)
 {
-    FileDescriptor file(::open(logFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (!file.ok())
+    platform::UniqueFd file(::open(logFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!file)
         return result::LogFile;
     // No sharing while the counter is read and rewritten.
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
@@ -90,7 +66,8 @@ int countLine(const std::filesystem::path& logFile)
     auto line = counterLine(lines);
     if (::pwrite(file.get(), line.data(), line.size(), 0) != static_cast<ssize_t>(line.size()))
         return result::LogFile;
-    return file.close() ? result::Success : result::LogFile;
+    // The close may be the first to report that the counter never reached the disk.
+    return file.reset() == 0 ? result::Success : result::LogFile;
 }
 
 } // namespace
@@ -122,11 +99,11 @@ int appendLogLine(const std::filesystem::path& logFile, const LogTime& time, int
     int counted = countLine(logFile);
     if (counted != result::Success)
         return counted;
-    FileDescriptor file(::open(logFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-    if (!file.ok())
+    platform::UniqueFd file(::open(logFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (!file)
         return result::LogFile;
     auto line = formatLogLine(time, lineResult, id, commandText);
-    if (!platform::writeAll(file.get(), line) || !file.close())
+    if (!platform::writeAll(file.get(), line) || file.reset() != 0)
         return result::LogFile;
     return lineResult;
 }

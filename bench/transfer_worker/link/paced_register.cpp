@@ -13,10 +13,10 @@ namespace control = transfer_worker::link::control;
 PacedRegister::PacedRegister(double bytesPerSecond)
     : m_byteTime(std::chrono::nanoseconds(static_cast<long>(1e9 / bytesPerSecond)))
 {
-    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+    m_master = platform::UniqueFd(::posix_openpt(O_RDWR | O_NOCTTY));
+    if (!m_master || ::grantpt(m_master.get()) != 0 || ::unlockpt(m_master.get()) != 0)
         return;
-    m_slave = ::ptsname(m_master);
+    m_slave = ::ptsname(m_master.get());
     auto lines = platform::VirtualLines::create(m_slave);
     if (!lines)
         return;
@@ -30,8 +30,6 @@ PacedRegister::~PacedRegister()
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
-    if (m_master >= 0)
-        ::close(m_master);
 }
 
 void PacedRegister::run()
@@ -40,10 +38,10 @@ void PacedRegister::run()
     Clock::time_point lineFree = Clock::now();
     unsigned char buffer[4096];
     while (!m_stop) {
-        pollfd entry {m_master, POLLIN, 0};
+        pollfd entry {m_master.get(), POLLIN, 0};
         if (::poll(&entry, 1, 5) <= 0 || (entry.revents & POLLIN) == 0)
             continue;
-        const ssize_t count = ::read(m_master, buffer, sizeof buffer);
+        const ssize_t count = ::read(m_master.get(), buffer, sizeof buffer);
         if (count <= 0)
             continue;
         const Clock::time_point readAt = Clock::now();
@@ -83,6 +81,6 @@ void PacedRegister::byteArrived(unsigned char byte, Clock::time_point arrival)
 void PacedRegister::answer(unsigned char byte, Clock::time_point after)
 {
     std::this_thread::sleep_until(after + m_byteTime);
-    if (::write(m_master, &byte, 1) == 1)
+    if (::write(m_master.get(), &byte, 1) == 1)
         ++m_bytesOut;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/unique_fd.h"
 #include "platform/virtual_lines.h"
 
 class PacedRegister {
@@ -20,7 +21,7 @@ public:
     PacedRegister& operator=(const PacedRegister&) = delete;
 
     const std::string& slavePath() const { return m_slave; }
-    bool ready() const { return m_master >= 0 && m_lines.has_value(); }
+    bool ready() const { return m_master && m_lines.has_value(); }
 
     long bytesIn() const { return m_bytesIn.load(); }
     long bytesOut() const { return m_bytesOut.load(); }
@@ -34,7 +35,7 @@ private:
     void answer(unsigned char byte, Clock::time_point after);
 
     std::chrono::nanoseconds m_byteTime;
-    int m_master = -1;
+    platform::UniqueFd m_master;
     std::string m_slave;
     std::optional<platform::VirtualLines> m_lines;
     std::string m_frame;
