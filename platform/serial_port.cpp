@@ -6,9 +6,10 @@
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 #include <utility>
+
+#include "platform/interrupt_retry.h"
 
 namespace platform {
 namespace {
@@ -22,13 +23,6 @@ constexpr std::uint32_t InputLines = modem::Cts | modem::Carrier | modem::Dsr;
 bool lacksModemLines(int error)
 {
     return error == ENOTTY || error == EINVAL;
-}
-
-void sleepMilliseconds(int milliseconds)
-{
-    timespec pause {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
 }
 
 // Where a descriptor leads, for a port handed over by another process.

@@ -1,7 +1,6 @@
 #include "outside/qv_dll/worker_process.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/interrupt_retry.h"
 #include "platform/unique_fd.h"
 #include "transfer_worker/link/shared_state.h"
 
@@ -104,10 +104,8 @@ bool WorkerProcess::running()
     if (m_pid <= 0)
         return false;
     int status = 0;
-    const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
+    const pid_t ended = platform::retryOnInterrupt([&] { return ::waitpid(m_pid, &status, WNOHANG); });
     if (ended == 0)
-        return true;
-    if (ended < 0 && errno == EINTR)
         return true;
     m_pid = -1;
     return false;

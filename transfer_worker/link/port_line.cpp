@@ -1,10 +1,9 @@
 #include "transfer_worker/link/port_line.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <time.h>
 
 #include "platform/debug_log.h"
+#include "platform/interrupt_retry.h"
 
 namespace transfer_worker::link {
 
@@ -117,9 +116,7 @@ void PortLine::takeWake()
 
 void SteadyClock::sleep(int milliseconds)
 {
-    timespec pause {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
+    platform::sleepMilliseconds(milliseconds);
 }
 
 } // namespace transfer_worker::link
