@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QPushButton>
 
+#include "composer/app/artwork.h"
 #include "composer/app/back_colour.h"
 #include "composer/app/canvas.h"
 #include "composer/app/canvas_items.h"
@@ -54,6 +55,20 @@ Sample ZoomView::sampleShown() const
         sample.greyed[line] = !label->isEnabled();
     }
     return sample;
+}
+
+// Sub1 is built hidden while the main window starts: a background of the
+// window's size, drawn then, would hold up the main window's first paint.
+void ZoomView::showEvent(QShowEvent* event)
+{
+    if (!m_backgroundDrawn) {
+        QPalette background = palette();
+        background.setBrush(QPalette::Window, zoomWindowBackground(size()));
+        setPalette(background);
+        setAutoFillBackground(true);
+        m_backgroundDrawn = true;
+    }
+    QWidget::showEvent(event);
 }
 
 void ZoomView::closeEvent(QCloseEvent* event)

@@ -67,6 +67,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createCanvas(const ZoomLayout& layout);
@@ -80,6 +81,7 @@ private:
     QjState& m_qj;
     const int m_view;
     KeyPreview* m_keyPreview = nullptr;  // a child
+    bool m_backgroundDrawn = false;
 
     Canvas* m_canvas = nullptr;                        // Picture2
     LogoItem* m_image1 = nullptr;

@@ -55,11 +55,8 @@ ZoomView::ZoomView(QjState& qj, int view, QWidget* parent)
     setObjectName(QString("Sub%1").arg(m_view));
     setWindowTitle(layout.caption);
     // As the window loads: its size, and keys seen before the controls.
+    // Its background is drawn when it is first shown (showEvent).
     setFixedSize(layout.client);
-    QPalette background = palette();
-    background.setBrush(QPalette::Window, zoomWindowBackground(layout.client));
-    setPalette(background);
-    setAutoFillBackground(true);
     m_keyPreview = new KeyPreview(this, [this](int keyCode, int shiftState) { m_mover->keyDown(keyCode, shiftState); });
 
     createInstructions(layout);
