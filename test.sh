@@ -2,9 +2,9 @@
 # ./test.sh: installs what the build needs, builds the suite with
 # AddressSanitizer and UndefinedBehaviorSanitizer, installs the program
 # folder, and runs every test headless; then builds the parts with threads
-# of their own (the communication library, the worker's line, qvctl and
-# regsim) with ThreadSanitizer and runs their tests again. Exits non-zero
-# when anything fails.
+# of their own (the communication library, the worker's line, qvctl, regsim
+# and the composer's start-up) with ThreadSanitizer and runs their tests
+# again. Exits non-zero when anything fails.
 set -eu
 ECR_ROOT=$(cd "$(dirname "$0")" && pwd)
 source "$ECR_ROOT/scripts/setup.sh"
@@ -23,7 +23,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ECR_ROOT/testing/lsan.supp}
 
 # At -O1, as ThreadSanitizer advises: quicker, and still a report per line.
 ecr_build "$ECR_ROOT/build/tsan" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DECR_SANITIZE=thread \
-    -DECR_TESTS=ON -DECR_WERROR=ON "-DECR_ONLY=tools;transfer_worker;outside/qv_dll;outside/qvctl;outside/regsim"
+    -DECR_TESTS=ON -DECR_WERROR=ON "-DECR_ONLY=tools;composer;transfer_worker;outside/qv_dll;outside/qvctl;outside/regsim"
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:suppressions=$ECR_ROOT/testing/tsan.supp}
 cd "$ECR_ROOT/build/tsan"
-ctest --output-on-failure -j "$(nproc)" -R "qv_dll|transfer_worker_link|end_to_end|qvctl|regsim"
+ctest --output-on-failure -j "$(nproc)" -R "qv_dll|transfer_worker_link|end_to_end|qvctl|regsim|composer_app"

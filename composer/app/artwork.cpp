@@ -44,6 +44,16 @@ void drawDots(QPainter& painter, int side)
             painter.drawPoint(x, y);
 }
 
+// A face for a fixed Latin caption: every letter is in the face itself, so
+// no list of fallback faces is worked out for it.
+QFont captionFont(const char* family, int pixelSize)
+{
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
 QPixmap blankPixmap(QSize size)
 {
     QPixmap pixmap(size);
@@ -51,17 +61,35 @@ QPixmap blankPixmap(QSize size)
     return pixmap;
 }
 
+// The form a transparent pixmap takes, so that a picture drawn into an image
+// (on any thread) looks the same as one drawn into a pixmap.
+QImage blankImage(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The windows' background colours, top to bottom.
+void fillWithGradient(QPaintDevice& device)
+{
+    QPainter painter(&device);
+    QLinearGradient gradient(0, 0, 0, device.height());
+    gradient.setColorAt(0, QColor(232, 238, 246));
+    gradient.setColorAt(1, QColor(200, 212, 230));
+    painter.fillRect(0, 0, device.width(), device.height(), gradient);
+}
+
 } // namespace
 
-QPixmap styleButtonPicture(StyleLetter letter, bool on)
+QImage styleButtonImage(StyleLetter letter, bool on)
 {
-    QPixmap pixmap = blankPixmap({kButtonSide, kButtonSide});
-    QPainter painter(&pixmap);
+    QImage image = blankImage({kButtonSide, kButtonSide});
+    QPainter painter(&image);
     drawFace(painter, kButtonSide, on);
     if (on)
         drawDots(painter, kButtonSide);
-    QFont font("DejaVu Serif");
-    font.setPixelSize(16);
+    QFont font = captionFont("DejaVu Serif", 16);
     font.setBold(letter == StyleLetter::Bold);
     font.setItalic(letter == StyleLetter::Italic);
     font.setUnderline(letter == StyleLetter::Underline);
@@ -70,7 +98,12 @@ QPixmap styleButtonPicture(StyleLetter letter, bool on)
     const char* text = letter == StyleLetter::Bold ? "B" : letter == StyleLetter::Italic ? "I" : "U";
     QRect area(0, 0, kButtonSide, kButtonSide);
     painter.drawText(on ? area.translated(1, 1) : area, Qt::AlignCenter, text);
-    return pixmap;
+    return image;
+}
+
+QPixmap styleButtonPicture(StyleLetter letter, bool on)
+{
+    return QPixmap::fromImage(styleButtonImage(letter, on));
 }
 
 QPixmap historyButtonPicture(HistoryLook look)
@@ -109,10 +142,10 @@ QPixmap arrowPicture(ArrowDirection direction)
     return pixmap;
 }
 
-QPixmap helpButtonPicture(QSize size)
+QImage helpButtonImage(QSize size)
 {
-    QPixmap pixmap = blankPixmap(size);
-    QPainter painter(&pixmap);
+    QImage image = blankImage(size);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QRectF area(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);
     QLinearGradient gradient(area.topLeft(), area.bottomLeft());
@@ -121,13 +154,17 @@ QPixmap helpButtonPicture(QSize size)
     painter.setBrush(gradient);
     painter.setPen(QColor(20, 50, 110));
     painter.drawRoundedRect(area, 5, 5);
-    QFont font("DejaVu Sans");
-    font.setPixelSize(qMax(8, size.height() - 9));
+    QFont font = captionFont("DejaVu Sans", qMax(8, size.height() - 9));
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(area, Qt::AlignCenter, "Help");
-    return pixmap;
+    return image;
+}
+
+QPixmap helpButtonPicture(QSize size)
+{
+    return QPixmap::fromImage(helpButtonImage(size));
 }
 
 QPixmap markerPicture()
@@ -145,21 +182,23 @@ QPixmap markerPicture()
     return pixmap;
 }
 
+QImage::Format opaquePixmapFormat()
+{
+    return QPixmap(1, 1).toImage().format();
+}
+
 QPixmap zoomWindowBackground(QSize size)
 {
     QPixmap pixmap(size);
-    QPainter painter(&pixmap);
-    QLinearGradient gradient(0, 0, 0, size.height());
-    gradient.setColorAt(0, QColor(232, 238, 246));
-    gradient.setColorAt(1, QColor(200, 212, 230));
-    painter.fillRect(pixmap.rect(), gradient);
+    fillWithGradient(pixmap);
     return pixmap;
 }
 
-QPixmap mainWindowBackground(QSize size)
+QImage mainWindowBackgroundImage(QSize size, QImage::Format format)
 {
-    QPixmap pixmap = zoomWindowBackground(size);
-    QPainter painter(&pixmap);
+    QImage image(size, format);
+    fillWithGradient(image);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QColor(150, 165, 190));
     painter.setBrush(QColor(255, 255, 255, 90));
@@ -168,7 +207,12 @@ QPixmap mainWindowBackground(QSize size)
     painter.drawRoundedRect(QRectF(6.5, 80.5, 316, 224), 8, 8);
     painter.drawRoundedRect(QRectF(324.5, 32.5, 306, 272), 8, 8);
     painter.drawRoundedRect(QRectF(6.5, 334.5, 336, 134), 8, 8);
-    return pixmap;
+    return image;
+}
+
+QPixmap mainWindowBackground(QSize size)
+{
+    return QPixmap::fromImage(mainWindowBackgroundImage(size, opaquePixmapFormat()));
 }
 
 } // namespace composer

@@ -7,10 +7,10 @@
 
 namespace composer {
 
-int characterSetOf(const QString& family)
+int characterSetOf(const QFont& font)
 {
-    // The face actually used for the name, after substitutions.
-    const QString face = QFontInfo(QFont(family)).family();
+    // The face actually used for the font, after substitutions.
+    const QString face = QFontInfo(font).family();
     const auto systems = QFontDatabase::writingSystems(face);
     // A face made for an East Asian script reports its set even though it
     // also covers Latin letters, as such faces do. (Faces such as DejaVu
@@ -31,6 +31,11 @@ int characterSetOf(const QString& family)
     if (systems.contains(QFontDatabase::Symbol))
         return 2;
     return 1; // the default set
+}
+
+int characterSetOf(const QString& family)
+{
+    return characterSetOf(QFont(family));
 }
 
 } // namespace composer

@@ -8,11 +8,17 @@
 
 int main(int argc, char** argv)
 {
+    // Reads the font configuration while the application starts.
+    composer::FirstFramePreparation firstFrame;
     QApplication application(argc, argv);
     platform::installQtPlatform();
+    // Once the substitutes are known.
+    firstFrame.applicationReady();
     auto composer = composer::startQuorvel(QCoreApplication::applicationDirPath().toStdString(),
                                            std::filesystem::current_path(),
-                                           QGuiApplication::primaryScreen()->geometry().width());
+                                           QGuiApplication::primaryScreen()->geometry().width(), firstFrame);
+    // The helper uses the application: it ends first.
+    firstFrame.finish();
     if (!composer)
         return 0;
     QObject::connect(composer->form.get(), &composer::QuorvelMainForm::programEnded, &application,

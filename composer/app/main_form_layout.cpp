@@ -19,10 +19,6 @@
 namespace composer {
 namespace {
 
-// The window's inner size: 9690 x 7575 twips outside, frame and caption
-// included.
-constexpr QSize kClientSize(640, 480);
-
 // Controls that are used but never seen lie right of the visible area.
 constexpr int kOutOfViewLeft = 672;
 
@@ -42,26 +38,18 @@ Control* placed(Control* control, const char* name, QRect place)
     return control;
 }
 
-QFont entryFont()
-{
-    QFont font("Century Gothic");
-    font.setPixelSize(12);
-    return font;
-}
-
 } // namespace
 
 QuorvelMainForm::QuorvelMainForm(QjState& qj, std::filesystem::path programFolder,
-                                 std::filesystem::path currentFolder, QWidget* parent)
-    : QWidget(parent), m_qj(qj), m_programFolder(std::move(programFolder)),
+                                 std::filesystem::path currentFolder, const FirstFrameLooksSource& firstFrameLooks,
+                                 QWidget* parent)
+    : QWidget(parent), m_qj(qj), m_firstFrameLooks(firstFrameLooks), m_programFolder(std::move(programFolder)),
       m_currentFolder(std::move(currentFolder))
 {
     setObjectName("QuorvelMainForm");
     setWindowTitle(QString::fromUtf8(kProgramTitle.data(), static_cast<qsizetype>(kProgramTitle.size())));
-    setFixedSize(kClientSize);
-    QPalette background = palette();
-    background.setBrush(QPalette::Window, mainWindowBackground(kClientSize));
-    setPalette(background);
+    setFixedSize(kMainWindowSize);
+    // The background comes with the first frame's looks.
     setAutoFillBackground(true);
 
     createLibraryControls();
@@ -70,6 +58,24 @@ QuorvelMainForm::QuorvelMainForm(QjState& qj, std::filesystem::path programFolde
     createRateAndSaveControls();
     createOutOfViewControls();
     connectControls();
+}
+
+// A look that did not come (the helper never drew) is drawn here.
+void QuorvelMainForm::showFirstFrameLooks(FirstFrameLooks looks)
+{
+    QPalette background = palette();
+    // Moved in: the picture becomes the pixmap without a copy.
+    background.setBrush(QPalette::Window, looks.windowBackground.size() == size()
+                                              ? QPixmap::fromImage(std::move(looks.windowBackground))
+                                              : mainWindowBackground(size()));
+    setPalette(background);
+    const StyleLetter letters[] = {StyleLetter::Bold, StyleLetter::Italic, StyleLetter::Underline};
+    for (std::size_t i = 0; i < m_styleButtons.size(); ++i) {
+        const QImage& look = looks.styleButtonsOff[i];
+        m_styleButtons[i]->setPixmap(look.isNull() ? styleButtonPicture(letters[i], false) : QPixmap::fromImage(look));
+    }
+    m_image7->setPixmap(looks.helpButton.size() == m_image7->size() ? QPixmap::fromImage(looks.helpButton)
+                                                                     : helpButtonPicture(m_image7->size()));
 }
 
 QuorvelMainForm::~QuorvelMainForm() = default;
@@ -131,6 +137,8 @@ void QuorvelMainForm::createCanvas()
 void QuorvelMainForm::createTextControls()
 {
     constexpr std::array<int, kLineCount> kTops{5160, 5400, 5640};
+    // One font shared by the three boxes: the face is looked up once.
+    const QFont entryFont = entryBoxFont();
     for (int line = 0; line < kLineCount; ++line) {
         const auto index = static_cast<std::size_t>(line);
         auto name = QString("Label%1").arg(line + 5).toLatin1();
@@ -138,7 +146,7 @@ void QuorvelMainForm::createTextControls()
                                         placeOf(360, kTops[index], 1575, 255));
         name = QString("Text%1").arg(line + 2).toLatin1();
         m_entryBoxes[index] = placed(new QLineEdit(this), name.constData(), placeOf(2160, kTops[index], 2655, 270));
-        m_entryBoxes[index]->setFont(entryFont());
+        m_entryBoxes[index]->setFont(entryFont);
         m_entryBoxes[index]->setMaxLength(32767);
     }
     placed(new QLabel(" Font", this), "Label8", placeOf(480, 6120, 1455, 255));
@@ -152,11 +160,10 @@ void QuorvelMainForm::createTextControls()
     m_combo2->addItems({"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24"});
     m_combo2->setCurrentIndex(-1);
     m_combo2->setEditText("Size");
+    // Their looks come with the first frame's (showFirstFrameLooks).
     const char* names[] = {"ImageB", "ImageI", "ImageU"};
-    const StyleLetter letters[] = {StyleLetter::Bold, StyleLetter::Italic, StyleLetter::Underline};
     for (int i = 0; i < 3; ++i) {
         auto* button = placed(new ClickableLabel(QString(), this), names[i], placeOf(3720 + 480 * i, 6480, 375, 375));
-        button->setPixmap(styleButtonPicture(letters[i], false));
         button->setProperty("styleOn", false);
         m_styleButtons[static_cast<std::size_t>(i)] = button;
     }
@@ -171,7 +178,6 @@ void QuorvelMainForm::createRateAndSaveControls()
     m_command9 = placed(new QPushButton("Zoom in 1.5X", this), "Command9", placeOf(5160, 5160, 1695, 495));
     m_command6 = placed(new QPushButton("Save/Back", this), "Command6", placeOf(5160, 6120, 2535, 735));
     m_image7 = placed(new ClickableLabel(QString(), this), "Image7", placeOf(8520, 6360, 705, 330));
-    m_image7->setPixmap(helpButtonPicture(m_image7->size()));
     m_image7->setCursor(Qt::PointingHandCursor);
 }
 

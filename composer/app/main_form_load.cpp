@@ -64,8 +64,9 @@ bool QuorvelMainForm::load(int screenWidthPixels)
     for (int line = 0; line < kLineCount; ++line) {
         const auto index = static_cast<std::size_t>(line);
         m_qj.FName[index] = m_entryBoxes[index]->font().family();
-        // The canvas labels start with the entry boxes' font.
-        m_qj.FCharset[index] = characterSetOf(m_qj.FName[index]);
+        // The canvas labels start with the entry boxes' font, which the
+        // boxes have resolved already.
+        m_qj.FCharset[index] = characterSetOf(m_entryBoxes[index]->font());
     }
     setProgramFolder(m_qj, m_programFolder);
     {
@@ -94,6 +95,11 @@ bool QuorvelMainForm::load(int screenWidthPixels)
     // asks again and refuses, so the start goes on.
     if (auto numbered = NextFileNo(m_qj, m_currentFolder); !numbered)
         std::cerr << kProgramTitle << ": " << numbered.error().message << '\n';
+    // Asked last, so that drawing them overlaps as much of the start as it can.
+    if (m_firstFrameLooks) {
+        showFirstFrameLooks(m_firstFrameLooks());
+        m_firstFrameLooks = nullptr;
+    }
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "composer/app/artwork.h"
+#include "composer/app/first_frame.h"
 #include "composer/core/item_mover.h"
 #include "composer/core/movement.h"
 #include "composer/core/qj_state.h"
@@ -46,9 +47,11 @@ class QuorvelMainForm : public QWidget {
     Q_OBJECT
 public:
     // programFolder holds "Material", "logo" and the help page; currentFolder
-    // holds the counter file "num.dat".
+    // holds the counter file "num.dat". The background and the looks of the
+    // style and help buttons come from firstFrameLooks, asked at the end of
+    // the start-up, before the window is first shown.
     QuorvelMainForm(QjState& qj, std::filesystem::path programFolder, std::filesystem::path currentFolder,
-                    QWidget* parent = nullptr);
+                    const FirstFrameLooksSource& firstFrameLooks = drawFirstFrameLooks, QWidget* parent = nullptr);
     ~QuorvelMainForm() override;
 
     // The start-up after the single-instance test. False, after its message,
@@ -93,6 +96,7 @@ private:
     void createRateAndSaveControls();
     void createOutOfViewControls();
     void connectControls();
+    void showFirstFrameLooks(FirstFrameLooks looks);
 
     // Library pictures and history.
     // A file chosen while the window is shown but not yet painted (the list
@@ -144,6 +148,7 @@ private:
     bool selectedLine(int& line) const;
 
     QjState& m_qj;
+    FirstFrameLooksSource m_firstFrameLooks; // empty once the looks are shown
     std::function<void()> m_prepareZoom;
     KeyPreview* m_keyPreview = nullptr; // a child; its end removes it from the application
     const std::filesystem::path m_programFolder;

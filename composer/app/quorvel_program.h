@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "composer/app/first_frame.h"
 #include "composer/app/quorvel_main_form.h"
 #include "composer/app/zoom_views.h"
 #include "composer/core/qj_state.h"
@@ -25,7 +26,11 @@ struct RunningComposer {
 
 // Starts the composer, not yet shown. Nothing, after its message, when
 // another copy runs or the screen is too narrow: the program then ends.
+// firstFrame, started by the caller as early as it can and told that the
+// application exists, draws the first frame's slow looks while the window is
+// built; the window takes them at the end of its start-up.
 std::unique_ptr<RunningComposer> startQuorvel(const std::filesystem::path& programFolder,
-                                              const std::filesystem::path& currentFolder, int screenWidthPixels);
+                                              const std::filesystem::path& currentFolder, int screenWidthPixels,
+                                              FirstFramePreparation& firstFrame);
 
 } // namespace composer

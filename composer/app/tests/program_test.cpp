@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QBrush>
+#include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "composer/app/artwork.h"
 #include "composer/app/quorvel_program.h"
 #include "composer/app/zoom_view.h"
 #include "composer/core/messages.h"
@@ -30,6 +34,15 @@ protected:
             qputenv("XDG_RUNTIME_DIR", m_previous);
     }
 
+    // As main() starts it: the first frame's looks drawn meanwhile.
+    std::unique_ptr<RunningComposer> start(int screenWidth = 1024) { return start(program.path(), screenWidth); }
+    std::unique_ptr<RunningComposer> start(const std::filesystem::path& current, int screenWidth = 1024)
+    {
+        FirstFramePreparation firstFrame;
+        firstFrame.applicationReady();
+        return startQuorvel(program.path(), current, screenWidth, firstFrame);
+    }
+
     ecr_testing::TempFolder runtime;
     ecr_testing::TempFolder program;
     platform::MessageBoxRecorder boxes;
@@ -40,21 +53,21 @@ private:
 
 TEST_F(ProgramTest, ASecondCopyEndsWithItsMessage)
 {
-    auto first = startQuorvel(program.path(), program.path(), 1024);
+    auto first = start();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(startQuorvel(program.path(), program.path(), 1024), nullptr);
+    EXPECT_EQ(start(), nullptr);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, message::CanNotGoTwice);
     EXPECT_EQ(boxes.boxes[0].title, "Quorvel");
     // Once the first has ended, a new copy starts.
     first.reset();
-    EXPECT_NE(startQuorvel(program.path(), program.path(), 1024), nullptr);
+    EXPECT_NE(start(), nullptr);
 }
 
 TEST_F(ProgramTest, TheStartPreparesTheFirstZoomViewHidden)
 {
-    auto composer = startQuorvel(program.path(), program.path(), 1024);
+    auto composer = start();
     ASSERT_NE(composer, nullptr);
     ASSERT_TRUE(composer->zoom->isCreated(1));
     EXPECT_FALSE(composer->zoom->isCreated(2));
@@ -71,14 +84,38 @@ TEST_F(ProgramTest, ACounterThatIsAFifoDoesNotHoldUpTheStart)
 {
     ecr_testing::TempFolder current;
     ASSERT_EQ(::mkfifo((current / "num.dat").c_str(), 0600), 0);
-    auto composer = startQuorvel(program.path(), current.path(), 1024);
+    auto composer = start(current.path());
     ASSERT_NE(composer, nullptr);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// The looks drawn on the helper threads are the ones the window thread draws.
+TEST_F(ProgramTest, TheFirstFrameLooksAsDrawnOnTheWindowThread)
+{
+    auto composer = start();
+    ASSERT_NE(composer, nullptr);
+    const QBrush background = composer->form->palette().brush(QPalette::Window);
+    EXPECT_EQ(background.texture().toImage(), mainWindowBackground(kMainWindowSize).toImage());
+    const struct {
+        const char* name;
+        QImage expected;
+    } buttons[] = {
+        {"ImageB", styleButtonPicture(StyleLetter::Bold, false).toImage()},
+        {"ImageI", styleButtonPicture(StyleLetter::Italic, false).toImage()},
+        {"ImageU", styleButtonPicture(StyleLetter::Underline, false).toImage()},
+        {"Image7", helpButtonPicture(helpButtonSize()).toImage()},
+    };
+    for (const auto& button : buttons) {
+        auto* label = composer->form->findChild<QLabel*>(button.name);
+        ASSERT_NE(label, nullptr) << button.name;
+        EXPECT_EQ(label->pixmap().toImage(), button.expected) << button.name;
+        EXPECT_EQ(label->size(), button.expected.size()) << button.name;
+    }
+}
+
 TEST_F(ProgramTest, ANarrowScreenEndsTheStart)
 {
-    EXPECT_EQ(startQuorvel(program.path(), program.path(), 799), nullptr);
+    EXPECT_EQ(start(799), nullptr);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, message::ScreenBeyond800);
 }

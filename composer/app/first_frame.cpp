@@ -1,0 +1,115 @@
+#include "composer/app/first_frame.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <fontconfig/fontconfig.h>
+
+#include "composer/app/artwork.h"
+#include "platform/twips.h"
+
+namespace composer {
+namespace {
+
+// Only for what the lookups leave in the shared database: the faces of
+// Latin text in the window's own font and in the entry font (a widget's
+// font is its own over the application's), each with its list of fallback
+// faces.
+void resolveWindowFonts()
+{
+    const QString latin = QStringLiteral("Aa");
+    const QFont windowFont = QGuiApplication::font();
+    (void)QFontMetrics(windowFont).horizontalAdvance(latin);
+    (void)QFontMetrics(entryBoxFont().resolve(windowFont)).horizontalAdvance(latin);
+}
+
+void drawPictures(FirstFrameLooks& looks)
+{
+    looks.styleButtonsOff = {styleButtonImage(StyleLetter::Bold, false), styleButtonImage(StyleLetter::Italic, false),
+                             styleButtonImage(StyleLetter::Underline, false)};
+    looks.helpButton = helpButtonImage(helpButtonSize());
+}
+
+} // namespace
+
+QFont entryBoxFont()
+{
+    QFont font("Century Gothic");
+    font.setPixelSize(12);
+    return font;
+}
+
+QSize helpButtonSize()
+{
+    return {platform::pixelsFromTwips(705), platform::pixelsFromTwips(330)};
+}
+
+FirstFrameLooks drawFirstFrameLooks()
+{
+    FirstFrameLooks looks;
+    resolveWindowFonts();
+    drawPictures(looks);
+    looks.windowBackground = mainWindowBackgroundImage(kMainWindowSize, opaquePixmapFormat());
+    return looks;
+}
+
+FirstFramePreparation::FirstFramePreparation() : m_fontHelper([this] { drawWithFonts(); }) {}
+
+FirstFramePreparation::~FirstFramePreparation()
+{
+    finish();
+}
+
+void FirstFramePreparation::drawWithFonts()
+{
+    // The configuration and the font list, read once for the process; Qt's
+    // own reading finds them done. A failure here is Qt's to meet and report
+    // when it reads them itself.
+    (void)FcInit();
+    std::unique_lock lock(m_mutex);
+    m_configurationRead = true;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return m_applicationReady || m_finishing; });
+    if (m_finishing)
+        return;
+    lock.unlock();
+    // First what the window thread asks for soonest.
+    resolveWindowFonts();
+    drawPictures(m_looks);
+}
+
+void FirstFramePreparation::applicationReady()
+{
+    const QImage::Format format = opaquePixmapFormat();
+    m_backgroundHelper =
+        std::thread([this, format] { m_looks.windowBackground = mainWindowBackgroundImage(kMainWindowSize, format); });
+    std::unique_lock lock(m_mutex);
+    // Qt would read the configuration a second time rather than wait.
+    m_changed.wait(lock, [this] { return m_configurationRead; });
+    m_applicationReady = true;
+    lock.unlock();
+    m_changed.notify_all();
+}
+
+FirstFrameLooks FirstFramePreparation::take()
+{
+    if (m_fontHelper.joinable())
+        m_fontHelper.join();
+    if (m_backgroundHelper.joinable())
+        m_backgroundHelper.join();
+    return std::move(m_looks);
+}
+
+void FirstFramePreparation::finish()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_finishing = true;
+    }
+    m_changed.notify_all();
+    if (m_fontHelper.joinable())
+        m_fontHelper.join();
+    if (m_backgroundHelper.joinable())
+        m_backgroundHelper.join();
+}
+
+} // namespace composer
