@@ -1,7 +1,7 @@
 # Shared by run.sh and test.sh: installs the Debian packages the build needs
 # and configures and builds one build tree. Source it; it defines functions.
 
-ECR_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev qt6-qpa-plugins libgtest-dev libgmock-dev libbenchmark-dev
+ECR_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev libfontconfig-dev qt6-qpa-plugins libgtest-dev libgmock-dev libbenchmark-dev
               fonts-urw-base35 fonts-dejavu-core xvfb xauth)
 
 # ecr_install_packages [MORE_PACKAGES...]
