@@ -1,6 +1,7 @@
 // The worker's runs of command files over the link, on the real devices.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/window_messages.h"
@@ -17,9 +18,12 @@ namespace transfer_worker::app {
 void prepareCommandRuns(WorkerProgram& program, platform::MessageEndpoint& endpoint,
                         std::function<bool()> escapePressed)
 {
-    if (auto wake = platform::WakeEvent::fromEnvironment(link::WakeEventVariable))
+    if (auto wake = platform::WakeEvent::fromEnvironment(link::WakeEventVariable)) {
         program.wake.emplace(std::move(*wake));
-    else if (wake.error().code != ENOENT)
+        if (!Termination::alsoWake(*program.wake))
+            std::fprintf(stderr, "QV_RS: an end is seen in a run's wait only when the wait is up: %s\n",
+                         std::strerror(errno));
+    } else if (wake.error().code != ENOENT)
         std::fprintf(stderr, "QV_RS: waits on the line are not woken early: %s\n", wake.error().message.c_str());
     // A dialled line arrives at the view's window just before the request.
     auto host = std::make_shared<link::DevicePortHost>(

@@ -4,16 +4,21 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "platform/wake_event.h"
 
 namespace transfer_worker::app {
 namespace {
 
-// What the signal handler may touch: a flag and the write end of a pipe.
+// What the signal handler may touch: a flag, the write end of a pipe and
+// a copy of the line's wake event.
 struct SignalState {
     volatile std::sig_atomic_t requested = 0;
     int wakeUp = -1;
+    volatile std::sig_atomic_t lineWake = -1;
 };
 SignalState signalState;
 
@@ -24,6 +29,9 @@ void onTerminationSignal(int)
     const char byte = 1;
     if (signalState.wakeUp >= 0)
         (void)!::write(signalState.wakeUp, &byte, 1);
+    const std::uint64_t wake = 1;
+    if (const int lineWake = signalState.lineWake; lineWake >= 0)
+        (void)!::write(lineWake, &wake, sizeof wake);
     errno = savedErrno;
 }
 
@@ -66,6 +74,19 @@ Termination::Termination(int readEnd) : m_readEnd(readEnd), m_notifier(new QSock
 bool Termination::requested()
 {
     return signalState.requested != 0;
+}
+
+bool Termination::alsoWake(const platform::WakeEvent& wake)
+{
+    // Never closed, as the pipe: a late signal must not write into a
+    // descriptor that was closed and reused. The process has one wake event.
+    if (signalState.lineWake >= 0)
+        return true;
+    const int copy = ::fcntl(wake.descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return false;
+    signalState.lineWake = copy;
+    return true;
 }
 
 } // namespace transfer_worker::app

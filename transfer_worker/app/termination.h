@@ -1,7 +1,8 @@
 #pragma once
 // The worker's end on SIGTERM or SIGINT (the controlling process died, or
-// ended it). The handler only marks the request and wakes the event loop;
-// the run that is going on sees the line down and a stop at its next look,
+// ended it). The handler only marks the request, wakes the event loop and
+// signals the wake event that the run's waits on the line watch; the run
+// that is going on sees the line down and a stop at its next look,
 // ends as a stopped run does (RTS dropped, hung up, the port's exclusive
 // mode cleared and the port closed), and then the event loop ends the
 // program, which releases the shared objects on its way out.
@@ -9,6 +10,10 @@
 #include <memory>
 
 class QSocketNotifier;
+
+namespace platform {
+class WakeEvent;
+}
 
 namespace transfer_worker::app {
 
@@ -21,6 +26,11 @@ public:
 
     // Whether an end was asked for; safe from any thread.
     static bool requested();
+    // An end request signals wake too, so a wait on the line ends at once
+    // whichever thread the signal reaches. The handler keeps its own copy of
+    // the descriptor for the process's life. False, with errno set, when no
+    // copy could be made: the waits then see the end when their time is up.
+    static bool alsoWake(const platform::WakeEvent& wake);
 
 private:
     explicit Termination(int readEnd);

@@ -105,7 +105,7 @@ LinkStatus LinkProtocol::readFrame(ReadOptions options)
             continue;
         // A failed read waits too, so a port that keeps failing cannot spin.
         if (dsr && port != nullptr)
-            port->waitReadable(LineWaitMilliseconds);
+            port->waitReadable(lineWaitMilliseconds(*port));
         else
             m_clock.sleep(Clock::PollMilliseconds);
     }
@@ -169,7 +169,7 @@ LinkStatus LinkProtocol::flushWritten()
             return link_status::WriteFailed;
         if (outcome.written)
             return 0;
-        port->waitWritable(LineWaitMilliseconds);
+        port->waitWritable(lineWaitMilliseconds(*port));
         if (const std::uint16_t abort = m_state.abortRequest(); abort != 0)
             return abort;
         if (LinkStatus status = m_state.lineStatus(); status != 0)
@@ -200,7 +200,7 @@ LinkStatus LinkProtocol::writeByteWithHandshake(unsigned char byte, bool moreToC
         written = outcome.written;
         m_flowing = written;
         if (!written)
-            port->waitWritable(LineWaitMilliseconds);
+            port->waitWritable(lineWaitMilliseconds(*port));
         else if (flowing)
             return 0;
     } else {

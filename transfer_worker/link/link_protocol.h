@@ -7,10 +7,11 @@
 // Every wait is timed by shared timer 3, counted in ticks of the controlling
 // side, and ends early at a nonzero LineStatus (and, where the operation
 // says so, a nonzero AbortRequest) with that value as its status. Waits for
-// bytes, and for room to write, wait on the port for at most
-// LineWaitMilliseconds, and end early when the controlling side wakes the
-// worker; waits for modem lines sleep at most Clock::PollMilliseconds
-// between checks. Bytes are written one at a time, each after its modem-line
+// bytes, and for room to write, wait on the port and end early when the
+// controlling side wakes the worker; they look again at the latest after
+// lineWaitMilliseconds (serial_line.h): long when the line has the wake
+// event, short when it has not. Waits for modem lines, which no descriptor
+// reports, sleep at most Clock::PollMilliseconds between checks. Bytes are written one at a time, each after its modem-line
 // check; the line may collect them and hands them to the device before any
 // wait and at the end of every write.
 //

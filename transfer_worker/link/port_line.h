@@ -40,6 +40,7 @@ public:
     void drain() override;
     void waitReadable(int milliseconds) override;
     void waitWritable(int milliseconds) override;
+    bool hasWakeEvent() const override { return m_wake != nullptr; }
     int descriptor() const override { return m_port.descriptor(); }
 
 private:

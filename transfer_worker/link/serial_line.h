@@ -52,17 +52,34 @@ public:
     // when that side has written a shared value the worker waits on.
     virtual void waitReadable(int milliseconds) = 0;
     virtual void waitWritable(int milliseconds) = 0;
+    // Whether the controlling side's wake event ends this line's waits.
+    virtual bool hasWakeEvent() const { return false; }
 
     // The system's descriptor of the line, for handing it to another
     // process; -1 when there is none.
     virtual int descriptor() const { return -1; }
 };
 
-// The longest wait on the line itself. The controlling side wakes the wait
-// at once when it writes a stop, a line status or a time-out flag, so this
-// bounds only what nobody signals: a modem line that drops, the program's
-// own end, a line without the wake event.
+// The longest wait on the line itself, the time within which the worker
+// looks again at what nobody signals to it.
+//
+// Without the controlling side's wake event that is everything it waits on:
+// the stop, the line status and timer 3, so the wait is short.
 inline constexpr int LineWaitMilliseconds = 50;
+// With the wake event the controlling side ends the wait at once when it
+// writes a stop, a line status or a time-out flag, and the program's own
+// end signals the event too. What is left is a modem line that changes
+// under the wait: the link looks at DSR, CTS and the carrier between waits
+// but never ends a wait on them alone; timer 3 (at least 10 ticks of 100
+// ms) and the line status end them, and both are signalled. Half a second
+// keeps even a wake that went missing well inside the shortest time-out.
+inline constexpr int WokenLineWaitMilliseconds = 500;
+
+// The longest wait on line.
+inline int lineWaitMilliseconds(const SerialLine& line)
+{
+    return line.hasWakeEvent() ? WokenLineWaitMilliseconds : LineWaitMilliseconds;
+}
 
 // Fixed waits and short pauses. A wait for a modem line (which no
 // descriptor reports) sleeps here between looks, at most PollMilliseconds at

@@ -3,6 +3,7 @@
 // until they are stopped.
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -12,6 +13,21 @@ namespace end_to_end {
 namespace {
 
 using Lines = EndToEnd;
+
+// Whether the register's line opens within 10 s: the worker no longer holds
+// it in exclusive mode.
+bool lineOpensAgain(const Simulator& regsim)
+{
+    for (int i = 0; i < 500; ++i) {
+        const int fd = ::open(regsim.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
 
 TEST_F(Lines, ARunOverADialledLineUsesTheLineTheCallOpened)
 {
@@ -78,20 +94,30 @@ TEST_F(Lines, AKilledCallerLeavesTheLineFreeForTheNextRun)
     qvctl->signal(SIGKILL);
     qvctl->wait(std::chrono::seconds(10));
     // The line opens again once the worker has left it: not in exclusive mode.
-    bool opened = false;
-    for (int i = 0; i < 500 && !opened; ++i) {
-        const int fd = ::open(regsim.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        opened = fd >= 0;
-        if (opened)
-            ::close(fd);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(opened) << "the line stayed exclusive";
+    EXPECT_TRUE(lineOpensAgain(regsim)) << "the line stayed exclusive";
 
     const auto second = commandFile("AFTER.CMD", {header(), "/30-00/"});
     EXPECT_EQ(runQvctl({second}).results, std::vector<int>{0});
     EXPECT_FALSE(fs::exists(data / "PLU.DAT"));
+}
+
+TEST_F(Lines, AWorkerWaitingForAnAnswerEndsAtOnceWhenItsCallerDies)
+{
+    // The register stays silent after the first frame; on a tick of 1 s the
+    // worker would wait 40 s for each of three answers. Its caller's death
+    // ends it (SIGTERM), and nobody is left to count its timers or wake it.
+    Simulator& regsim = startSimulator({"--fault", "silence@1"});
+    const auto file = commandFile("WAIT.CMD", {header(), "/40-00/;" + argument("TEXT")});
+    std::ofstream(data / "TEXT.DAT", std::ios::binary) << "LINE ONE\r\n";
+    auto qvctl = startQvctl({file}, 1000);
+    ASSERT_TRUE(qvctl);
+    ASSERT_TRUE(regsim.awaitEvents("fault", 1));
+
+    qvctl->signal(SIGKILL);
+    qvctl->wait(std::chrono::seconds(10));
+    // The worker has left the line once it opens again; a worker that
+    // waited out its answer would hold it for minutes.
+    EXPECT_TRUE(lineOpensAgain(regsim)) << "the worker still holds the line";
 }
 
 TEST_F(Lines, CallRecordsAreReceivedUntilTheStop)

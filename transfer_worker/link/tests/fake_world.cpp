@@ -370,7 +370,7 @@ void FakeLine::waitReadable(int milliseconds)
     // The controlling side's wake: a stop, a line status or a timer that ran
     // out ends the wait as a byte does.
     const auto signalled = [this, before = m_world.state.wakeSignals()] {
-        return m_world.state.wakeSignals() != before;
+        return hasWakeEvent() && m_world.state.signalsWrites && m_world.state.wakeSignals() != before;
     };
     for (int i = 0; i < milliseconds && m_world.peer.toWorker.empty() && !signalled(); ++i)
         m_world.advance(1);
@@ -379,6 +379,11 @@ void FakeLine::waitReadable(int milliseconds)
 void FakeLine::waitWritable(int milliseconds)
 {
     m_world.advance(milliseconds);
+}
+
+bool FakeLine::hasWakeEvent() const
+{
+    return m_world.host.wakeEvent;
 }
 
 void FakeClock::sleep(int milliseconds)

@@ -41,6 +41,11 @@ public:
     std::vector<std::uint32_t> rtsWrites;
     int abortClears = 0;
 
+    // The controlling side signals the wake event after it writes the
+    // stop, the line status or a time-out flag; false: a wake that went
+    // missing.
+    bool signalsWrites = true;
+
     // One tick of the controlling side.
     void tick();
     // What the controlling side wakes the worker's line waits for (the stop,
@@ -166,6 +171,7 @@ public:
     void drain() override {}
     void waitReadable(int milliseconds) override;
     void waitWritable(int milliseconds) override;
+    bool hasWakeEvent() const override;
 
 private:
     FakeWorld& m_world;
@@ -191,6 +197,9 @@ public:
     bool passFails = false;
     bool takeOverArrives = true;
     int writeErrorAfter = -1; // a line that fails its n-th write (from 0) with EIO
+    // The lines have the controlling side's wake event: their waits end when
+    // the stop, the line status or a time-out flag changes.
+    bool wakeEvent = true;
 
     int opens = 0;
     int takeOvers = 0;

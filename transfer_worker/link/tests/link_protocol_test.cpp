@@ -194,17 +194,28 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome {"write fails with errno 1", Operation::SendFrame,
                  [](FakeWorld& w) { w.host.writeErrorAfter = 0; }, result::OtherLinkStatus}));
 
-// The worker waits on the line up to 50 ms at a time; what the controlling
-// side writes during such a wait ends it at once (it wakes the worker), so
-// a wait that looks at the value ends within a millisecond or two.
-TEST(LinkWaits, AStopOrALineStatusEndsAWaitOnTheLineAtOnce)
+// What the controlling side writes during a wait on the line ends it at once
+// when it wakes the worker; what nobody signals is looked at again within
+// the line's longest wait: long with the wake event, short without it.
+TEST(LinkWaits, AStopOrALineStatusEndsAWaitOnTheLineAtOnceOrWithinTheLongestWait)
 {
+    struct Wake {
+        const char* what;
+        bool wakeEvent;
+        bool signalled;
+        long within; // ms from the change to the end of the operation
+    };
     struct Case {
         const char* what;
         int mode;
         std::function<void(FakeWorld&)> change;
         std::function<LinkStatus(LinkProtocol&)> operation;
         LinkStatus expected;
+    };
+    const Wake wakes[] = {
+        {"signalled", true, true, 2},
+        {"a wake that went missing", true, false, WokenLineWaitMilliseconds},
+        {"a line without the wake event", false, false, LineWaitMilliseconds},
     };
     const auto sendFrame = [](LinkProtocol& link) { return link.sendFrame("/10-00/"); };
     const auto readCall = [](LinkProtocol& link) {
@@ -217,19 +228,25 @@ TEST(LinkWaits, AStopOrALineStatusEndsAWaitOnTheLineAtOnce)
         {"stop while a call frame is read", 0, [](FakeWorld& w) { w.state.manage.abortRequest = StopRequest; },
          readCall, link_status::CallStopped},
     };
-    for (const Case& c : cases) {
-        FakeWorld world;
-        world.state.manage.peerWindow = PeerWindow;
-        WorkerLine line {world.state, world.clock, world.host};
-        LinkProtocol link {line};
-        world.peer.fullDuplex = c.mode != 0;
-        ASSERT_EQ(line.openLine({c.mode, 0, 1}, 0), 0u);
-        silence(world);
-        world.peer.carrierStuck = c.mode == 0;
-        const long changed = world.now() + 37; // well inside one wait on the line
-        world.at(changed, [&] { c.change(world); });
-        EXPECT_EQ(c.operation(link), c.expected) << c.what;
-        EXPECT_LE(world.now() - changed, 2) << c.what;
+    for (const Wake& wake : wakes) {
+        for (const Case& c : cases) {
+            // A tick far longer than any wait here: no timer runs out and
+            // wakes the worker in between.
+            FakeWorld world(100'000);
+            world.state.manage.peerWindow = PeerWindow;
+            world.host.wakeEvent = wake.wakeEvent;
+            world.state.signalsWrites = wake.signalled;
+            WorkerLine line {world.state, world.clock, world.host};
+            LinkProtocol link {line};
+            world.peer.fullDuplex = c.mode != 0;
+            ASSERT_EQ(line.openLine({c.mode, 0, 1}, 0), 0u);
+            silence(world);
+            world.peer.carrierStuck = c.mode == 0;
+            const long changed = world.now() + 37; // inside the first wait on the line
+            world.at(changed, [&] { c.change(world); });
+            EXPECT_EQ(c.operation(link), c.expected) << c.what << ", " << wake.what;
+            EXPECT_LE(world.now() - changed, wake.within) << c.what << ", " << wake.what;
+        }
     }
 }
 
