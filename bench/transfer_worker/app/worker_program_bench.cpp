@@ -14,6 +14,12 @@
 //                    100 ms, after closing 1000 ms)
 //   time_ratio       wall_s / minimum_s
 //   worker_cpu_pct   CPU time of QV_RS as a share of wall_s
+//   run_cpu_pct      CPU time of QV_RS during the run (from the return
+//                    block's "running" to its end) as a share of the run's
+//                    wall time (run_s): the send without the worker's
+//                    start-up
+//   start_cpu_s      CPU seconds QV_RS had used when the run began: its
+//                    start-up and the table load
 //   caller_cpu_pct   CPU time of qvctl (the library's caller, with the
 //                    library's threads) as a share of wall_s
 //
@@ -28,6 +34,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <spawn.h>
 #include <sstream>
@@ -111,6 +119,33 @@ std::optional<double> cpuSeconds(pid_t pid)
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// Nanoseconds on a CPU of each thread of a running process, by thread id
+// (the scheduler's own count, exact where the figures of cpuSeconds come in
+// steps of 10 ms).
+std::map<pid_t, double> threadCpuSeconds(pid_t pid)
+{
+    std::map<pid_t, double> threads;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        double nanoseconds = 0;
+        if (stat >> nanoseconds)
+            threads[static_cast<pid_t>(std::stol(task.path().filename().string()))] = nanoseconds * 1e-9;
+    }
+    return threads;
+}
+
+// CPU seconds of the threads that ran at both looks, between them.
+double cpuBetween(const std::map<pid_t, double>& before, const std::map<pid_t, double>& after)
+{
+    double seconds = 0;
+    for (const auto& [thread, cpu] : after) {
+        if (auto earlier = before.find(thread); earlier != before.end())
+            seconds += cpu - earlier->second;
+    }
+    return seconds;
+}
+
 // Peak resident memory (VmHWM) of a running process in kB; 0 when unknown.
 long peakResidentKb(pid_t pid)
 {
@@ -161,6 +196,9 @@ double lineBytes(const fs::path& transcript)
 struct SendFigures {
     double wall = 0;
     double workerCpu = 0;
+    double runWall = 0;
+    double runCpu = 0;
+    double startCpu = 0;
     double callerCpu = 0;
     long workerPeakKb = 0;
     double lineBytes = 0;
@@ -198,20 +236,46 @@ SendFigures send(int records, int baud)
     const auto start = std::chrono::steady_clock::now();
     const pid_t qvctl = spawn("qvctl", {"run", (folder / "JOB.CMD").string()}, folder / "qvctl.out");
     pid_t worker = 0;
+    std::unique_ptr<transfer_worker::link::SharedObjects> objects;
+    // The run: when the return block first said "running", and when it
+    // first said anything else after that.
+    std::optional<std::chrono::steady_clock::time_point> runStart;
+    std::map<pid_t, double> runStartThreads;
+    bool runEnded = false;
     int status = 0;
     // The last figures seen before each process ended.
     while (::waitpid(qvctl, &status, WNOHANG) == 0) {
         if (worker == 0) {
             // Only qvctl's own worker counts (another session may have
             // left its objects behind).
-            if (auto objects = transfer_worker::link::SharedObjects::open())
-                worker = static_cast<pid_t>((*objects)->readManage().workerPid);
-            if (worker != 0 && parentOf(worker) != qvctl)
-                worker = 0;
+            if (auto opened = transfer_worker::link::SharedObjects::open()) {
+                worker = static_cast<pid_t>((*opened)->readManage().workerPid);
+                if (worker != 0 && parentOf(worker) != qvctl)
+                    worker = 0;
+                if (worker != 0)
+                    objects = std::move(*opened);
+            }
         }
         if (auto cpu = worker > 0 ? cpuSeconds(worker) : std::nullopt) {
             figures.workerCpu = *cpu;
             figures.workerPeakKb = std::max(figures.workerPeakKb, peakResidentKb(worker));
+            std::int32_t returnStatus = 0;
+            std::int32_t returnResult = 0;
+            objects->readReturnBlock(returnStatus, returnResult);
+            const auto now = std::chrono::steady_clock::now();
+            if (!runStart && returnStatus == 1) {
+                runStart = now;
+                runStartThreads = threadCpuSeconds(worker);
+                figures.startCpu = *cpu;
+            } else if (runStart && !runEnded) {
+                // Every look while the run goes on: qvctl may end the
+                // worker and itself within one look after the run's end.
+                if (const auto threads = threadCpuSeconds(worker); !threads.empty()) {
+                    runEnded = returnStatus != 1;
+                    figures.runWall = std::chrono::duration<double>(now - *runStart).count();
+                    figures.runCpu = cpuBetween(runStartThreads, threads);
+                }
+            }
         }
         if (auto cpu = cpuSeconds(qvctl))
             figures.callerCpu = *cpu;
@@ -241,6 +305,9 @@ void BM_WholeSendThroughQvctlAt38400Baud(benchmark::State& state)
     state.counters["time_ratio"] = figures.wall / minimum;
     ecr_bench::recordLoad(state);
     state.counters["worker_cpu_pct"] = 100.0 * figures.workerCpu / figures.wall;
+    state.counters["run_cpu_pct"] = figures.runWall > 0 ? 100.0 * figures.runCpu / figures.runWall : 0.0;
+    state.counters["run_s"] = figures.runWall;
+    state.counters["start_cpu_s"] = figures.startCpu;
     state.counters["caller_cpu_pct"] = 100.0 * figures.callerCpu / figures.wall;
     if (figures.results != "0\n")
         state.SkipWithError(("the run did not succeed: " + figures.results).c_str());

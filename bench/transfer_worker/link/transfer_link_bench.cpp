@@ -2,7 +2,8 @@
 // register paced at 38,400 baud (3,840 bytes a second for 7 data bits, odd
 // parity and one stop bit) over a pseudo-terminal pair with virtual modem
 // lines, through the real shared objects with their timers counted on a
-// 100 ms tick, the real serial port and the real clock.
+// 100 ms tick and a wake event signalled when one runs out, the real serial
+// port and the real clock.
 //
 // Reported:
 //   time_ratio  wall time of the run / the protocol's own minimum: every byte
@@ -24,6 +25,7 @@
 
 #include "bench/repeated_runs.h"
 #include "paced_register.h"
+#include "platform/wake_event.h"
 #include "platform/window_messages.h"
 #include "transfer_worker/core/hex_text.h"
 #include "transfer_worker/link/command_file_run.h"
@@ -111,16 +113,24 @@ void BM_Command10Over38400Baud(benchmark::State& state)
     (*controller)->writeManageBytes(manage::PeerWindow, &window, 4);
     (*controller)->writeLineStatus(LineDownStatus);
 
+    // The controlling side wakes the worker's waits when a timer runs out,
+    // as the communication library does.
+    auto wake = platform::WakeEvent::create();
+    if (!wake) {
+        state.SkipWithError("no wake event");
+        return;
+    }
     std::atomic<bool> counting {true};
     std::thread timers([&] {
         while (counting) {
             std::this_thread::sleep_for(std::chrono::milliseconds(TickMilliseconds));
-            (*controller)->countTimersDown();
+            if ((*controller)->countTimersDown())
+                (void)wake->signal();
         }
     });
 
     SteadyClock clock;
-    DevicePortHost host([](std::int32_t, std::int32_t) { return platform::UniqueFd(); });
+    DevicePortHost host([](std::int32_t, std::int32_t) { return platform::UniqueFd(); }, &*wake);
     const ConversionTables tables = benchTables();
     CommandFileRun run(RunEnvironment {**worker, clock, host, tables, {}, folder, {}});
 
