@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <fontconfig/fontconfig.h>
+#include <locale.h>
 
 #include "composer/app/artwork.h"
 #include "platform/twips.h"
@@ -27,6 +28,21 @@ void drawPictures(FirstFrameLooks& looks)
     looks.styleButtonsOff = {styleButtonImage(StyleLetter::Bold, false), styleButtonImage(StyleLetter::Italic, false),
                              styleButtonImage(StyleLetter::Underline, false)};
     looks.helpButton = helpButtonImage(helpButtonSize());
+}
+
+// The application sets the process's locale while this runs, and the
+// configuration's numbers are read with the locale's decimal separator: the
+// reading uses a locale of its own, so a number like 0.2 reads the same
+// whatever the user's locale and however the two meet.
+void readFontConfiguration()
+{
+    const locale_t plain = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+    if (plain == locale_t{})
+        return; // Qt reads the configuration itself, after the locale is set.
+    const locale_t previous = ::uselocale(plain);
+    (void)FcInit();
+    ::uselocale(previous);
+    ::freelocale(plain);
 }
 
 } // namespace
@@ -64,7 +80,7 @@ void FirstFramePreparation::drawWithFonts()
     // The configuration and the font list, read once for the process; Qt's
     // own reading finds them done. A failure here is Qt's to meet and report
     // when it reads them itself.
-    (void)FcInit();
+    readFontConfiguration();
     std::unique_lock lock(m_mutex);
     m_configurationRead = true;
     m_changed.notify_all();
@@ -92,6 +108,14 @@ void FirstFramePreparation::applicationReady()
 
 FirstFrameLooks FirstFramePreparation::take()
 {
+    {
+        // Without an application the helper has nothing to draw with: it
+        // ends instead of waiting for one.
+        std::lock_guard lock(m_mutex);
+        if (!m_applicationReady)
+            m_finishing = true;
+    }
+    m_changed.notify_all();
     if (m_fontHelper.joinable())
         m_fontHelper.join();
     if (m_backgroundHelper.joinable())

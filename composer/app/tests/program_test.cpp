@@ -113,6 +113,16 @@ TEST_F(ProgramTest, TheFirstFrameLooksAsDrawnOnTheWindowThread)
     }
 }
 
+// A start that ends before the application is ready still gets its
+// (empty) looks, instead of waiting for ever on the helper.
+TEST(FirstFramePreparationTest, TakingTheLooksBeforeTheApplicationIsReadyEndsTheHelper)
+{
+    FirstFramePreparation firstFrame;
+    const FirstFrameLooks looks = firstFrame.take();
+    EXPECT_TRUE(looks.helpButton.isNull());
+    EXPECT_TRUE(looks.windowBackground.isNull());
+}
+
 TEST_F(ProgramTest, ANarrowScreenEndsTheStart)
 {
     EXPECT_EQ(start(799), nullptr);
