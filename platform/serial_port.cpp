@@ -78,6 +78,13 @@ SerialPort::SerialPort(UniqueFd fd, std::filesystem::path device) : m_fd(std::mo
 {
 }
 
+SerialPort::SerialPort(SerialPort&& other) noexcept
+    : m_fd(std::move(other.m_fd)), m_device(std::move(other.m_device)),
+      m_deviceHasModemLines(other.m_deviceHasModemLines), m_virtualLines(std::move(other.m_virtualLines))
+{
+    other.m_virtualLines.reset();
+}
+
 SerialPort& SerialPort::operator=(SerialPort&& other) noexcept
 {
     if (this != &other) {

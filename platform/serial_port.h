@@ -60,7 +60,7 @@ public:
     static Result<SerialPort> adopt(UniqueFd descriptor);
 
     // A moved-from port holds nothing, so its destructor releases nothing.
-    SerialPort(SerialPort&& other) noexcept = default;
+    SerialPort(SerialPort&& other) noexcept;
     SerialPort& operator=(SerialPort&& other) noexcept;
     ~SerialPort();
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -14,12 +15,15 @@ namespace transfer_worker::app {
 namespace {
 
 // What the signal handler may touch: a flag, the write end of a pipe and
-// a copy of the line's wake event.
+// a copy of the line's wake event. The flag and the copy are read and set on
+// other threads than the one the signal reaches: lock-free atomics, which a
+// handler may use, rather than volatile.
 struct SignalState {
-    volatile std::sig_atomic_t requested = 0;
+    std::atomic<int> requested{0};
     int wakeUp = -1;
-    volatile std::sig_atomic_t lineWake = -1;
+    std::atomic<int> lineWake{-1};
 };
+static_assert(std::atomic<int>::is_always_lock_free);
 SignalState signalState;
 
 void onTerminationSignal(int)
