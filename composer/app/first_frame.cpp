@@ -108,26 +108,23 @@ void FirstFramePreparation::applicationReady()
 
 FirstFrameLooks FirstFramePreparation::take()
 {
-    {
-        // Without an application the helper has nothing to draw with: it
-        // ends instead of waiting for one.
-        std::lock_guard lock(m_mutex);
-        if (!m_applicationReady)
-            m_finishing = true;
-    }
-    m_changed.notify_all();
-    if (m_fontHelper.joinable())
-        m_fontHelper.join();
-    if (m_backgroundHelper.joinable())
-        m_backgroundHelper.join();
+    // Without an application the helper has nothing to draw with: it ends
+    // instead of waiting for one.
+    endHelpers(/*evenIfReady=*/false);
     return std::move(m_looks);
 }
 
 void FirstFramePreparation::finish()
 {
+    endHelpers(/*evenIfReady=*/true);
+}
+
+void FirstFramePreparation::endHelpers(bool evenIfReady)
+{
     {
         std::lock_guard lock(m_mutex);
-        m_finishing = true;
+        if (evenIfReady || !m_applicationReady)
+            m_finishing = true;
     }
     m_changed.notify_all();
     if (m_fontHelper.joinable())

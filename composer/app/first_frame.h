@@ -75,6 +75,10 @@ public:
 
 private:
     void drawWithFonts();
+    // Waits for both helpers. A font helper that has not begun to draw skips
+    // its drawing when the application never became ready, or in any case
+    // when evenIfReady.
+    void endHelpers(bool evenIfReady);
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
