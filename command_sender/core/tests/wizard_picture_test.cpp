@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fcntl.h>
 #include <fstream>
-#include <future>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "testing/fifo_reader.h"
 #include "testing/temp_folder.h"
 
 namespace command_sender {
@@ -90,17 +88,10 @@ TEST(WizardPictureTest, AFileIsCheckedWithoutWaitingOnIt)
 
     const auto fifo = folder / "fifo.bmp";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    auto checked = std::async(std::launch::async, [&] { return static_cast<bool>(checkPictureFileWhole(fifo)); });
-    if (checked.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        // Releases the check that waits for a writer, so the test can end.
-        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0)
-            ::close(writer);
-        ADD_FAILURE() << "the check waited for a writer of the FIFO";
-        checked.wait();
-        return;
-    }
-    EXPECT_FALSE(checked.get());
+    const auto checked = ecr_testing::readUnlessItWaitsForAWriter(
+        fifo, [&] { return static_cast<bool>(checkPictureFileWhole(fifo)); });
+    ASSERT_TRUE(checked) << "the check waited for a writer of the FIFO";
+    EXPECT_FALSE(*checked);
 }
 
 } // namespace

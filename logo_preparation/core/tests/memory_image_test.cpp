@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <fcntl.h>
-#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "test_support.h"
+#include "testing/fifo_reader.h"
 
 namespace logo_preparation {
 namespace {
@@ -125,17 +123,9 @@ TEST(ReadingTheImage, AFifoIsRefusedWithoutWaitingForAWriter)
     TempFolder folder;
     const auto fifo = folder / "Image.cnv";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    auto read = std::async(std::launch::async, [&] { return readFileBytes(fifo); });
-    if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        // Releases a read that waits for a writer, so the test can end.
-        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0)
-            ::close(writer);
-        ADD_FAILURE() << "the read waited for a writer of the FIFO";
-        read.wait();
-        return;
-    }
-    auto result = read.get();
+    const auto read = ecr_testing::readUnlessItWaitsForAWriter(fifo, [&] { return readFileBytes(fifo); });
+    ASSERT_TRUE(read) << "the read waited for a writer of the FIFO";
+    const auto& result = *read;
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, fifo.string() + " is not a regular file: " + std::strerror(EINVAL));
 }
