@@ -3,20 +3,16 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
 
-struct Line {
-    std::string text;   // without its line end
-    std::string ending; // "\r\n", "\n" or "" for a last line without one
-};
+using Line = ProfileLine;
 
 std::vector<Line> splitLines(const std::string& content)
 {
@@ -35,12 +31,60 @@ std::vector<Line> splitLines(const std::string& content)
     return lines;
 }
 
+bool isMissing(int error)
+{
+    return error == ENOENT || error == ENOTDIR;
+}
+
+FileStamp stampOf(const struct stat& info)
+{
+    auto nanoseconds = [](const timespec& time) { return time.tv_sec * 1000000000LL + time.tv_nsec; };
+    return FileStamp{true,
+                     static_cast<unsigned long long>(info.st_dev),
+                     static_cast<unsigned long long>(info.st_ino),
+                     static_cast<long long>(info.st_size),
+                     nanoseconds(info.st_mtim),
+                     nanoseconds(info.st_ctim)};
+}
+
+// What stands where a settings file should be, for a message.
+std::string kindOf(const std::filesystem::path& file)
+{
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0)
+        return "not a regular file";
+    if (S_ISDIR(info.st_mode))
+        return "a folder, not a file";
+    if (S_ISFIFO(info.st_mode))
+        return "a FIFO, not a regular file";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return "a device, not a regular file";
+    return "not a regular file";
+}
+
+Error unreadable(const std::filesystem::path& file, const Error& cause)
+{
+    std::string reason;
+    if (cause.systemError == EINVAL)
+        reason = kindOf(file);
+    else if (cause.systemError == EFBIG)
+        reason = "larger than " + std::to_string(MaxProfileSize / (1024 * 1024)) + " MB, no settings file";
+    else
+        reason = std::strerror(cause.systemError);
+    return Error{cause.systemError, "cannot read the settings file " + file.string() + ": " + reason,
+                 cause.systemError};
+}
+
+// The content of a settings file, read without waiting and bounded; nothing
+// (with errno set) when it is missing or cannot be read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    auto content = readRegularFile(file, MaxProfileSize);
+    if (!content) {
+        errno = content.error().systemError;
         return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return std::move(*content);
 }
 
 std::string_view trim(std::string_view text)
@@ -181,20 +225,89 @@ Status rewrite(const std::filesystem::path& file, const std::vector<Line>& lines
 
 } // namespace
 
+Result<Profile> Profile::load(const std::filesystem::path& file)
+{
+    Profile profile;
+    auto opened = RegularFile::open(file);
+    if (!opened) {
+        if (isMissing(opened.error().systemError))
+            return profile;
+        return unreadable(file, opened.error());
+    }
+    struct stat info {};
+    if (::fstat(opened->descriptor(), &info) != 0)
+        return unreadable(file, systemError({}));
+    auto content = opened->readAll(MaxProfileSize);
+    if (!content)
+        return unreadable(file, content.error());
+    profile.m_lines = splitLines(*content);
+    profile.m_stamp = stampOf(info);
+    return profile;
+}
+
+std::optional<std::string> Profile::find(std::string_view section, std::string_view key) const
+{
+    auto span = findSection(m_lines, section);
+    if (!span)
+        return std::nullopt;
+    auto index = findKey(m_lines, *span, key);
+    if (!index)
+        return std::nullopt;
+    return unquote(keyOf(m_lines[*index].text)->value);
+}
+
+std::string Profile::read(std::string_view section, std::string_view key, std::string_view defaultValue) const
+{
+    if (auto value = find(section, key))
+        return *value;
+    return withoutTrailingBlanks(defaultValue);
+}
+
+std::size_t Profile::copy(std::string_view section, std::string_view key, std::string_view defaultValue,
+                          char* buffer, std::size_t size) const
+{
+    if (buffer == nullptr || size == 0)
+        return 0;
+    std::string value = read(section, key, defaultValue);
+    std::size_t count = std::min(value.size(), size - 1);
+    std::memcpy(buffer, value.data(), count);
+    buffer[count] = '\0';
+    return count;
+}
+
+std::vector<std::string> Profile::keys(std::string_view section) const
+{
+    std::vector<std::string> keys;
+    auto span = findSection(m_lines, section);
+    if (!span)
+        return keys;
+    for (std::size_t i = span->header + 1; i < span->end; ++i)
+        if (auto entry = keyOf(m_lines[i].text); entry && !entry->key.empty())
+            keys.emplace_back(entry->key);
+    return keys;
+}
+
+const Result<Profile>& ProfileCache::load(const std::filesystem::path& file)
+{
+    struct stat info {};
+    std::optional<FileStamp> now;
+    if (::stat(file.c_str(), &info) == 0)
+        now = stampOf(info);
+    else if (isMissing(errno))
+        now = FileStamp{};
+    const bool unchanged = now && m_profile && m_file == file && m_profile->ok() && (*m_profile)->stamp() == *now;
+    if (!unchanged) {
+        m_file = file;
+        m_profile = Profile::load(file);
+    }
+    return *m_profile;
+}
+
 std::optional<std::string> findProfileValue(const std::filesystem::path& file, std::string_view section,
                                             std::string_view key)
 {
-    auto content = readWholeFile(file);
-    if (!content)
-        return std::nullopt;
-    auto lines = splitLines(*content);
-    auto span = findSection(lines, section);
-    if (!span)
-        return std::nullopt;
-    auto index = findKey(lines, *span, key);
-    if (!index)
-        return std::nullopt;
-    return unquote(keyOf(lines[*index].text)->value);
+    auto profile = Profile::load(file);
+    return profile ? profile->find(section, key) : std::nullopt;
 }
 
 std::string readProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
@@ -208,29 +321,16 @@ std::string readProfileString(const std::filesystem::path& file, std::string_vie
 std::size_t getProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                              char* buffer, std::size_t size, const std::filesystem::path& file)
 {
-    if (buffer == nullptr || size == 0)
-        return 0;
-    std::string value = readProfileString(file, section, key, defaultValue);
-    std::size_t count = std::min(value.size(), size - 1);
-    std::memcpy(buffer, value.data(), count);
-    buffer[count] = '\0';
-    return count;
+    auto profile = Profile::load(file);
+    if (!profile)
+        return Profile().copy(section, key, defaultValue, buffer, size);
+    return profile->copy(section, key, defaultValue, buffer, size);
 }
 
 std::vector<std::string> profileKeys(const std::filesystem::path& file, std::string_view section)
 {
-    std::vector<std::string> keys;
-    auto content = readWholeFile(file);
-    if (!content)
-        return keys;
-    auto lines = splitLines(*content);
-    auto span = findSection(lines, section);
-    if (!span)
-        return keys;
-    for (std::size_t i = span->header + 1; i < span->end; ++i)
-        if (auto entry = keyOf(lines[i].text); entry && !entry->key.empty())
-            keys.emplace_back(entry->key);
-    return keys;
+    auto profile = Profile::load(file);
+    return profile ? profile->keys(section) : std::vector<std::string>();
 }
 
 Status writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,

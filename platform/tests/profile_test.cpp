@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "testing/fifo_reader.h"
 #include "testing/file_contents.h"
+#include "testing/hostile_files.h"
 #include "testing/temp_folder.h"
 
 using platform::getProfileString;
@@ -197,6 +199,75 @@ TEST(Profile, DeleteKeyAndListKeys)
     ASSERT_TRUE(platform::deleteProfileKey(file, "A", "one"));
     EXPECT_EQ(folder.read("a.ini"), "[A]\r\nTwo=2\r\nnot a key\r\n");
     EXPECT_TRUE(platform::deleteProfileKey(file, "A", "absent"));
+}
+
+} // namespace
+
+namespace {
+
+using ecr_testing::HostileForm;
+
+class ProfileInPlaceOf : public ::testing::TestWithParam<HostileForm> {};
+
+// A settings file that is no readable file is refused at once, naming the
+// file and the cause; the plain readers give the default instead of waiting,
+// throwing or reading without end.
+TEST_P(ProfileInPlaceOf, IsRefusedAtOnceNamingTheFile)
+{
+    TempFolder folder;
+    auto file = folder / "a.ini";
+    ASSERT_TRUE(ecr_testing::putHostile(file, GetParam(), "[S]\r\nK=value\r\n"));
+    auto outcome = ecr_testing::readUnlessItWaitsForAWriter(file, [&] {
+        auto loaded = platform::Profile::load(file);
+        return std::make_pair(loaded.ok() ? std::string() : loaded.error().message,
+                              readProfileString(file, "S", "K", "default"));
+    });
+    ASSERT_TRUE(outcome) << "the read waited for a writer";
+    EXPECT_NE(outcome->first.find(file.string()), std::string::npos) << outcome->first;
+    EXPECT_EQ(outcome->second, "default");
+    EXPECT_TRUE(platform::profileKeys(file, "S").empty());
+    char buffer[8];
+    EXPECT_EQ(getProfileString("S", "K", "d", buffer, sizeof buffer, file), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ProfileInPlaceOf, ::testing::ValuesIn(ecr_testing::hostileForms()),
+                         [](const auto& info) { return std::string(ecr_testing::nameOf(info.param)); });
+
+TEST(Profile, LoadGivesAnEmptyProfileForAMissingFileAndTellsTheCause)
+{
+    TempFolder folder;
+    auto missing = platform::Profile::load(folder / "none.ini");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->read("S", "K", "d "), "d");
+    ASSERT_TRUE(ecr_testing::putHostile(folder / "big.ini", HostileForm::HugeSparseFile));
+    auto big = platform::Profile::load(folder / "big.ini");
+    ASSERT_FALSE(big);
+    EXPECT_NE(big.error().message.find("larger than"), std::string::npos) << big.error().message;
+    std::filesystem::create_directory(folder / "dir.ini");
+    EXPECT_NE(platform::Profile::load(folder / "dir.ini").error().message.find("folder"), std::string::npos);
+}
+
+TEST(ProfileCache, ReadsAgainOnlyWhenTheFileChanged)
+{
+    TempFolder folder;
+    auto file = folder.write("a.ini", "[S]\r\nK=one\r\n");
+    platform::ProfileCache cache;
+    const auto* first = &*cache.load(file);
+    EXPECT_EQ(first->read("S", "K"), "one");
+    EXPECT_EQ(&*cache.load(file), first) << "an unchanged file is not parsed again";
+
+    ASSERT_TRUE(writeProfileString(file, "S", "K", "two"));
+    EXPECT_EQ(cache.load(file)->read("S", "K"), "two");
+    // Another program's edit in place (same inode) is seen too.
+    {
+        std::ofstream(file, std::ios::binary) << "[S]\r\nK=three\r\n";
+    }
+    EXPECT_EQ(cache.load(file)->read("S", "K"), "three");
+
+    std::filesystem::remove(file);
+    EXPECT_EQ(cache.load(file)->read("S", "K", "gone"), "gone");
+    ASSERT_TRUE(ecr_testing::putHostile(file, HostileForm::Fifo));
+    EXPECT_FALSE(cache.load(file));
 }
 
 } // namespace
