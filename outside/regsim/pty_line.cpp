@@ -43,8 +43,8 @@ platform::Result<std::unique_ptr<PtyLine>> PtyLine::create()
 
 PtyLine::PtyLine(platform::UniqueFd master, platform::UniqueFd slave, std::filesystem::path slavePath,
                  platform::VirtualLines lines)
-    : m_slavePath(std::move(slavePath)), m_lines(std::move(lines)), m_master(std::move(master)),
-      m_slave(std::move(slave))
+    : m_slavePath(std::move(slavePath)), m_master(std::move(master)), m_slave(std::move(slave)),
+      m_lines(std::move(lines))
 {
 }
 

@@ -32,12 +32,15 @@ private:
     PtyLine(platform::UniqueFd master, platform::UniqueFd slave, std::filesystem::path slavePath,
             platform::VirtualLines lines);
 
-    // Declared after the lines block, so the slave and then the master close
-    // before the block goes.
+    // The lines block is declared last, so its name goes before the slave
+    // and the master close: once the master is closed its number can be
+    // handed to a new pseudo-terminal at once, which must not find this
+    // simulator's lines under its name. Whoever opened the block keeps its
+    // mapping until it closes the port.
     std::filesystem::path m_slavePath;
-    platform::VirtualLines m_lines;
     platform::UniqueFd m_master;
     platform::UniqueFd m_slave;
+    platform::VirtualLines m_lines;
 };
 
 } // namespace regsim
