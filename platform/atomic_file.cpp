@@ -4,6 +4,7 @@
 #include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
+#include "platform/write_target.h"
 
 #include <array>
 #include <cerrno>
@@ -20,78 +21,126 @@
 namespace platform {
 namespace {
 
-// Renaming over a symbolic link would replace the link itself; the file it
-// names is the one the user means.
-std::filesystem::path replacedFile(const std::filesystem::path& file)
-{
-    std::error_code error;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, error)))
-        return file;
-    auto resolved = std::filesystem::weakly_canonical(file, error);
-    return error ? file : resolved;
-}
-
 // Temporary files are named ".<target>.ecr-tmp-<writer's pid>-XXXXXX", so
 // that one a killed writer left is known for what it is and whose it was.
+constexpr std::string_view TemporaryMark = ".ecr-tmp-";
+
 std::string temporaryPrefix(const std::filesystem::path& file)
 {
-    return "." + file.filename().string() + ".ecr-tmp-";
+    return "." + file.filename().string() + std::string(TemporaryMark);
 }
 
-// Removes the temporary files of file whose writers have ended; those of a
-// writer that still lives (maybe in the middle of its own write) stay.
-void removeLeftTemporaries(const std::filesystem::path& folder, const std::filesystem::path& file)
+// The writer's process id of a temporary file's name, 0 for another name.
+long temporaryWriter(const std::string& name)
 {
-    const std::string prefix = temporaryPrefix(file);
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        char* end = nullptr;
-        const long writer = std::strtol(name.c_str() + prefix.size(), &end, 10);
-        if (writer <= 0 || end == nullptr || *end != '-' || std::strlen(end) != 7)
-            continue;
-        std::error_code ignored;
-        if (::kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH && entry.is_regular_file(ignored))
-            std::filesystem::remove(entry.path(), ignored);
-    }
+    const auto mark = name.rfind(TemporaryMark);
+    if (name.empty() || name.front() != '.' || mark == std::string::npos || mark == 0)
+        return 0;
+    char* end = nullptr;
+    const long writer = std::strtol(name.c_str() + mark + TemporaryMark.size(), &end, 10);
+    if (writer <= 0 || end == nullptr || *end != '-' || std::strlen(end) != 7)
+        return 0;
+    return writer;
 }
 
-// Creates the temporary file beside target, lets fill write it, flushes it
-// and renames it over target. fill returns false with errno set.
-Status replaceWith(const std::filesystem::path& file, const std::function<bool(int)>& fill,
+std::filesystem::path folderOf(const std::filesystem::path& file)
+{
+    return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+using Fill = std::function<bool(int)>;
+
+bool applyAttributes(int fd, const ReplacementAttributes& attributes)
+{
+    if (attributes.owner && attributes.group && ::fchown(fd, *attributes.owner, *attributes.group) != 0) {
+        // Only the superuser gives a file away; the group is kept when the
+        // user belongs to it, else the new file has the user's group.
+        (void)::fchown(fd, static_cast<uid_t>(-1), *attributes.group);
+    }
+    // After the change of owner, which clears the set-id bits.
+    return ::fchmod(fd, attributes.mode) == 0;
+}
+
+// Creates the temporary file beside target.file, gives it the attributes,
+// lets fill write it, flushes it and renames it over target.file. fill
+// returns false with errno set. Messages name `named`.
+Status replaceWith(const std::filesystem::path& named, const WriteTarget& target, const Fill& fill,
                    AtomicWriteStage& failedStage)
 {
     failedStage = AtomicWriteStage::Create;
-    std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-    removeLeftTemporaries(folder, file);
+    removeLeftTemporaries(folderOf(target.file));
     std::string pattern =
-        (folder / (temporaryPrefix(file) + std::to_string(::getpid()) + "-XXXXXX")).string();
+        (folderOf(target.file) / (temporaryPrefix(target.file) + std::to_string(::getpid()) + "-XXXXXX")).string();
     UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (!fd)
-        return systemError("cannot write " + file.string());
+        return systemError("cannot write " + named.string());
     failedStage = AtomicWriteStage::Write;
 
-    struct stat existing {};
-    mode_t mode = 0644;
-    if (::stat(file.c_str(), &existing) == 0)
-        mode = existing.st_mode & 07777;
-    bool ok = ::fchmod(fd.get(), mode) == 0 && fill(fd.get()) && ::fsync(fd.get()) == 0;
+    bool ok = applyAttributes(fd.get(), target.attributes) && fill(fd.get()) && ::fsync(fd.get()) == 0;
     int error = errno;
     if (fd.reset() != 0 && ok) {
         ok = false;
         error = errno;
     }
-    if (ok && ::rename(pattern.c_str(), file.c_str()) != 0) {
+    if (ok && ::rename(pattern.c_str(), target.file.c_str()) != 0) {
         ok = false;
         error = errno;
     }
     if (!ok) {
         ::unlink(pattern.c_str());
-        return systemError("cannot write " + file.string(), error);
+        return systemError("cannot write " + named.string(), error);
     }
     return success();
+}
+
+Fill contentFill(std::string_view content)
+{
+    return [content](int fd) { return writeAll(fd, content); };
+}
+
+Fill copyFill(int in)
+{
+    return [in](int out) {
+        std::array<char, 65536> buffer;
+        for (;;) {
+            const ssize_t got = retryOnInterrupt([&] { return ::read(in, buffer.data(), buffer.size()); });
+            if (got < 0)
+                return false;
+            if (got == 0)
+                return true;
+            if (!writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+                return false;
+        }
+    };
+}
+
+WriteTarget ownTarget(const std::filesystem::path& file, OwnFileAccess access)
+{
+    if (access == OwnFileAccess::Private)
+        return WriteTarget{file, {0600, std::nullopt, std::nullopt}};
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        return WriteTarget{file, {static_cast<mode_t>(status.st_mode & 0777), std::nullopt, std::nullopt}};
+    return WriteTarget{file, {static_cast<mode_t>(0666 & ~currentUmask()), std::nullopt, std::nullopt}};
+}
+
+Status writeDocument(const std::filesystem::path& file, const Fill& fill, AtomicWriteStage& failedStage)
+{
+    failedStage = AtomicWriteStage::Create;
+    auto target = documentTarget(file);
+    if (!target)
+        return target.error();
+    return replaceWith(file, *target, fill, failedStage);
+}
+
+// Empties a file where it stands (which needs no space), for a result that
+// can be neither replaced nor removed.
+bool emptyInPlace(const std::filesystem::path& file)
+{
+    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    return fd && ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode) && ::ftruncate(fd.get(), 0) == 0 &&
+           ::fsync(fd.get()) == 0;
 }
 
 } // namespace
@@ -105,7 +154,7 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view c
 Status writeFileAtomically(const std::filesystem::path& file, std::string_view content,
                            AtomicWriteStage& failedStage)
 {
-    return replaceWith(replacedFile(file), [content](int fd) { return writeAll(fd, content); }, failedStage);
+    return writeDocument(file, contentFill(content), failedStage);
 }
 
 Status copyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target)
@@ -114,20 +163,64 @@ Status copyFileAtomically(const std::filesystem::path& source, const std::filesy
     auto opened = RegularFile::open(source);
     if (!opened)
         return opened.error();
-    const int in = opened->descriptor();
     AtomicWriteStage ignored = AtomicWriteStage::Create;
-    return replaceWith(replacedFile(target), [in](int out) {
-        std::array<char, 65536> buffer;
-        for (;;) {
-            const ssize_t got = retryOnInterrupt([&] { return ::read(in, buffer.data(), buffer.size()); });
-            if (got < 0)
-                return false;
-            if (got == 0)
-                return true;
-            if (!writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(got))))
-                return false;
-        }
-    }, ignored);
+    return writeDocument(target, copyFill(opened->descriptor()), ignored);
+}
+
+Status writeOwnFileAtomically(const std::filesystem::path& file, std::string_view content, OwnFileAccess access)
+{
+    AtomicWriteStage ignored = AtomicWriteStage::Create;
+    return replaceWith(file, ownTarget(file, access), contentFill(content), ignored);
+}
+
+Status copyToOwnFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target,
+                               OwnFileAccess access)
+{
+    auto opened = RegularFile::open(source);
+    if (!opened)
+        return opened.error();
+    AtomicWriteStage ignored = AtomicWriteStage::Create;
+    return replaceWith(target, ownTarget(target, access), copyFill(opened->descriptor()), ignored);
+}
+
+Status writeResultFile(const std::filesystem::path& file, std::string_view content, OwnFileAccess access)
+{
+    auto replaced = writeOwnFileAtomically(file, content, access);
+    if (replaced)
+        return replaced;
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0)
+        return replaced; // no old result to survive
+    const bool regular = S_ISREG(status.st_mode);
+    const bool fits = regular && content.size() <= static_cast<std::size_t>(status.st_size);
+    if (fits && overwriteFileInPlace(file, content))
+        return success();
+    const std::string failed = replaced.error().message;
+    const int cause = replaced.error().systemError;
+    if (!S_ISDIR(status.st_mode) && ::unlink(file.c_str()) == 0)
+        return Error{cause, failed + "; the old " + file.filename().string() + " was removed", cause};
+    // A folder that allows no removal: rewritten where it stands, or at
+    // least emptied, never left at its old content.
+    if (regular && overwriteFileInPlace(file, content))
+        return success();
+    if (regular && emptyInPlace(file))
+        return Error{cause, failed + "; the old " + file.filename().string() + " was emptied", cause};
+    return Error{cause, failed + "; the old " + file.filename().string() + " could be neither removed nor emptied",
+                 cause};
+}
+
+void removeLeftTemporaries(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const long writer = temporaryWriter(entry.path().filename().string());
+        if (writer == 0)
+            continue;
+        std::error_code ignored;
+        if (::kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH && entry.is_regular_file(ignored) &&
+            !entry.is_symlink(ignored))
+            std::filesystem::remove(entry.path(), ignored);
+    }
 }
 
 Status overwriteFileInPlace(const std::filesystem::path& file, std::string_view content)

@@ -2,11 +2,25 @@
 // Replacing a file's content all at once: the bytes go to a temporary file in
 // the same folder, are flushed, and the temporary file is renamed over the
 // target. A failure at any step leaves the old file as it was and removes the
-// temporary file. An existing file keeps its permission bits. A target that
-// is a symbolic link keeps the link, the file it names being replaced, as a
-// write through the link would. A temporary
-// file that a killed writer left is removed by the next write of the same
-// file.
+// temporary file; a temporary file that a killed writer left is removed by
+// the next write into its folder, or by removeLeftTemporaries at a start.
+//
+// Two kinds of target:
+// - a file the user named (a document, a save-as, received data copied out,
+//   a settings file): a symbolic link is followed, so links users make to
+//   their own files keep working, except that inside a sticky,
+//   world-writable folder a link owned by neither the user nor the folder's
+//   owner is refused (EACCES), as the kernel's protected-links rule does for
+//   opens. A target the user may not write, or whose write bits are all
+//   clear (read-only whoever asks, root too), is refused with EACCES, and
+//   one that is not a regular file (a FIFO, a device, a folder) with EINVAL:
+//   nothing changes. A replaced file keeps its mode and group (its owner
+//   where permitted); a new one takes 0666 & ~umask.
+// - a file that belongs to the program (scratch bitmaps, counters, command,
+//   work and hand-over files, results): the name itself is replaced, so a
+//   link or a FIFO standing there is replaced, never written through or
+//   opened.
+// Every failure's message names the file.
 #include <filesystem>
 #include <string_view>
 
@@ -14,11 +28,12 @@
 
 namespace platform {
 
+// A file the user named (see above).
 Status writeFileAtomically(const std::filesystem::path& file, std::string_view content);
 
 // Where a failed atomic write stopped: the temporary file could not be made
-// (nothing was written), or the bytes did not all reach the disk (write,
-// sync, close or rename failed).
+// (nothing was written, or the target was refused), or the bytes did not all
+// reach the disk (write, sync, close or rename failed).
 enum class AtomicWriteStage { Create, Write };
 
 // The same, telling the stage of a failure in failedStage.
@@ -30,11 +45,40 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view c
 // waited on.
 Status copyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target);
 
+// Who may read a program's own file.
+enum class OwnFileAccess {
+    Private, // 0600, new or replaced
+    Shared,  // 0666 & ~umask when new; a replaced regular file keeps its mode
+};
+
+// A file that belongs to the program (see above).
+Status writeOwnFileAtomically(const std::filesystem::path& file, std::string_view content, OwnFileAccess access);
+
+// The same for a copy of source (refused unless a regular file).
+Status copyToOwnFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target,
+                               OwnFileAccess access);
+
+// A program's own file whose content a caller reads as a result: replaced
+// whole as writeOwnFileAtomically does; when that fails the old content must
+// not survive: the file is overwritten in place when the new content is no
+// longer than the old (no new space needed), else removed (else, in a folder
+// that allows no removal, overwritten in place or emptied). Success only
+// when the file then holds content; a failure's message says what became of
+// the old file.
+Status writeResultFile(const std::filesystem::path& file, std::string_view content, OwnFileAccess access);
+
+// Removes from folder the temporary files of writers that were killed before
+// their rename (whatever their target); those of writers that still run
+// stay. For a program's start, so nothing waits for the same target's next
+// write.
+void removeLeftTemporaries(const std::filesystem::path& folder);
+
 // Overwrites an existing file's content where it stands: opened without
 // creating or following a last symbolic link, written from the start,
 // truncated to the new length and synced. Not atomic (a failure midway can
-// leave a mix of old and new bytes), so only for a small settings file whose
-// folder takes no temporary file. Anything but a regular file is refused.
+// leave a mix of old and new bytes), so only for a small settings or result
+// file whose folder takes no temporary file. Anything but a regular file is
+// refused.
 Status overwriteFileInPlace(const std::filesystem::path& file, std::string_view content);
 
 } // namespace platform

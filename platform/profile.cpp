@@ -8,6 +8,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
+#include "platform/write_target.h"
 
 namespace platform {
 namespace {
@@ -194,21 +195,12 @@ std::string dominantEnding(const std::vector<Line>& lines)
     return "\r\n";
 }
 
-bool isReadOnly(const std::filesystem::path& file)
-{
-    struct stat info {};
-    return ::stat(file.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
-}
-
 Status rewrite(const std::filesystem::path& file, const std::vector<Line>& lines)
 {
-    if (isReadOnly(file))
-        return Error{EACCES, "cannot write " + file.string() + ": the file is read-only", EACCES};
     const std::string content = joinLines(lines);
     AtomicWriteStage stage = AtomicWriteStage::Create;
     auto replaced = writeFileAtomically(file, content, stage);
-    std::error_code error;
-    if (replaced || stage != AtomicWriteStage::Create || !std::filesystem::is_regular_file(file, error))
+    if (replaced || stage != AtomicWriteStage::Create)
         return replaced;
     // Only a folder that refuses new files is worked around: on a full disk or
     // an exhausted quota an in-place write could stop half-way and tear the file.
@@ -217,10 +209,43 @@ Status rewrite(const std::filesystem::path& file, const std::vector<Line>& lines
         return replaced;
     // The folder takes no temporary file (no write permission) but the file
     // itself is writable: a settings file is small, and a key that a caller
-    // reads as a result must never be left at its old value.
-    if (auto overwritten = overwriteFileInPlace(file, content); !overwritten)
+    // reads as a result must never be left at its old value. A refused file
+    // (read-only, another user's link) is refused here too.
+    auto target = documentTarget(file);
+    if (!target || !overwriteFileInPlace(target->file, content))
         return replaced;
     return success();
+}
+
+// The value a key written as value reads back as.
+std::string readBack(std::string_view value) { return unquote(trim(value)); }
+
+// The lines with key set to value in section (both made as needed).
+std::vector<Line> withKey(std::vector<Line> lines, std::string_view section, std::string_view key,
+                          std::string_view value)
+{
+    const std::string ending = dominantEnding(lines);
+    const std::string entry = std::string(trim(key)) + "=" + std::string(value);
+    auto span = findSection(lines, section);
+    if (!span) {
+        if (!lines.empty() && lines.back().ending.empty())
+            lines.back().ending = ending;
+        lines.push_back({"[" + std::string(trim(section)) + "]", ending});
+        lines.push_back({entry, ending});
+        return lines;
+    }
+    if (auto index = findKey(lines, *span, key)) {
+        lines[*index].text = entry;
+        return lines;
+    }
+    // After the section's last non-blank line, so blank separators stay put.
+    std::size_t insertAt = span->end;
+    while (insertAt > span->header + 1 && trim(lines[insertAt - 1].text).empty())
+        --insertAt;
+    if (lines[insertAt - 1].ending.empty())
+        lines[insertAt - 1].ending = ending;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{entry, ending});
+    return lines;
 }
 
 } // namespace
@@ -346,29 +371,44 @@ Status writeProfileString(const std::filesystem::path& file, std::string_view se
         lines = splitLines(*content);
     else if (std::filesystem::exists(file))
         return systemError("cannot read " + file.string());
-    const std::string ending = dominantEnding(lines);
-    const std::string entry = std::string(trim(key)) + "=" + std::string(value);
+    // A value that stays is not written: the file keeps its owner, its time
+    // and its place, and a read-only file holding it is no failure.
+    if (auto span = findSection(lines, section))
+        if (auto index = findKey(lines, *span, key); index && readBack(keyOf(lines[*index].text)->value) == readBack(value))
+            return success();
+    return rewrite(file, withKey(std::move(lines), section, key, value));
+}
 
+Status writeProfileResult(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                          std::string_view value)
+{
+    auto written = writeProfileString(file, section, key, value);
+    if (written || written.error().code == EINVAL)
+        return written;
+    // The file could not be replaced whole. A refused file stays as it is.
+    auto target = documentTarget(file);
+    if (!target)
+        return written;
+    auto content = readWholeFile(target->file);
+    if (!content)
+        return written;
+    auto lines = splitLines(*content);
     auto span = findSection(lines, section);
-    if (!span) {
-        if (!lines.empty() && lines.back().ending.empty())
-            lines.back().ending = ending;
-        lines.push_back({"[" + std::string(trim(section)) + "]", ending});
-        lines.push_back({entry, ending});
-        return rewrite(file, lines);
-    }
-    if (auto index = findKey(lines, *span, key)) {
-        lines[*index].text = entry;
-        return rewrite(file, lines);
-    }
-    // After the section's last non-blank line, so blank separators stay put.
-    std::size_t insertAt = span->end;
-    while (insertAt > span->header + 1 && trim(lines[insertAt - 1].text).empty())
-        --insertAt;
-    if (lines[insertAt - 1].ending.empty())
-        lines[insertAt - 1].ending = ending;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{entry, ending});
-    return rewrite(file, lines);
+    auto index = span ? findKey(lines, *span, key) : std::nullopt;
+    if (!index)
+        return written; // no old value to survive
+    // Where the set key needs no new space it is written in place, else the
+    // key is taken out of the file (shorter, so again no new space).
+    const std::string set = joinLines(withKey(lines, section, key, value));
+    if (set.size() <= content->size() && overwriteFileInPlace(target->file, set))
+        return success();
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*index));
+    const Error& failed = written.error();
+    if (overwriteFileInPlace(target->file, joinLines(lines)))
+        return Error{failed.code, failed.message + "; the old " + std::string(trim(key)) + " was removed",
+                     failed.systemError};
+    return Error{failed.code, failed.message + "; the old " + std::string(trim(key)) + " could not be removed",
+                 failed.systemError};
 }
 
 Status deleteProfileKey(const std::filesystem::path& file, std::string_view section, std::string_view key)

@@ -15,13 +15,14 @@
 //
 // Writing: every other line of the file stays byte for byte, including its
 // line ends; a missing section is appended, a missing key is added after the
-// last line of its section. The file is replaced atomically (a temporary file
-// in the same folder, then rename), so a failed write leaves the old file;
+// last line of its section. A value that the file already holds is not
+// written at all. Otherwise the file is replaced as writeFileAtomically
+// replaces a file the user named (a failed write leaves the old file; mode,
+// group and, where permitted, owner are kept; a read-only file is refused);
 // only where the folder takes no temporary file (no write permission) is a
-// writable file rewritten in place, so a value is never left unchanged. A
-// file whose write bits are all clear counts as read-only and is not written
-// (like the read-only attribute, whoever asks). Values, keys and sections
-// holding CR, LF or NUL are refused: they would add lines to the file.
+// writable file rewritten in place, so a value is never left unchanged.
+// Values, keys and sections holding CR, LF or NUL are refused: they would
+// add lines to the file.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -112,6 +113,14 @@ std::vector<std::string> profileKeys(const std::filesystem::path& file, std::str
 // Like WritePrivateProfileStringA with a value: sets the key, creating file,
 // section and key as needed.
 Status writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                          std::string_view value);
+
+// writeProfileString for a key a caller reads as a result: when the file
+// cannot be replaced whole (a full disk), the key is set in place where that
+// needs no new space, else taken out of the file in place, so it never keeps
+// an old value. Success only when the key holds value; a failure's message
+// says whether the old value was removed.
+Status writeProfileResult(const std::filesystem::path& file, std::string_view section, std::string_view key,
                           std::string_view value);
 
 // Like WritePrivateProfileStringA with no value: removes the key (absent is fine).

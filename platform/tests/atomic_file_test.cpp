@@ -4,23 +4,28 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "testing/file_size_limit.h"
 #include "testing/temp_folder.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using ecr_testing::TempFolder;
+using Writer = std::function<platform::Status(const fs::path&)>;
 
-std::vector<std::string> namesIn(const TempFolder& folder)
+std::vector<std::string> namesIn(const fs::path& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -36,7 +41,25 @@ pid_t endedProcess()
     return child;
 }
 
-TEST(AtomicFile, TheNextWriteRemovesWhatAKilledWriterLeft)
+struct stat statusOf(const fs::path& file)
+{
+    struct stat status {};
+    ::lstat(file.c_str(), &status);
+    return status;
+}
+
+mode_t modeOf(const fs::path& file) { return statusOf(file).st_mode & 07777; }
+
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+TEST(AtomicFile, WhatAKilledWriterLeftIsRemovedAtTheNextWriteOrStart)
 {
     TempFolder folder;
     folder.write("LOGO.BMP", "old");
@@ -53,19 +76,26 @@ TEST(AtomicFile, TheNextWriteRemovesWhatAKilledWriterLeft)
     int status = 0;
     ::waitpid(writer, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was meant to be killed";
-    ASSERT_EQ(namesIn(folder).size(), 2u) << "the killed writer left no temporary file";
+    ASSERT_EQ(namesIn(folder.path()).size(), 2u) << "the killed writer left no temporary file";
 
-    // Another file's leftover, and one of a writer that still lives, stay.
+    // Another target's leftover goes too; one of a writer that still lives,
+    // and a file that merely looks alike, stay.
     const std::string otherFile = ".OTHER.BMP.ecr-tmp-" + std::to_string(endedProcess()) + "-abcdef";
     const std::string living = ".LOGO.BMP.ecr-tmp-" + std::to_string(::getppid()) + "-abcdef";
+    const std::string alike = ".NOTES.ecr-tmp-12x-abcdef";
     folder.write(otherFile, "");
     folder.write(living, "");
+    folder.write(alike, "");
 
+    platform::removeLeftTemporaries(folder.path());
+    std::vector<std::string> expected {alike, living, "LOGO.BMP"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder.path()), expected);
+
+    folder.write(otherFile, "");
     ASSERT_TRUE(platform::writeFileAtomically(folder / "LOGO.BMP", "new"));
     EXPECT_EQ(folder.read("LOGO.BMP"), "new");
-    std::vector<std::string> expected {living, otherFile, "LOGO.BMP"};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(namesIn(folder), expected);
+    EXPECT_EQ(namesIn(folder.path()), expected);
 }
 
 // Writing or copying through a symbolic link replaces the file it names and
@@ -74,19 +104,225 @@ TEST(AtomicFile, ALinkKeepsNamingTheReplacedFile)
 {
     TempFolder folder;
     folder.write("source", "copied");
-    const std::function<platform::Status(const std::filesystem::path&)> writers[] = {
-        [](const std::filesystem::path& link) { return platform::writeFileAtomically(link, "written"); },
-        [&](const std::filesystem::path& link) { return platform::copyFileAtomically(folder / "source", link); },
+    const Writer writers[] = {
+        [](const fs::path& link) { return platform::writeFileAtomically(link, "written"); },
+        [&](const fs::path& link) { return platform::copyFileAtomically(folder / "source", link); },
     };
     for (const auto& write : writers) {
         folder.write("target", "old");
-        std::filesystem::remove(folder / "link");
-        std::filesystem::create_symlink("target", folder / "link");
+        fs::remove(folder / "link");
+        fs::create_symlink("target", folder / "link");
         ASSERT_TRUE(write(folder / "link"));
-        EXPECT_TRUE(std::filesystem::is_symlink(folder / "link"));
+        EXPECT_TRUE(fs::is_symlink(folder / "link"));
         EXPECT_EQ(folder.read("link"), folder.read("target"));
         EXPECT_NE(folder.read("target"), "old");
     }
+}
+
+// A file the user named that may not be replaced: a read-only file (also
+// behind a link), a FIFO (which must not be waited on) and a folder.
+TEST(AtomicFile, ADocumentTheUserMayNotReplaceIsRefusedAndLeftAsItWas)
+{
+    TempFolder folder;
+    folder.write("source", "copied");
+    const Writer writers[] = {
+        [](const fs::path& file) { return platform::writeFileAtomically(file, "written"); },
+        [&](const fs::path& file) { return platform::copyFileAtomically(folder / "source", file); },
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::function<bool(const fs::path&)> unchanged;
+    };
+    const auto readOnly = [&](const fs::path& file) {
+        std::ofstream(file, std::ios::binary) << "kept";
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    };
+    const auto keptText = [&](const fs::path& file) { return ecr_testing::readWholeFile(file) == "kept"; };
+    const Case cases[] = {
+        {"read-only", readOnly, keptText},
+        {"link to a read-only file",
+         [&](const fs::path& file) {
+             readOnly(folder / "ro-target");
+             fs::create_symlink(folder / "ro-target", file);
+         },
+         [&](const fs::path&) { return keptText(folder / "ro-target"); }},
+        {"FIFO", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); },
+         [](const fs::path& file) { return fs::is_fifo(fs::symlink_status(file)); }},
+        {"folder", [](const fs::path& file) { fs::create_directory(file); },
+         [](const fs::path& file) { return fs::is_empty(file); }},
+    };
+    for (const auto& write : writers) {
+        for (const auto& one : cases) {
+            SCOPED_TRACE(one.name);
+            TempFolder place;
+            const auto file = place / "DOC.TXT";
+            std::error_code ignored;
+            fs::remove(folder / "ro-target", ignored);
+            one.make(file);
+            auto status = write(file);
+            ASSERT_FALSE(status);
+            EXPECT_NE(status.error().message.find(file.string()), std::string::npos) << status.error().message;
+            EXPECT_TRUE(one.unchanged(file));
+            EXPECT_EQ(namesIn(place.path()), std::vector<std::string>{"DOC.TXT"});
+        }
+    }
+}
+
+TEST(AtomicFile, ALinkOfAnotherUserInASharedStickyFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "planting another user's link needs root";
+    TempFolder folder;
+    const uid_t folderOwner = 61001;
+    const uid_t stranger = 61002;
+    const auto shared = folder / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), folderOwner, folderOwner), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    folder.write("victim", "kept");
+    struct Case {
+        uid_t linkOwner;
+        bool followed;
+    };
+    for (const Case one : {Case{stranger, false}, Case{folderOwner, true}, Case{::geteuid(), true}}) {
+        SCOPED_TRACE(one.linkOwner);
+        folder.write("victim", "kept");
+        const auto link = shared / "PLU";
+        fs::remove(link);
+        fs::create_symlink(folder / "victim", link);
+        ASSERT_EQ(::lchown(link.c_str(), one.linkOwner, one.linkOwner), 0);
+        auto status = platform::writeFileAtomically(link, "received");
+        EXPECT_EQ(status.ok(), one.followed);
+        EXPECT_EQ(folder.read("victim"), one.followed ? "received" : "kept");
+        if (!one.followed) {
+            EXPECT_NE(status.error().message.find("link of another user"), std::string::npos);
+        }
+    }
+    // Outside a sticky folder the link is the user's business.
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    EXPECT_TRUE(platform::writeFileAtomically(shared / "PLU", "received"));
+}
+
+TEST(AtomicFile, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode)
+{
+    TempFolder folder;
+    {
+        UmaskScope mask(077);
+        ASSERT_TRUE(platform::writeFileAtomically(folder / "private.txt", "x"));
+        ASSERT_TRUE(platform::writeOwnFileAtomically(folder / "shared-own", "x", platform::OwnFileAccess::Shared));
+    }
+    {
+        UmaskScope mask(022);
+        ASSERT_TRUE(platform::writeFileAtomically(folder / "open.txt", "x"));
+        folder.write("kept.txt", "old");
+        fs::permissions(folder / "kept.txt", static_cast<fs::perms>(0640));
+        ASSERT_TRUE(platform::copyFileAtomically(folder / "open.txt", folder / "kept.txt"));
+        folder.write("own", "old");
+        ASSERT_TRUE(platform::writeOwnFileAtomically(folder / "own", "x", platform::OwnFileAccess::Private));
+    }
+    EXPECT_EQ(modeOf(folder / "private.txt"), 0600u);
+    EXPECT_EQ(modeOf(folder / "shared-own"), 0600u);
+    EXPECT_EQ(modeOf(folder / "open.txt"), 0644u);
+    EXPECT_EQ(modeOf(folder / "kept.txt"), 0640u);
+    EXPECT_EQ(modeOf(folder / "own"), 0600u);
+}
+
+TEST(AtomicFile, AReplacedDocumentKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    TempFolder folder;
+    const auto file = folder.write("shared.ini", "old");
+    ASSERT_EQ(::chown(file.c_str(), 61001, 61002), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    ASSERT_TRUE(platform::writeFileAtomically(file, "new"));
+    EXPECT_EQ(folder.read("shared.ini"), "new");
+    EXPECT_EQ(statusOf(file).st_uid, 61001u);
+    EXPECT_EQ(statusOf(file).st_gid, 61002u);
+    EXPECT_EQ(modeOf(file), 0664u);
+}
+
+// What stands at a program's own file's name is replaced: neither the file
+// a planted link names nor a FIFO's reader ever sees the bytes.
+TEST(AtomicFile, AnOwnFileReplacesTheNameNeverWhatStandsThere)
+{
+    TempFolder folder;
+    folder.write("source", "copied");
+    const Writer writers[] = {
+        [](const fs::path& file) {
+            return platform::writeOwnFileAtomically(file, "copied", platform::OwnFileAccess::Private);
+        },
+        [&](const fs::path& file) {
+            return platform::copyToOwnFileAtomically(folder / "source", file, platform::OwnFileAccess::Shared);
+        },
+    };
+    const std::function<void(const fs::path&)> forms[] = {
+        [&](const fs::path& file) { fs::create_symlink(folder / "victim", file); },
+        [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); },
+        [&](const fs::path& file) { fs::create_symlink(folder / "missing", file); },
+    };
+    for (const auto& write : writers) {
+        for (const auto& make : forms) {
+            folder.write("victim", "kept");
+            TempFolder place;
+            make(place / "num.dat");
+            ASSERT_TRUE(write(place / "num.dat"));
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(place / "num.dat")));
+            EXPECT_EQ(place.read("num.dat"), "copied");
+            EXPECT_EQ(folder.read("victim"), "kept");
+            EXPECT_FALSE(fs::exists(folder / "missing"));
+        }
+    }
+    TempFolder place;
+    fs::create_directory(place / "num.dat");
+    EXPECT_FALSE(platform::writeOwnFileAtomically(place / "num.dat", "x", platform::OwnFileAccess::Private));
+    EXPECT_EQ(namesIn(place.path()), std::vector<std::string>{"num.dat"});
+}
+
+// A full disk (the file size limit: no file grows beyond the old result)
+// keeps the temporary file from being written.
+TEST(AtomicFile, AResultThatCannotBeReplacedNeverKeepsItsOldValue)
+{
+    struct Case {
+        const char* old;
+        const char* wanted;
+        bool written; // in place; else removed
+    };
+    for (const Case one : {Case{"151\r\n", "0\r\n", true}, Case{"151\r\n", "152\r\n", true},
+                           Case{"0\r\n", "151\r\n", false}}) {
+        SCOPED_TRACE(one.wanted);
+        TempFolder folder;
+        const auto file = folder.write("error.txt", one.old);
+        platform::Status status = platform::success();
+        {
+            ecr_testing::FileSizeLimit full(std::string(one.old).size());
+            ASSERT_TRUE(full.active());
+            status = platform::writeResultFile(file, one.wanted, platform::OwnFileAccess::Shared);
+        }
+        EXPECT_EQ(status.ok(), one.written);
+        if (one.written) {
+            EXPECT_EQ(folder.read("error.txt"), one.wanted);
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+            EXPECT_NE(status.error().message.find("error.txt was removed"), std::string::npos)
+                << status.error().message;
+        }
+        EXPECT_EQ(namesIn(folder.path()).size(), one.written ? 1u : 0u) << "a temporary file was left";
+    }
+}
+
+TEST(AtomicFile, AResultInAFolderThatTakesNoNewFileIsRewrittenInPlace)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    TempFolder folder;
+    const auto file = folder.write("error.txt", "0\r\n");
+    ::chmod(folder.path().c_str(), 0555);
+    auto status = platform::writeResultFile(file, "151\r\n", platform::OwnFileAccess::Shared);
+    ::chmod(folder.path().c_str(), 0755);
+    EXPECT_TRUE(status);
+    EXPECT_EQ(folder.read("error.txt"), "151\r\n");
 }
 
 } // namespace

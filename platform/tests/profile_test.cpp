@@ -8,6 +8,7 @@
 
 #include "testing/fifo_reader.h"
 #include "testing/file_contents.h"
+#include "testing/file_size_limit.h"
 #include "testing/hostile_files.h"
 #include "testing/temp_folder.h"
 
@@ -268,6 +269,54 @@ TEST(ProfileCache, ReadsAgainOnlyWhenTheFileChanged)
     EXPECT_EQ(cache.load(file)->read("S", "K", "gone"), "gone");
     ASSERT_TRUE(ecr_testing::putHostile(file, HostileForm::Fifo));
     EXPECT_FALSE(cache.load(file));
+}
+
+TEST(Profile, AValueTheFileHoldsIsNotWrittenAgain)
+{
+    TempFolder folder;
+    auto file = folder.write("a.ini", "[A]\r\nK = \"1\"\r\n");
+    struct stat before {};
+    ::stat(file.c_str(), &before);
+    ::chmod(file.c_str(), 0444);
+    EXPECT_TRUE(writeProfileString(file, "a", "k", "1"));
+    struct stat after {};
+    ::stat(file.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(folder.read("a.ini"), "[A]\r\nK = \"1\"\r\n");
+    EXPECT_FALSE(writeProfileString(file, "A", "K", "2")) << "a read-only file was changed";
+}
+
+// A full disk (the file size limit: nothing grows beyond the old file)
+// keeps the file from being replaced whole: the result key is set where it
+// fits, else removed, and never stays at its old value.
+TEST(Profile, AResultKeyThatCannotBeReplacedNeverKeepsItsOldValue)
+{
+    struct Case {
+        const char* old;
+        const char* wanted;
+        const char* after;
+        bool set;
+    };
+    const Case cases[] = {
+        {"[RESULT]\r\nglimmet=false\r\nother=1\r\n", "true", "[RESULT]\r\nglimmet=true\r\nother=1\r\n", true},
+        {"[RESULT]\r\nglimmet=true\r\nother=1\r\n", "false", "[RESULT]\r\nother=1\r\n", false},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.wanted);
+        TempFolder folder;
+        auto file = folder.write("a.ini", one.old);
+        platform::Status status = platform::success();
+        {
+            ecr_testing::FileSizeLimit full(std::string(one.old).size());
+            ASSERT_TRUE(full.active());
+            status = platform::writeProfileResult(file, "RESULT", "glimmet", one.wanted);
+        }
+        EXPECT_EQ(status.ok(), one.set);
+        EXPECT_EQ(folder.read("a.ini"), one.after);
+        if (!one.set) {
+            EXPECT_NE(status.error().message.find("glimmet was removed"), std::string::npos);
+        }
+    }
 }
 
 } // namespace
