@@ -80,7 +80,17 @@ TEST_P(BatchRun, EndsWithItsNumberInTheErrorFileAndAnExitStatusThatTellsSuccess)
     case Setup::MissingFile: arguments = {"/F", argument("NONE.CMD")}; break;
     case Setup::UnreachablePort: ports.push_back("ECR_COM1=" + (root / "no-such-device").string()); break;
     case Setup::SilentRegister: startSimulator({"--fault", "silence"}); break;
-    case Setup::ReadOnlySettings: fs::permissions(program / "Parvane.ini", fs::perms::owner_read); break;
+    case Setup::ReadOnlySettings: {
+        // Every start sets TextConv to 0: a file already holding 0 is not
+        // written at all, so the start must have a change to make.
+        std::string settings = readWholeFile(program / "Parvane.ini");
+        const auto at = settings.find("TextConv=0");
+        ASSERT_NE(at, std::string::npos);
+        settings[at + std::string("TextConv=").size()] = '1';
+        std::ofstream(program / "Parvane.ini", std::ios::binary | std::ios::trunc) << settings;
+        fs::permissions(program / "Parvane.ini", fs::perms::owner_read);
+        break;
+    }
     case Setup::EmptySettings: std::ofstream(program / "Parvane.ini", std::ios::trunc); break;
     case Setup::SecondCopy: {
         // A first copy, waiting with its window open, from another folder.
