@@ -51,6 +51,13 @@ Result<std::filesystem::path> commandTempFilePath()
     return *folder / "cmd.tmp";
 }
 
+std::filesystem::path currentFolder()
+{
+    std::error_code error;
+    auto folder = std::filesystem::current_path(error);
+    return error ? std::filesystem::path(".") : folder;
+}
+
 std::filesystem::path programFolderOf(const void* address)
 {
     Dl_info info {};

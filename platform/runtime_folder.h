@@ -19,6 +19,10 @@ Result<std::filesystem::path> runtimeFolder();
 // reads: "cmd.tmp" in the runtime folder.
 Result<std::filesystem::path> commandTempFilePath();
 
+// The current folder; "." when it has no name any more (it was removed):
+// files in it then cannot be opened or made, as in a missing folder.
+std::filesystem::path currentFolder();
+
 // The folder of the program or shared library that holds address (found
 // through dladdr), as an absolute path; empty when it cannot be told.
 std::filesystem::path programFolderOf(const void* address);

@@ -9,6 +9,7 @@
 #include "command_sender/core/message_numbers.h"
 #include "command_sender/core/show_message.h"
 #include "command_sender/core/qv_dll_library.h"
+#include "platform/message_box.h"
 #include "platform/runtime_folder.h"
 
 namespace command_sender::app {
@@ -52,6 +53,29 @@ int endOfRun(const SysSub& sys, const std::vector<std::string>& arguments, int i
 }
 
 } // namespace
+
+bool runsUnattended(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    return isBatchRun(arguments) && parseCommandLine(arguments).quiet;
+}
+
+int refuseStart(int argc, char** argv, const std::string& reason, bool showBox)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const bool quiet = parseCommandLine(arguments).quiet;
+    std::fprintf(stderr, "Parvane: %s\n", reason.c_str());
+    if (showBox && !quiet)
+        platform::messageBox("Parvane cannot start: " + reason + ".", "Parvane", platform::mb::IconStop);
+    if (!isBatchRun(arguments))
+        return 1;
+    // Perhaps before the application exists: the folder comes from the
+    // program file.
+    SysSub sys = makeSysSub(platform::programFolderOf(reinterpret_cast<const void*>(&refuseStart)), {});
+    sys.ShowMessages = !quiet;
+    recordOutcome(sys, msg::RuntimeError);
+    return endOfRun(sys, arguments, 1);
+}
 
 int refuseSecondCopy(int argc, char** argv)
 {

@@ -1,6 +1,9 @@
 #include "composer/app/quorvel_program.h"
 
+#include <iostream>
+
 #include "composer/core/messages.h"
+#include "platform/message_box.h"
 
 namespace composer {
 
@@ -8,9 +11,20 @@ RunningComposer::RunningComposer() : instance("Quorvel") {}
 
 std::unique_ptr<RunningComposer> startQuorvel(const std::filesystem::path& programFolder,
                                               const std::filesystem::path& currentFolder, int screenWidthPixels,
-                                              FirstFramePreparation& firstFrame)
+                                              FirstFramePreparation& firstFrame, int* endStatus)
 {
+    if (endStatus != nullptr)
+        *endStatus = 0;
     auto composer = std::make_unique<RunningComposer>();
+    if (composer->instance.outcome() == platform::SingleInstance::Outcome::FolderUnusable) {
+        const std::string problem = composer->instance.problem();
+        std::cerr << kProgramTitle << ": " << problem << '\n';
+        platform::messageBox(std::string(kProgramTitle) + " cannot start: " + problem + ".", kProgramTitle,
+                             platform::mb::IconStop);
+        if (endStatus != nullptr)
+            *endStatus = 1;
+        return nullptr;
+    }
     if (!composer->instance.acquired()) {
         showNotice(message::CanNotGoTwice);
         return nullptr;

@@ -25,12 +25,14 @@ struct RunningComposer {
 };
 
 // Starts the composer, not yet shown. Nothing, after its message, when
-// another copy runs or the screen is too narrow: the program then ends.
+// another copy runs, the runtime folder cannot be used or the screen is too
+// narrow: the program then ends, with *endStatus (when given) 1 for the
+// folder, which is a failure, and 0 otherwise.
 // firstFrame, started by the caller as early as it can and told that the
 // application exists, draws the first frame's slow looks while the window is
 // built; the window takes them at the end of its start-up.
 std::unique_ptr<RunningComposer> startQuorvel(const std::filesystem::path& programFolder,
                                               const std::filesystem::path& currentFolder, int screenWidthPixels,
-                                              FirstFramePreparation& firstFrame);
+                                              FirstFramePreparation& firstFrame, int* endStatus = nullptr);
 
 } // namespace composer

@@ -36,6 +36,19 @@ void installApplicationHelp(GlimmetProgram& program)
 
 } // namespace
 
+int refuseWithoutDisplay(const std::filesystem::path& programFolder, const std::string& startArguments,
+                         const std::string& reason)
+{
+    const char* separator = startArguments.empty() ? "" : " ";
+    std::fprintf(stderr, "Glimmet%s%s: %s\n", separator, startArguments.c_str(), reason.c_str());
+    if (startModeOf(startArguments) == StartMode::Interactive)
+        return 1;
+    if (auto reset = writeResultKey(programFolder, false); !reset)
+        std::fprintf(stderr, "Glimmet %s: the result key cannot be reset (%s)\n", startArguments.c_str(),
+                     reset.error().message.c_str());
+    return 1;
+}
+
 std::unique_ptr<GlimmetProgram> startGlimmet(StartOptions options)
 {
     auto folder = options.programFolder;
@@ -53,7 +66,19 @@ std::unique_ptr<GlimmetProgram> startGlimmet(StartOptions options)
     auto program = std::make_unique<GlimmetProgram>(GlimmetProgram{
         initialState(folder, options.startArguments), MessageTexts::inProgramFolder(folder),
         std::move(options.converter), std::make_unique<platform::SingleInstance>(options.instanceName), nullptr, {}});
+    const bool verbRun = startModeOf(program->state.startArguments) != StartMode::Interactive;
+    if (program->instance->outcome() == platform::SingleInstance::Outcome::FolderUnusable) {
+        // Not a second copy: the folder is named, with what is wrong with it.
+        const std::string& problem = program->instance->problem();
+        std::fprintf(stderr, "Glimmet%s%s: %s\n", verbRun ? " " : "", program->state.startArguments.c_str(),
+                     problem.c_str());
+        platform::messageBox("Glimmet cannot start: " + problem + ".", ProgramTitle,
+                             platform::mb::Ok | platform::mb::IconStop);
+        return nullptr;
+    }
     if (!program->instance->acquired()) {
+        if (verbRun)
+            std::fprintf(stderr, "Glimmet %s: another copy is running\n", program->state.startArguments.c_str());
         platform::messageBox(program->texts.message(dialog_code::WarningMessage, 6), ProgramTitle, platform::mb::Ok);
         return nullptr;
     }

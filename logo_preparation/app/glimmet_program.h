@@ -29,6 +29,12 @@ struct GlimmetProgram {
     std::filesystem::path applicationHelp; // the page F1 opens: the default machine's
 };
 
+// Ends a start that has no display to show its windows on: a verb run, whose
+// dialogs need a person, leaves "false" in the result key. Returns the exit
+// status (1), after telling why on standard error.
+int refuseWithoutDisplay(const std::filesystem::path& programFolder, const std::string& startArguments,
+                         const std::string& reason);
+
 // Loads the main window without showing it; nothing when another copy runs
 // (the user has been told).
 std::unique_ptr<GlimmetProgram> startGlimmet(StartOptions options);

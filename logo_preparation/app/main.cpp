@@ -3,12 +3,20 @@
 #include <filesystem>
 
 #include "logo_preparation/app/glimmet_program.h"
+#include "platform/display.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/runtime_folder.h"
 
 int main(int argc, char** argv)
 {
+    // Even a verb run waits for a person (its dialogs, the preview).
+    const auto display = platform::chooseDisplay(argc, argv, false);
+    if (!display.usable)
+        return logo_preparation::refuseWithoutDisplay(
+            platform::programFolderOf(reinterpret_cast<const void*>(&logo_preparation::startGlimmet)),
+            logo_preparation::startArgumentsOf(argc, argv), display.reason);
     QApplication application(argc, argv);
-    platform::installQtPlatform();
+    platform::installQtPlatform(display);
     logo_preparation::StartOptions options;
     options.programFolder = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
     options.startArguments = logo_preparation::startArgumentsOf(argc, argv);

@@ -77,10 +77,11 @@ void installFontSubstitutions()
     QFont::insertSubstitution("Fixedsys", QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
 }
 
-void installQtPlatform()
+void installQtPlatform(const DisplayChoice& display)
 {
     installFontSubstitutions();
-    setMessageBoxSink(showQtMessageBox);
+    if (!display.offscreen)
+        setMessageBoxSink(showQtMessageBox);
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/display.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/runtime_folder.h"
 #include "transfer_worker/app/termination.h"
@@ -13,8 +14,15 @@
 
 int main(int argc, char** argv)
 {
+    // The library starts the worker for a transfer, which needs nobody at
+    // the screen: without a display its window is drawn off screen.
+    const auto display = platform::chooseDisplay(argc, argv, true);
+    if (!display.usable) {
+        std::fprintf(stderr, "QV_RS: %s\n", display.reason.c_str());
+        return 1;
+    }
     QApplication application(argc, argv);
-    platform::installQtPlatform();
+    platform::installQtPlatform(display);
     // Without it a SIGTERM ends the program in the middle of a run, the
     // port left in exclusive mode; the run's end is then lost too.
     const auto termination = transfer_worker::app::Termination::install();

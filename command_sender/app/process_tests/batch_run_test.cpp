@@ -18,7 +18,7 @@ namespace {
 constexpr auto RunLimit = std::chrono::seconds(90);
 
 enum class Setup { None, MissingFile, UnreachablePort, SilentRegister, ReadOnlySettings, EmptySettings,
-                   SecondCopy, BlankTerminalNumber, NoPath, Fifo, ErrorFileBlocked, NoMessageFile };
+                   SecondCopy, BlankTerminalNumber, NoPath, Fifo, ErrorFileBlocked, NoMessageFile, NoDisplay };
 
 struct BatchCase {
     const char* name;
@@ -46,10 +46,13 @@ protected:
     }
 
     std::unique_ptr<Child> startParvane(const fs::path& folder, const std::vector<std::string>& arguments,
-                                        const std::string& output)
+                                        const std::string& output, bool withDisplay = true)
     {
         std::vector<std::string> environment {"XDG_RUNTIME_DIR=" + runtime.string(), "ECR_TICK_MS=50",
                                               "QT_QPA_PLATFORM=offscreen"};
+        if (!withDisplay)
+            environment = {"XDG_RUNTIME_DIR=" + runtime.string(), "ECR_TICK_MS=50", "QT_QPA_PLATFORM=", "DISPLAY=",
+                           "WAYLAND_DISPLAY="};
         environment.insert(environment.end(), ports.begin(), ports.end());
         return startProgram((folder / "Parvane").string(), arguments, environment, root / output);
     }
@@ -118,6 +121,11 @@ TEST_P(BatchRun, EndsWithItsNumberInTheErrorFileAndAnExitStatusThatTellsSuccess)
         fs::remove(program / "msgdat" / "message.dat");
         startSimulator();
         break;
+    case Setup::NoDisplay:
+        // A run on a machine without a desktop, after a run that succeeded.
+        std::ofstream(program / "error.txt", std::ios::binary) << "151\r\n";
+        startSimulator({"--fault", "silence"});
+        break;
     case Setup::ErrorFileBlocked:
         // A folder in the error file's place: no number can be written there.
         fs::create_directory(program / "error.txt");
@@ -125,7 +133,7 @@ TEST_P(BatchRun, EndsWithItsNumberInTheErrorFileAndAnExitStatusThatTellsSuccess)
         break;
     }
 
-    auto parvane = startParvane(program, arguments, "parvane.out");
+    auto parvane = startParvane(program, arguments, "parvane.out", batch.setup != Setup::NoDisplay);
     ASSERT_NE(parvane, nullptr);
     const std::optional<int> status = parvane->wait(RunLimit);
     ASSERT_TRUE(status.has_value()) << "the batch run did not end";
@@ -153,7 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BatchCase{"NoPath", Setup::NoPath, 8, 1},
                       BatchCase{"Fifo", Setup::Fifo, 8, 1},
                       BatchCase{"ErrorFileCannotBeWritten", Setup::ErrorFileBlocked, std::nullopt, 2},
-                      BatchCase{"NoMessageFile", Setup::NoMessageFile, 151, 1}),
+                      BatchCase{"NoMessageFile", Setup::NoMessageFile, 151, 1},
+                      // Windows drawn off screen: the run itself goes on, as
+                      // the silent register shows.
+                      BatchCase{"NoDisplay", Setup::NoDisplay, 38, 1}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,96 @@
+// The program as a process in a start-up environment that cannot serve it:
+// no display, a runtime folder it cannot use. Each ends at once with a
+// non-zero status and says why; a run with /F also leaves a failure in
+// "error.txt", never the success of an earlier run.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "testing/program_process.h"
+#include "testing/runtime_folder_faults.h"
+#include "testing/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ecr_testing::ProgramEnd;
+using ecr_testing::ProgramStart;
+using ecr_testing::readWholeFile;
+
+class ParvaneStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(program / "msgdat");
+        const fs::path built = std::getenv("ECR_PROGRAM_FOLDER");
+        for (const char* name : {"Parvane", "msgdat/message.dat"})
+            fs::copy_file(built / name, program / name);
+        // What a successful earlier run left.
+        std::ofstream(program / "error.txt", std::ios::binary) << "151\r\n";
+    }
+
+    ProgramStart startWith(std::vector<std::string> arguments) const
+    {
+        ProgramStart start;
+        start.program = program / "Parvane";
+        start.arguments = std::move(arguments);
+        start.set = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + (root / "runtime").string()};
+        start.errorFile = root / "stderr.txt";
+        start.bound = std::chrono::seconds(90);
+        return start;
+    }
+
+    ecr_testing::TempFolder root;
+    fs::path program = root / "program";
+};
+
+TEST_F(ParvaneStart, WithoutADisplayARunThatNeedsAPersonSaysSoAndFails)
+{
+    fs::create_directories(root / "runtime");
+    // A plain start, and a command file sent with its messages in boxes.
+    for (const std::vector<std::string>& arguments : {std::vector<std::string> {}, {(root / "JOB.CMD").string()}}) {
+        ProgramStart start = startWith(arguments);
+        start.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+        const ProgramEnd end = ecr_testing::runProgram(start);
+        EXPECT_TRUE(end.exitedWith(1)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
+        EXPECT_NE(end.errors.find("DISPLAY"), std::string::npos) << end.errors;
+    }
+    EXPECT_EQ(readWholeFile(program / "error.txt"), "151\r\n") << "only a run with /F or /P writes it";
+}
+
+class ParvaneRuntimeFolder : public ParvaneStart,
+                             public ::testing::WithParamInterface<ecr_testing::RuntimeFolderFaultCase> {};
+
+TEST_P(ParvaneRuntimeFolder, IsNamedWithItsReasonNotTakenForASecondCopy)
+{
+    ecr_testing::FaultyRuntimeFolder fault(GetParam().fault, root.path());
+    if (!fault.skipReason.empty())
+        GTEST_SKIP() << fault.skipReason;
+    if (fault.user != static_cast<uid_t>(-1)) {
+        for (const auto& path : {program, program / "msgdat", program / "error.txt"})
+            ASSERT_EQ(::chown(path.c_str(), fault.user, fault.user), 0);
+    }
+
+    for (const bool batch : {true, false}) {
+        ProgramStart start = startWith(batch ? std::vector<std::string> {"/F", (root / "JOB.CMD").string()}
+                                             : std::vector<std::string> {});
+        start.set.insert(start.set.end(), fault.set.begin(), fault.set.end());
+        start.unset = fault.unset;
+        start.user = fault.user;
+        const ProgramEnd end = ecr_testing::runProgram(start);
+        if (end.exitedWith(ecr_testing::CannotRunAsUser) || end.exitedWith(127))
+            GTEST_SKIP() << "the build cannot be run as another user here";
+        EXPECT_TRUE(end.exitedWith(1)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
+        EXPECT_NE(end.errors.find(fault.folder.string()), std::string::npos) << end.errors;
+        EXPECT_NE(end.errors.find(GetParam().reason), std::string::npos) << end.errors;
+        EXPECT_EQ(end.errors.find("another copy"), std::string::npos) << end.errors;
+        if (batch) {
+            EXPECT_EQ(readWholeFile(program / "error.txt"), "0\r\n");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ParvaneRuntimeFolder, ::testing::ValuesIn(ecr_testing::runtimeFolderFaultCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
