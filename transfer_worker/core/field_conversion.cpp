@@ -142,6 +142,18 @@ bool FieldWalker::readLine()
     return true;
 }
 
+// An empty line holds no record: it is passed over, so that the records
+// after it are still converted rather than dropped without a word.
+bool FieldWalker::readRecordLine()
+{
+    while (readLine()) {
+        if (!lastLineEmpty())
+            return true;
+        m_position = m_end;
+    }
+    return false;
+}
+
 bool FieldWalker::lastLineEmpty() const
 {
     return m_end - m_lineStart <= 1 && (m_end == m_lineStart || m_input[m_lineStart] == '\n');
@@ -187,7 +199,7 @@ bool FieldWalker::flushOutput()
 int FieldWalker::run()
 {
     if (toRegister()) {
-        if (!readLine())
+        if (!readRecordLine())
             return m_source.failed() ? result::TextSideFile : result::Success;
     } else {
         while (m_keepWholeInput ? fill() : m_input.empty() && fill()) {
@@ -244,7 +256,7 @@ int FieldWalker::endOfBody(bool& finished, int& current)
     bool outermost = m_stack.size() == 1;
     bool readNewLine = false;
     if (outermost && toRegister() && lineUsedUp()) {
-        if (!readLine() || lastLineEmpty()) {
+        if (!readRecordLine()) {
             finished = true;
             return result::Success;
         }
@@ -383,6 +395,14 @@ int FieldWalker::convertText(std::size_t size)
     }
     if (!ensure(2 * size))
         return result::InputTooShort;
+    // A character that is no hexadecimal digit would become a NUL in the
+    // text: such register data is refused, not turned into something else.
+    if (!asHex) {
+        for (std::size_t i = 0; i < 2 * size; ++i) {
+            if (hexDigitValue(m_input[m_position + i]) < 0)
+                return result::RegisterSideFile;
+        }
+    }
     m_output.push_back('"');
     if (asHex) {
         m_output.append(std::string_view(m_input).substr(m_position, 2 * size));

@@ -79,6 +79,7 @@ private:
     bool readLine();
     bool lineUsedUp() const { return m_position >= m_end; }
     bool inputUsedUp();
+    bool readRecordLine();
     bool lastLineEmpty() const;
     std::size_t consumed() const { return m_base + m_position; }
     std::size_t written() const { return m_flushed + m_output.size(); }

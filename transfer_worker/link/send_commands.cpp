@@ -133,8 +133,9 @@ int TransferCommands::sendLines(const DispatchContext& context)
     while (std::getline(in, line)) {
         if (in.eof())
             break; // a last line without a line feed is not sent
-        if (!line.empty())
-            line.pop_back(); // the CR before the line feed
+        // Lines end in CR LF or in LF alone; only a CR is the line end's.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         // A longer line does not fit one frame; sending it cut would change it.
         if (line.size() > MaxFrameData)
             return result::TextSideFile;

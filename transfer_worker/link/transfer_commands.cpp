@@ -23,6 +23,20 @@ std::string damagedCallRecord()
     return record;
 }
 
+// Commands whose data is copied out next to their own argument.
+bool receivesData(int code)
+{
+    switch (code) {
+    case code::ReceiveFiles:
+    case code::ReceiveFiles2:
+    case code::ReceiveLines:
+    case code::ReceiveBlock:
+    case code::ReceiveModel:
+    case code::ReceiveCalls: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 // The shortest call record the command reads: its marker at character 1 and
@@ -38,6 +52,10 @@ int TransferCommands::dispatch(const CommandLine& line, const DispatchContext& c
         m_line.hangUp();
         return result::Success;
     }
+    // Without an argument of its own a receive has no place to copy its data
+    // to: what the register sent would be thrown away after a success.
+    if (receivesData(code) && !line.hasArgument)
+        return result::RegisterSideFile;
     if (code != code::ReceiveCalls && !context.repeatCycle) {
         if (int opened = m_line.openLineForRun(context.settings, context.lineIndex); opened != result::Success)
             return opened;

@@ -207,11 +207,24 @@ TEST(RecordConverter, TextLinesWithCrLfOrNoLastLineEnd)
               "0102003041424301020030414243");
 }
 
-TEST(RecordConverter, EmptyLineEndsTheRecords)
+TEST(RecordConverter, EmptyLinesArePassedOverAndTheRecordsAfterThemConverted)
 {
-    auto converted = convert(Direction::ToRegister, RecordExpression, "0102,+003,\"ABC\"\n\n0102,+003,\"XYZ\"\n");
-    EXPECT_EQ(converted.result, 0);
-    EXPECT_EQ(converted.output, "01020030414243");
+    for (std::string_view text : {"0102,+003,\"ABC\"\n\n0102,+003,\"XYZ\"\n",
+                                  "\r\n\n0102,+003,\"ABC\"\r\n\r\n\r\n0102,+003,\"XYZ\"\n\n"}) {
+        auto converted = convert(Direction::ToRegister, RecordExpression, text);
+        EXPECT_EQ(converted.result, 0) << text;
+        EXPECT_EQ(converted.output, "01020030414243" "0102003058595A") << text;
+    }
+}
+
+TEST(RecordConverter, RegisterTextThatIsNotHexadecimalInATextFieldIsRefused)
+{
+    for (const std::string& registerText :
+         {std::string("010200304G4243"), std::string("0102003041 243"), std::string("01020030414\0" "43", 14)}) {
+        auto converted = convert(Direction::ToText, "9999*(N2+S2+T3+C)", registerText);
+        EXPECT_EQ(converted.result, result::RegisterSideFile) << registerText;
+        EXPECT_EQ(converted.output.find('\0'), std::string::npos);
+    }
 }
 
 TEST(RecordConverter, ExpressionErrors)
