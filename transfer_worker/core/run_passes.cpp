@@ -217,8 +217,11 @@ int runPassC(const PassContext& context, const std::vector<CommandLine>& lines, 
         if (line.argument.size() > MaxPathLength)
             return result::Malformed;
         int outcome = bringBackLine(context, state, line);
-        if (outcome != result::Success)
+        if (outcome != result::Success) {
+            auto kept = keepWorkFiles(makeWorkNames(line.argument, context.workingFolder));
+            state.keptFiles.insert(state.keptFiles.end(), kept.begin(), kept.end());
             return outcome;
+        }
     }
     return result::Success;
 }

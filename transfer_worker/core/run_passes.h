@@ -29,6 +29,9 @@ struct RunPartState {
     int partCounter = 1;  // 8-bit; 1 at the start of a run, 0 = no further part
     Descriptor descriptor{DefaultFieldCount};
     PassConversionState conversion;
+    // Work files of received data that could not be brought back, renamed
+    // so that the clean-up leaves them (pass C fills it).
+    std::vector<std::filesystem::path> keptFiles;
 };
 
 // Loads the descriptor of names: converts #NAME.FDS to $#NAME.FDS (file type
@@ -44,7 +47,8 @@ int patchPartNumber(const std::filesystem::path& registerDescriptor, int part);
 // parts. Result of the first failing line, else 0.
 int runPassA(const PassContext& context, const std::vector<CommandLine>& lines, RunPartState& state);
 
-// Pass C over lines. Clears the converter's per-pass state first.
+// Pass C over lines. Clears the converter's per-pass state first. When a
+// line's data cannot be brought back, its work files are kept (keptFiles).
 int runPassC(const PassContext& context, const std::vector<CommandLine>& lines, RunPartState& state);
 
 } // namespace transfer_worker

@@ -1,6 +1,10 @@
 #include "transfer_worker/core/work_files.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <stdio.h>
 #include <system_error>
 #include <vector>
 
@@ -8,6 +12,32 @@
 #include "platform/dos_path.h"
 
 namespace transfer_worker {
+namespace {
+
+// Enough numbered names for the failed runs anyone leaves unread.
+constexpr int MaxKeptNames = 1000;
+
+bool isWorkFileOf(const std::string& fileName, const std::string& prefix)
+{
+    return fileName.compare(0, prefix.size(), prefix) == 0 &&
+           (fileName.size() == prefix.size() || fileName[prefix.size()] == '.');
+}
+
+// Renames file to the first free kept name beside it, never over a file.
+std::optional<std::filesystem::path> renameToKeptName(const std::filesystem::path& file)
+{
+    for (int number = 1; number <= MaxKeptNames; ++number) {
+        const std::string prefix = number == 1 ? "kept-" : "kept" + std::to_string(number) + "-";
+        const auto kept = file.parent_path() / (prefix + file.filename().string());
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0)
+            return kept;
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 std::filesystem::path WorkNames::textWith(std::string_view extension) const
 {
@@ -64,6 +94,25 @@ bool copyWorkFile(const std::filesystem::path& source, const std::filesystem::pa
     // The target is often the user's own file: after a full disk or a kill it
     // must be the old file or the new one, never a cut one.
     return platform::copyFileAtomically(source, target).ok();
+}
+
+std::vector<std::filesystem::path> keepWorkFiles(const WorkNames& names)
+{
+    std::vector<std::filesystem::path> mine;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(names.folder, error)) {
+        const auto fileName = entry.path().filename().string();
+        std::error_code statusError;
+        if ((isWorkFileOf(fileName, "#" + names.name) || isWorkFileOf(fileName, "$#" + names.name)) &&
+            std::filesystem::is_regular_file(entry.symlink_status(statusError)))
+            mine.push_back(entry.path());
+    }
+    std::vector<std::filesystem::path> kept;
+    for (const auto& file : mine) {
+        if (auto renamed = renameToKeptName(file))
+            kept.push_back(*renamed);
+    }
+    return kept;
 }
 
 void cleanUpWorkFiles(const std::filesystem::path& folder)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace transfer_worker {
 
@@ -40,6 +41,11 @@ std::filesystem::path resolveInFolder(std::string_view dosPath, const std::files
 // new one, whatever happens); skipped (true) when both are the same path.
 // False when the copy failed, the target then unchanged.
 bool copyWorkFile(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Renames the work files of names ("#NAME" and "$#NAME", with any
+// extension) to "kept-" and their name, or "kept2-" and so on where that is
+// taken, so that the clean-up leaves them. Returns the new paths.
+std::vector<std::filesystem::path> keepWorkFiles(const WorkNames& names);
 
 // Deletes the regular files of folder whose names begin with "$", then those
 // beginning with "#". Symbolic links and folders are left alone.

@@ -1,5 +1,7 @@
 #include "transfer_worker/link/command_file_run.h"
 
+#include <cstdio>
+
 #include "transfer_worker/core/result_codes.h"
 #include "transfer_worker/core/run_log.h"
 #include "transfer_worker/core/work_files.h"
@@ -68,12 +70,19 @@ int CommandFileRun::runCycle(Cycle& cycle)
     const PassContext context {&m_environment.tables, m_environment.settings, cycle.folder};
     if (int prepared = runPassA(context, *lines, cycle.parts); prepared != result::Success)
         return prepared;
-    if (int talked = passB(cycle, *lines); talked != result::Success)
-        return talked;
-    return runPassC(context, *lines, cycle.parts);
+    std::size_t carriedOut = 0;
+    const int talked = passB(cycle, *lines, carriedOut);
+    // What the register delivered whole before a later line failed is still
+    // brought back: the clean-up would otherwise delete it.
+    const std::vector<CommandLine> done(lines->begin(), lines->begin() + static_cast<std::ptrdiff_t>(carriedOut));
+    const int brought = runPassC(context, done, cycle.parts);
+    for (const auto& kept : cycle.parts.keptFiles)
+        std::fprintf(stderr, "QV_RS: what the register sent was not copied out; it is kept as %s\n", kept.c_str());
+    cycle.parts.keptFiles.clear();
+    return talked != result::Success ? talked : brought;
 }
 
-int CommandFileRun::passB(Cycle& cycle, const std::vector<CommandLine>& lines)
+int CommandFileRun::passB(Cycle& cycle, const std::vector<CommandLine>& lines, std::size_t& carriedOut)
 {
     const CommandFileHeader& header = cycle.header;
     const auto logFile = resolveInFolder(header.logFile, cycle.folder);
@@ -105,6 +114,8 @@ int CommandFileRun::passB(Cycle& cycle, const std::vector<CommandLine>& lines)
         context.tables = &m_environment.tables;
         context.workerSettings = m_environment.settings;
         const int dispatched = m_commands.dispatch(line, context);
+        if (dispatched == result::Success)
+            carriedOut = index + 1;
         outcome = appendLogLine(logFile, localLogTime(), dispatched, header.id, line.command);
         if (outcome != result::Success)
             break;

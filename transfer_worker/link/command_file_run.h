@@ -58,7 +58,8 @@ private:
         bool fullConnect = true;
     };
     int runCycle(Cycle& cycle);
-    int passB(Cycle& cycle, const std::vector<CommandLine>& lines);
+    // carriedOut: how many lines from the first were carried out with 0.
+    int passB(Cycle& cycle, const std::vector<CommandLine>& lines, std::size_t& carriedOut);
     void closeLine();
 
     RunEnvironment m_environment;

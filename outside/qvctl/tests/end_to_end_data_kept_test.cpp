@@ -1,0 +1,110 @@
+// What a run sends is what the files hold, and what the register sent is
+// copied out, or kept and named, whatever a later line does: a run never
+// drops data and reports success.
+#include <fstream>
+
+#include "outside/qvctl/tests/end_to_end_fixture.h"
+#include "outside/regsim/register_content.h"
+#include "transfer_worker/core/hex_text.h"
+
+namespace end_to_end {
+namespace {
+
+using DataKept = EndToEnd;
+
+const std::string RegisterLines = "REGISTER LINE 1\r\nREGISTER LINE 2\r\nREGISTER LINE 3\r\nREGISTER LINE 4\r\n";
+
+// The result field of each dated log line.
+std::vector<std::string> loggedResults(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> results;
+    for (const std::string& line : lines)
+        results.push_back(line.substr(17, 2));
+    return results;
+}
+
+TEST_F(DataKept, TextLinesEndingInALineFeedAloneAreSentWhole)
+{
+    Simulator& regsim = startSimulator();
+    std::ofstream(data / "TEXT.DAT", std::ios::binary) << "FIRST LINE\nSECOND LINE\r\nTHIRD\n";
+    const auto file = commandFile("TEXT.CMD", {header(), "/40-00/;" + argument("TEXT")});
+
+    EXPECT_EQ(runQvctl({file}).results, std::vector<int>{0});
+    EXPECT_EQ(regsim.events("frame"),
+              (std::vector<std::string>{"frame FIRST LINE", "frame SECOND LINE", "frame THIRD"}));
+}
+
+TEST_F(DataKept, AnEmptyLineInADataFileDoesNotEndTheRecordsSent)
+{
+    Simulator& regsim = startSimulator();
+    std::ofstream(data / "PLU.FDS", std::ios::binary) << sampleDescriptorText() << "\r\n";
+    std::ofstream(data / "PLU.DAT", std::ios::binary) << SampleFileText[0] << "\r\n\r\n"
+                                                      << SampleFileText[1] << "\n\n"
+                                                      << SampleFileText[2] << "\r\n\r\n";
+    const auto file = commandFile("SEND.CMD", {header(), "/10-00/;" + argument("PLU")});
+
+    EXPECT_EQ(runQvctl({file}).results, std::vector<int>{0});
+    const std::string records = regsim::sampleRecord(0) + regsim::sampleRecord(1) + regsim::sampleRecord(2);
+    const auto frames = regsim.events("frame");
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1], "frame 00000301" + records);
+}
+
+TEST_F(DataKept, AReceiveWithoutAnArgumentIsRefusedBeforeTheRegisterSends)
+{
+    Simulator& regsim = startSimulator({"--records", "4"});
+    const auto file = commandFile("LINES.CMD", {header(), "/50-00/;"});
+
+    EXPECT_EQ(runQvctl({file}).results, std::vector<int>{5});
+    EXPECT_EQ(loggedResults(logLines()), std::vector<std::string>{"05"});
+    EXPECT_TRUE(regsim.events("enq").empty());
+}
+
+TEST_F(DataKept, ReceivedLinesAreCopiedOutWhenALaterLineFails)
+{
+    startSimulator({"--records", "4"});
+    const auto file = commandFile("LINES.CMD", {header(), "/50-00/;" + argument("L"), "/40-00/;" + argument("MISSING")});
+
+    EXPECT_EQ(runQvctl({file}).results, std::vector<int>{4});
+    EXPECT_EQ(readWholeFile(data / "L.DAT"), RegisterLines);
+    EXPECT_EQ(loggedResults(logLines()), (std::vector<std::string>{"00", "04"}));
+    EXPECT_TRUE(workFilesLeft().empty());
+}
+
+TEST_F(DataKept, CallRecordsAreCopiedOutWhenALaterLineFails)
+{
+    Simulator& regsim = startSimulator({"--calls", "2"});
+    // A line of three fields fails before it reaches the register.
+    const auto file = commandFile("CALLS.CMD", {header(0), "/F0-00/;" + argument("CALLS"), "/30-00/;A;B"});
+    auto qvctl = startQvctl({file});
+    ASSERT_TRUE(qvctl);
+    ASSERT_TRUE(regsim.awaitEvents("call", 8));
+
+    qvctl->signal(SIGINT);
+    const QvctlResult run = finish(*qvctl);
+
+    EXPECT_EQ(run.results, std::vector<int>{1});
+    EXPECT_EQ(readLines(data / "CALLS.$$$").size(), 8u);
+}
+
+TEST_F(DataKept, ReceivedDataThatCannotBeCopiedOutIsKeptAndNamed)
+{
+    startSimulator({"--records", "4"});
+    // A folder where the copy goes: no copy-out can replace it.
+    fs::create_directory(data / "L.DAT");
+    const auto file = commandFile("LINES.CMD", {header(), "/50-00/;" + argument("L")});
+
+    EXPECT_EQ(runQvctl({file}).results, std::vector<int>{4});
+    EXPECT_TRUE(fs::is_directory(data / "L.DAT"));
+    const fs::path kept = work / "kept-#L.DAT";
+    EXPECT_EQ(readWholeFile(kept), RegisterLines);
+    EXPECT_NE(readWholeFile(root / "qvctl.out.err").find(kept.string()), std::string::npos);
+
+    // A second failure keeps its data beside the first, never over it.
+    EXPECT_EQ(runQvctl({file}).results, std::vector<int>{4});
+    EXPECT_EQ(readWholeFile(kept), RegisterLines);
+    EXPECT_EQ(readWholeFile(work / "kept2-#L.DAT"), RegisterLines);
+}
+
+} // namespace
+} // namespace end_to_end
