@@ -108,9 +108,16 @@ TEST_F(WorkerWindowTest, ARunOfAMissingCommandFileShowsItsPathAndEndsWith2)
 
 TEST_F(WorkerWindowTest, EscapeAtTheWindowEndsTheCallRecordsOfARun)
 {
+    // The calls received before the Escape are brought back with the tables.
+    testing::copyBuiltTables(start.path());
+    window.handleMessage(link::message::LoadTables, 0, 0);
+    std::int32_t loadStatus = -5;
+    std::int32_t loaded = -5;
+    side.objects->readReturnBlock(loadStatus, loaded);
+    ASSERT_EQ(loaded, 0);
     // Typed while the run holds the window: it waits in the queue.
     const std::string path = (start.path() / "CALLS.CMD").string();
-    std::ofstream(path, std::ios::binary) << "000001,1,0,0,RUN.LOG," << start.path().string() << "\r\n/F0-00/\r\n";
+    std::ofstream(path, std::ios::binary) << "000001,1,0,0,RUN.LOG," << start.path().string() << "\r\n/F0-00/;CALLS\r\n";
     side.objects->writeManageBytes(link::manage::CommandFileName, path.c_str(), path.size() + 1);
     QCoreApplication::postEvent(&window.frame(), new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
     QCoreApplication::postEvent(&window.frame(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
