@@ -1,6 +1,7 @@
 #include "platform/help_page.h"
 
 #include <string>
+#include <system_error>
 
 #include "platform/dos_path.h"
 
@@ -17,7 +18,12 @@ std::optional<std::filesystem::path> resolveHelpPage(const std::filesystem::path
     if (extension.size() == 4 && (extension[1] | 0x20) == 'h' && (extension[2] | 0x20) == 'l' &&
         (extension[3] | 0x20) == 'p')
         name = dos_path::withoutExtension(name) + ".html";
-    return dos_path::findExisting(programFolder / name);
+    auto page = dos_path::findExisting(programFolder / name);
+    // A FIFO, folder or device in a page's place is no page to show.
+    std::error_code error;
+    if (!page || !std::filesystem::is_regular_file(*page, error))
+        return std::nullopt;
+    return page;
 }
 
 } // namespace platform

@@ -9,7 +9,7 @@
 namespace platform {
 
 // The page's path inside programFolder when the name is acceptable and the
-// page exists (found case-insensitively), else nothing.
+// page exists as a regular file (found case-insensitively), else nothing.
 std::optional<std::filesystem::path> resolveHelpPage(const std::filesystem::path& programFolder,
                                                      std::string_view pageName);
 

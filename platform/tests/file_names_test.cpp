@@ -3,6 +3,7 @@
 #include "platform/help_page.h"
 #include "platform/twips.h"
 #include "platform/win32_filter.h"
+#include "testing/hostile_files.h"
 #include "testing/temp_folder.h"
 
 using ecr_testing::TempFolder;
@@ -41,6 +42,17 @@ TEST(HelpPage, StaysInsideTheProgramFolder)
     using namespace std::string_view_literals;
     for (auto bad : {"../etc/passwd"sv, "sub/x.html"sv, "..\\x.html"sv, "a\0b.html"sv, ""sv, "missing.html"sv})
         EXPECT_FALSE(platform::resolveHelpPage(folder.path(), bad)) << bad;
+}
+
+TEST(HelpPage, OnlyARegularFileIsAPage)
+{
+    TempFolder folder;
+    for (auto form : ecr_testing::hostileForms()) {
+        if (form == ecr_testing::HostileForm::HugeSparseFile || form == ecr_testing::HostileForm::NoPermissions)
+            continue; // regular files: the window's bounded read refuses them
+        ASSERT_TRUE(ecr_testing::putHostile(folder / "Page.html", form));
+        EXPECT_FALSE(platform::resolveHelpPage(folder.path(), "page.hlp")) << nameOf(form);
+    }
 }
 
 TEST(Twips, FifteenToThePixelRoundingDown)

@@ -6,12 +6,18 @@
 #include <QFontInfo>
 #include <QProcess>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/single_instance.h"
+#include "testing/hostile_files.h"
 #include "testing/temp_folder.h"
 
 using ecr_testing::TempFolder;
@@ -98,6 +104,36 @@ TEST(QtPlatform, HelpWindowShowsThePage)
     EXPECT_TRUE(window->toPlainText().contains("Select a picture"));
     EXPECT_EQ(window->windowTitle(), "Help");
     window->close();
+}
+
+// A page that turned into a FIFO or a huge file after it was found is shown
+// empty at once, never waited on or read whole. Should the window wait, the
+// guard opens the FIFO for writing after a long bound and the test fails.
+TEST(QtPlatform, HelpWindowNeverWaitsOnAPage)
+{
+    TempFolder folder;
+    for (auto form : {ecr_testing::HostileForm::Fifo, ecr_testing::HostileForm::HugeSparseFile}) {
+        auto page = folder / "Help.htm";
+        ASSERT_TRUE(ecr_testing::putHostile(page, form, "<html><body>Select a picture</body></html>"));
+        std::atomic<bool> shown{false};
+        std::atomic<bool> released{false};
+        std::thread guard([&] {
+            for (int i = 0; i < 2000 && !shown; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!shown && form == ecr_testing::HostileForm::Fifo) {
+                released = true;
+                const int writer = ::open(page.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+        });
+        auto* window = platform::openHelpWindow(page);
+        shown = true;
+        guard.join();
+        EXPECT_FALSE(released) << "the window waited for a writer";
+        EXPECT_FALSE(window->toPlainText().contains("Select a picture")) << nameOf(form);
+        window->close();
+    }
 }
 
 } // namespace
