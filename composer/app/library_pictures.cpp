@@ -11,17 +11,28 @@
 namespace composer {
 namespace {
 
+// The largest file a library picture can be: 100 x 100 dots at 1 bit is 100
+// rows of 16 bytes, after a file header, the largest information header and
+// a palette of 256 entries. A longer file is no library picture and is
+// refused before it is read whole (a huge sparse file would freeze the window).
+constexpr std::size_t kLibraryPictureMaxBytes = 14 + 124 + 256 * 4 + 16 * kLibraryPictureSide;
+// A companion may be of any format the loader reads; even 100 x 100 dots of
+// 32 bits with generous headers stay far below this.
+constexpr std::size_t kCompanionMaxBytes = 1024 * 1024;
+
 bool isBmp(const std::vector<std::uint8_t>& bytes) { return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M'; }
 
 // Reads any picture format the loader knows, judged by content: a companion
 // ends in "b" whatever its format. A BMP must hold all its rows before the
 // loader sees it: the loader fills a short one only in part, and the rest,
 // whatever memory held, would reach the preview, the rates and the logo.
-platform::Result<QImage> readPicture(const std::filesystem::path& path)
+platform::Result<QImage> readPicture(const std::filesystem::path& path, std::size_t limit)
 {
-    auto bytes = readFileBytes(path);
+    auto bytes = readFileBytes(path, limit + 1);
     if (!bytes)
         return bytes.error();
+    if (bytes->size() > limit)
+        return platform::Error{EFBIG, path.string() + ": larger than a library picture can be", EFBIG};
     if (isBmp(*bytes) && !bmpHoldsAllRows(*bytes))
         return platform::Error{EINVAL, path.string() + ": picture shorter than its header says", 0};
     QByteArray data(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
@@ -56,12 +67,12 @@ std::filesystem::path companionNameOf(const std::filesystem::path& picture)
 platform::Result<LibraryPicture> loadLibraryPicture(const std::filesystem::path& picture)
 {
     auto found = platform::dos_path::findExisting(picture);
-    auto image = readPicture(found.value_or(picture));
+    auto image = readPicture(found.value_or(picture), kLibraryPictureMaxBytes);
     if (!image)
         return image.error();
     LibraryPicture loaded{*image, *image};
     if (auto companion = platform::dos_path::findExisting(companionNameOf(picture))) {
-        auto companionImage = readPicture(*companion);
+        auto companionImage = readPicture(*companion, kCompanionMaxBytes);
         if (!companionImage)
             return companionImage.error();
         loaded.companion = *companionImage;

@@ -6,6 +6,8 @@
 #include "composer/app/tests/main_form_fixture.h"
 #include "composer/core/messages.h"
 #include "platform/qt/help_window.h"
+#include "testing/file_contents.h"
+#include "testing/hostile_files.h"
 
 namespace composer::testing {
 namespace {
@@ -61,6 +63,30 @@ TEST_F(LibraryTest, APictureOrCompanionCutShortIsRefused)
     }
     click("Command1");
     EXPECT_FALSE(logo()->holdsPicture());
+}
+
+// A valid 100 x 100 header before a gigabyte of nothing is refused with the
+// file-check message before it is read whole; and whatever stands in a
+// companion's place, the click ends at once with that message.
+TEST_F(LibraryTest, AHugePictureOrAHostileCompanionIsRefusedAtOnce)
+{
+    const auto header = ecr_testing::readWholeFile(addPicture("model.bmp", 100, 100)).substr(0, 62);
+    ASSERT_TRUE(ecr_testing::putHostile(program / "Material" / "huge.bmp", ecr_testing::HostileForm::HugeSparseFile,
+                                        header));
+    addPicture("good.bmp", 40, 30);
+    addPicture("pair.bmp", 20, 20);
+    start();
+    clickFile("huge.bmp");
+    EXPECT_EQ(messages(), std::vector<std::string>{std::string(message::FileCheck)});
+    EXPECT_EQ(qj.LogoOk, 0);
+    for (auto form : ecr_testing::hostileForms()) {
+        ASSERT_TRUE(ecr_testing::putHostile(program / "Material" / "pair.bmb", form, header)) << nameOf(form);
+        clickFile("good.bmp");
+        boxes.boxes.clear();
+        clickFile("pair.bmp");
+        EXPECT_EQ(messages(), std::vector<std::string>{std::string(message::FileCheck)}) << nameOf(form);
+        EXPECT_EQ(qj.LogoOk, 0) << nameOf(form);
+    }
 }
 
 TEST_F(LibraryTest, SelectAfterARefusedFileDoesNothing)
