@@ -2,28 +2,32 @@
 // copies a converted logo memory image to "DRAVIK.$$$" in the program
 // folder, starts this program with the single argument "T" and waits for it.
 //
-// This program checks the hand-over file, writes one numbered file
+// This program logs its start in "dravik.log" (a run that cannot log sends
+// nothing), checks the hand-over file, writes one numbered file
 // "DRAVIK.$01", "DRAVIK.$02", ... per page in use (the caller deletes them
 // at the end of its job), copies the image into the folder "outbox" of the
-// program folder as the next free "logo-NNNN.cnv", appends a verdict line
-// to "dravik.log" and exits 0 when the logo was taken, 1 otherwise. It
-// never changes or deletes the hand-over file.
+// program folder as the next free "logo-NNNN.cnv", logs its verdict and
+// exits 0 when the logo was taken, 1 otherwise, with the reason on standard
+// error. It never changes or deletes the hand-over file.
+//
+// Every file it writes appears whole or not at all: the outbox copy is made
+// under a temporary name and only then given its number, so a run killed or
+// stopped by a full disk mid-copy leaves no cut logo there; the numbered
+// files replace whatever stands at their names (a link or a FIFO included)
+// instead of writing through it.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "hand_over.h"
+#include "platform/atomic_file.h"
 #include "platform/regular_file.h"
-#include "platform/unique_fd.h"
-#include "platform/write_all.h"
+#include "run_log.h"
+#include "stop_request.h"
 
 namespace {
 
@@ -31,7 +35,8 @@ namespace fs = std::filesystem;
 
 struct Verdict {
     bool ok = false;
-    std::string text;
+    std::string text;                 // the log line: "sent: ...", "refused: ...", "stopped: ..."
+    std::optional<fs::path> outboxCopy; // the logo this run put into the outbox
 };
 
 fs::path programFolder(const char* argv0)
@@ -60,26 +65,9 @@ std::optional<std::string> readHandOver(const fs::path& file, std::vector<std::u
     return std::nullopt;
 }
 
-// Writes the whole file and syncs it, so a full disk shows here and not
-// later. A file this call created or truncated and could not fill is
-// removed: nobody may take a cut image for a whole one. errno tells why on
-// failure.
-bool writeFile(const fs::path& file, const std::uint8_t* data, std::size_t size, int extraFlags)
+std::string_view bytesOf(const std::uint8_t* data, std::size_t size)
 {
-    platform::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | extraFlags, 0644));
-    if (!fd)
-        return false;
-    bool ok = platform::writeAll(fd.get(), data, size) && ::fsync(fd.get()) == 0;
-    int error = errno;
-    if (fd.reset() != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(file.c_str());
-        errno = error;
-    }
-    return ok;
+    return std::string_view(reinterpret_cast<const char*>(data), size);
 }
 
 std::string numberedName(int number)
@@ -89,69 +77,101 @@ std::string numberedName(int number)
     return name;
 }
 
-// The image into outbox/logo-NNNN.cnv, the first number not taken; the
-// file's name relative to the program folder, or nothing.
-std::optional<std::string> copyToOutbox(const fs::path& folder, const std::vector<std::uint8_t>& image)
+// The image into outbox/logo-NNNN.cnv, the first number not taken (a number
+// another run takes meanwhile is passed over): the file, or the error.
+platform::Result<fs::path> copyToOutbox(const fs::path& folder, const std::vector<std::uint8_t>& image)
 {
+    const fs::path outbox = folder / "outbox";
     std::error_code error;
-    fs::create_directories(folder / "outbox", error);
+    fs::create_directories(outbox, error);
+    if (error)
+        return platform::systemError("cannot create " + outbox.string(), error.value());
     for (int number = 1; number <= 9999; ++number) {
         char name[32];
         std::snprintf(name, sizeof name, "logo-%04d.cnv", number);
-        const fs::path file = folder / "outbox" / name;
-        if (writeFile(file, image.data(), image.size(), O_EXCL | O_TRUNC))
-            return "outbox/" + std::string(name);
-        if (errno != EEXIST)
-            return std::nullopt;
+        const fs::path file = outbox / name;
+        if (fs::exists(fs::symlink_status(file, error)))
+            continue;
+        auto created = platform::createFileAtomically(file, bytesOf(image.data(), image.size()));
+        if (created)
+            return file;
+        if (created.error().systemError != EEXIST)
+            return created.error();
     }
+    return platform::Error{ENOSPC, "no free number left in " + outbox.string(), ENOSPC};
+}
+
+std::optional<Verdict> stopped()
+{
+    if (int signal = dravik::stopSignal())
+        return Verdict{false, "stopped: by signal " + std::to_string(signal) + " (" + ::strsignal(signal) +
+                                  ") before the logo was sent", std::nullopt};
     return std::nullopt;
 }
 
 Verdict send(int argc, char** argv, const fs::path& folder)
 {
     if (argc != 2 || std::strcmp(argv[1], "T") != 0)
-        return {false, "refused: the only command is T"};
+        return {false, "refused: the only command is T", std::nullopt};
     std::vector<std::uint8_t> image;
     if (auto refused = readHandOver(folder / "DRAVIK.$$$", image))
-        return {false, "refused: DRAVIK.$$$ " + *refused};
+        return {false, "refused: DRAVIK.$$$ " + *refused, std::nullopt};
     auto check = dravik::checkHandOver(image);
     if (!check.ok)
-        return {false, "refused: DRAVIK.$$$ " + check.reason};
+        return {false, "refused: DRAVIK.$$$ " + check.reason, std::nullopt};
     for (int page = 1; page <= check.pages; ++page) {
-        const std::uint8_t* data = image.data() + (page - 1) * dravik::PageSize;
-        if (!writeFile(folder / numberedName(page), data, dravik::PageSize, O_TRUNC))
-            return {false, "refused: cannot write " + numberedName(page) + ": " + std::strerror(errno)};
+        if (auto stop = stopped())
+            return *stop;
+        auto written = platform::writeOwnFileAtomically(
+            folder / numberedName(page), bytesOf(image.data() + (page - 1) * dravik::PageSize, dravik::PageSize),
+            platform::OwnFileAccess::Shared);
+        if (!written)
+            return {false, "refused: " + written.error().message, std::nullopt};
     }
+    if (auto stop = stopped())
+        return *stop;
     auto copy = copyToOutbox(folder, image);
     if (!copy)
-        return {false, std::string("refused: cannot copy into outbox: ") + std::strerror(errno)};
-    return {true, "sent: DRAVIK.$$$, " + std::to_string(check.pages) + " page(s), copied to " + *copy};
+        return {false, "refused: cannot copy into outbox: " + copy.error().message, std::nullopt};
+    return {true, "sent: DRAVIK.$$$, " + std::to_string(check.pages) + " page(s), copied to outbox/" +
+                      copy->filename().string(), *copy};
 }
 
-bool appendLog(const fs::path& folder, const std::string& text)
+std::string commandText(int argc, char** argv)
 {
-    std::time_t now = std::time(nullptr);
-    std::tm local {};
-    char stamp[32] = "";
-    if (::localtime_r(&now, &local) != nullptr)
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::string line = std::string(stamp) + " " + text + "\n";
-    platform::UniqueFd fd(::open((folder / "dravik.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
-    if (!fd)
-        return false;
-    bool ok = platform::writeAll(fd.get(), line);
-    return fd.reset() == 0 && ok;
+    std::string text;
+    for (int i = 1; i < argc; ++i)
+        text += (i > 1 ? " " : "") + std::string(argv[i]);
+    return text;
+}
+
+int fail(const std::string& reason)
+{
+    std::fprintf(stderr, "dravik: %s\n", reason.c_str());
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    dravik::installStopHandlers();
     const fs::path folder = programFolder(argv[0]);
+    auto log = dravik::RunLog::open(folder / "dravik.log");
+    if (!log)
+        return fail(log.error().message + "; nothing was sent");
+    if (auto started = log->append("started: " + commandText(argc, argv)); !started)
+        return fail(started.error().message + "; nothing was sent");
+    // Copies that killed runs left under their temporary names.
+    platform::removeLeftTemporaries(folder / "outbox");
+
     Verdict verdict = send(argc, argv, folder);
-    if (!appendLog(folder, verdict.text)) {
-        std::fprintf(stderr, "dravik: cannot write dravik.log: %s\n", std::strerror(errno));
-        return 1;
+    if (auto logged = log->append(verdict.text); !logged) {
+        // Unlogged, the logo would be sent again by a retry: it is taken back.
+        std::error_code ignored;
+        if (verdict.outboxCopy)
+            fs::remove(*verdict.outboxCopy, ignored);
+        return fail(logged.error().message + "; the logo was not sent");
     }
-    return verdict.ok ? 0 : 1;
+    return verdict.ok ? 0 : fail(verdict.text);
 }

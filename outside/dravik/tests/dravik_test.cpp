@@ -1,40 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include "hand_over.h"
-#include "testing/temp_folder.h"
+#include "dravik_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using ecr_testing::TempFolder;
-
-constexpr std::size_t RecordSize = 68;
-
-// A memory image whose end record stands in record slot endSlot (counted
-// over all pages, 60 a page), after data records in every slot before it.
-std::string imageWithEndRecordAt(std::size_t endSlot)
-{
-    std::string image(dravik::ImageSize, '\0');
-    for (std::size_t slot = 0; slot <= endSlot; ++slot) {
-        std::size_t at = slot / 60 * dravik::PageSize + slot % 60 * RecordSize;
-        if (slot < endSlot) {
-            image[at] = '\xE8';
-            image[at + 3] = 64;
-            image.replace(at + 4, 64, 64, static_cast<char>(slot + 1));
-        } else {
-            image[at + 2] = '\xFF';
-            image[at + 3] = '\xB4';
-        }
-    }
-    return image;
-}
+using namespace dravik_testing;
 
 dravik::HandOverCheck check(const std::string& image)
 {
@@ -59,56 +31,6 @@ TEST(HandOverCheck, PagesInUseAndRefusals)
     EXPECT_EQ(check(imageWithEndRecordAt(5).substr(0, 13311)).reason, "holds 13311 bytes, not 13312");
     EXPECT_FALSE(check(imageWithEndRecordAt(5) + "x").ok);
 }
-
-// Runs a copy of the built program from its own folder, as the logo
-// preparation program does.
-class Dravik : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char* programs = std::getenv("ECR_PROGRAM_FOLDER");
-        ASSERT_NE(programs, nullptr);
-        fs::copy_file(fs::path(programs) / "dravik", folder / "dravik");
-    }
-
-    // fileSizeLimit: the largest file the program may write (a full disk as
-    // an ordinary user can make it); SIGXFSZ is ignored, so a write beyond
-    // it fails with EFBIG. A program that hangs is ended after 20 s.
-    int run(std::vector<std::string> arguments, rlim_t fileSizeLimit = RLIM_INFINITY)
-    {
-        std::string program = (folder / "dravik").string();
-        arguments.insert(arguments.begin(), program);
-        std::vector<char*> argv;
-        for (auto& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        pid_t child = ::fork();
-        if (child == 0) {
-            ::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{fileSizeLimit, fileSizeLimit};
-            if (fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                ::_exit(126);
-            ::alarm(20);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string lastLogLine() const
-    {
-        std::string log = folder.read("dravik.log");
-        auto end = log.rfind('\n');
-        auto start = log.rfind('\n', end - 1);
-        return log.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
-    }
-
-    bool exists(const char* name) const { return fs::exists(folder / name); }
-
-    TempFolder folder;
-};
 
 TEST_F(Dravik, SendsAValidImageAndLeavesNumberedFiles)
 {
@@ -162,15 +84,15 @@ TEST_F(Dravik, AFullDiskLeavesNoCutImageInTheOutbox)
     // Room for the 4096-byte page files, not for the 13,312-byte image.
     const std::string image = imageWithEndRecordAt(74);
     folder.write("DRAVIK.$$$", image);
-    EXPECT_EQ(run({"T"}, 8192), 1);
+    EXPECT_EQ(run({"T"}, {8192}), 1);
     EXPECT_NE(lastLogLine().find("refused: cannot copy into outbox: "), std::string::npos) << lastLogLine();
     ASSERT_TRUE(exists("outbox"));
     EXPECT_TRUE(fs::is_empty(folder / "outbox"));
 
-    // Not even room for a page file: none is left half written.
-    EXPECT_EQ(run({"T"}, 1000), 1);
-    EXPECT_NE(lastLogLine().find("refused: cannot write DRAVIK.$01"), std::string::npos) << lastLogLine();
-    EXPECT_FALSE(exists("DRAVIK.$01"));
+    // Not even room for a page file: the one of the run before stays whole.
+    EXPECT_EQ(run({"T"}, {1000}), 1);
+    EXPECT_NE(lastLogLine().find("DRAVIK.$01"), std::string::npos) << lastLogLine();
+    EXPECT_EQ(folder.read("DRAVIK.$01"), image.substr(0, 4096));
     EXPECT_TRUE(fs::is_empty(folder / "outbox"));
 }
 
