@@ -148,7 +148,8 @@ platform::Status NextFileNo(QjState& qj, const std::filesystem::path& currentFol
 
 platform::Status SaveFileNo(const QjState& qj, const std::filesystem::path& currentFolder)
 {
-    return platform::writeFileAtomically(currentFolder / kCounterFileName, qj.FileNo + "\r\n");
+    return platform::writeOwnFileAtomically(currentFolder / kCounterFileName, qj.FileNo + "\r\n",
+                                            platform::OwnFileAccess::Shared);
 }
 
 std::filesystem::path logoBitmapPath(const QjState& qj)

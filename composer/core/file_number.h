@@ -40,7 +40,8 @@ platform::Result<std::string> fileNoAfterHighestLogo(const std::filesystem::path
 platform::Status NextFileNo(QjState& qj, const std::filesystem::path& currentFolder);
 
 // SaveFileNo: "num.dat" in currentFolder becomes FileNo and CR LF, replaced
-// all at once.
+// all at once; a link or a FIFO standing there is replaced, never written
+// through.
 platform::Status SaveFileNo(const QjState& qj, const std::filesystem::path& currentFolder);
 
 // "logokestrin" + FileNo + ".bmp" in LogoDir.

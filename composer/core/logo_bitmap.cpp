@@ -2,15 +2,12 @@
 
 #include <array>
 #include <cmath>
-#include <fcntl.h>
 
 #include "composer/core/bmp_reader.h"
 #include "composer/core/sample.h"
 #include "platform/atomic_file.h"
 #include "platform/bmp_layout.h"
 #include "platform/little_endian.h"
-#include "platform/unique_fd.h"
-#include "platform/write_all.h"
 
 namespace composer {
 namespace {
@@ -131,7 +128,7 @@ platform::Status SaveBmp(QjState& qj, const std::filesystem::path& file)
 {
     qj.pixels.Palette[0] = Rgb{255, 255, 255};
     qj.pixels.Palette[1] = Rgb{0, 0, 0};
-    return platform::writeFileAtomically(file, logoBitmapBytes(qj));
+    return platform::writeOwnFileAtomically(file, logoBitmapBytes(qj), platform::OwnFileAccess::Shared);
 }
 
 std::string bmp24Bytes(const QImage& image)
@@ -158,14 +155,7 @@ std::string bmp24Bytes(const QImage& image)
 
 platform::Status writeBmp24(const QImage& image, const std::filesystem::path& file)
 {
-    // A scratch file is read back and deleted at once: no need to flush it
-    // to the disk or to replace it atomically.
-    platform::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (!fd)
-        return platform::systemError("cannot write " + file.string());
-    if (!platform::writeAll(fd.get(), bmp24Bytes(image)) || fd.reset() != 0)
-        return platform::systemError("cannot write " + file.string());
-    return platform::success();
+    return platform::writeOwnFileAtomically(file, bmp24Bytes(image), platform::OwnFileAccess::Private);
 }
 
 } // namespace composer

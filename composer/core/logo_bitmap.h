@@ -35,13 +35,15 @@ void Binarize(QjState& qj);
 std::string logoBitmapBytes(const QjState& qj);
 
 // SaveBmp: writes logoBitmapBytes to the file, replacing it all at once (a
-// longer old file is not left behind, a failure leaves no partial file).
+// longer old file is not left behind, a failure leaves no partial file). The
+// file's name is the program's own: whatever stands there (a link, a FIFO)
+// is replaced, never written through.
 platform::Status SaveBmp(QjState& qj, const std::filesystem::path& file);
 
 // A 24-bit BMP of the image (bottom-up rows, padded to 4 bytes), which
 // LoadBmp reads back to exactly the image's colours. writeBmp24 writes it
-// plainly (a failure can leave part of the file): it is for the save's
-// scratch file, which the save removes on every way out.
+// as the save's scratch file (mode 0600, replacing whatever stands at its
+// name, a link or a FIFO included), which the save removes again.
 std::string bmp24Bytes(const QImage& image);
 platform::Status writeBmp24(const QImage& image, const std::filesystem::path& file);
 

@@ -20,7 +20,7 @@ inline constexpr const char* kScratchFileName = "temp$.bmp";
 enum class SaveResult {
     Saved,     // the logo bitmap and the counter file are written
     TooDark,   // refused by the rates; both messages shown
-    Failed,    // "Can not Save." shown; nothing of the save is left behind but a complete bitmap
+    Failed,    // "Can not Save." shown with the file that failed; no new logo, the counter as it was
 };
 
 // Saves the sample. Uses MaterialDir (scratch file) and LogoDir of the state
