@@ -61,11 +61,31 @@ bool applyAttributes(int fd, const ReplacementAttributes& attributes)
     return ::fchmod(fd, attributes.mode) == 0;
 }
 
+// How the whole temporary file takes its name: over whatever stands there,
+// or only where nothing does (EEXIST otherwise).
+enum class Naming { Replace, NewOnly };
+
+int giveName(const std::string& temporary, const std::filesystem::path& file, Naming naming)
+{
+    if (naming == Naming::Replace)
+        return ::rename(temporary.c_str(), file.c_str());
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without that rename: a hard link fails where the name is
+    // taken just the same.
+    if (::link(temporary.c_str(), file.c_str()) != 0)
+        return -1;
+    ::unlink(temporary.c_str());
+    return 0;
+}
+
 // Creates the temporary file beside target.file, gives it the attributes,
-// lets fill write it, flushes it and renames it over target.file. fill
+// lets fill write it, flushes it and gives it target.file's name. fill
 // returns false with errno set. Messages name `named`.
 Status replaceWith(const std::filesystem::path& named, const WriteTarget& target, const Fill& fill,
-                   AtomicWriteStage& failedStage)
+                   AtomicWriteStage& failedStage, Naming naming = Naming::Replace)
 {
     failedStage = AtomicWriteStage::Create;
     removeLeftTemporaries(folderOf(target.file));
@@ -82,7 +102,7 @@ Status replaceWith(const std::filesystem::path& named, const WriteTarget& target
         ok = false;
         error = errno;
     }
-    if (ok && ::rename(pattern.c_str(), target.file.c_str()) != 0) {
+    if (ok && giveName(pattern, target.file, naming) != 0) {
         ok = false;
         error = errno;
     }
@@ -181,6 +201,12 @@ Status copyToOwnFileAtomically(const std::filesystem::path& source, const std::f
         return opened.error();
     AtomicWriteStage ignored = AtomicWriteStage::Create;
     return replaceWith(target, ownTarget(target, access), copyFill(opened->descriptor()), ignored);
+}
+
+Status createFileAtomically(const std::filesystem::path& file, std::string_view content)
+{
+    AtomicWriteStage ignored = AtomicWriteStage::Create;
+    return replaceWith(file, ownTarget(file, OwnFileAccess::Shared), contentFill(content), ignored, Naming::NewOnly);
 }
 
 Status writeResultFile(const std::filesystem::path& file, std::string_view content, OwnFileAccess access)

@@ -58,6 +58,12 @@ Status writeOwnFileAtomically(const std::filesystem::path& file, std::string_vie
 Status copyToOwnFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target,
                                OwnFileAccess access);
 
+// A new file of the program's under a name that nothing holds yet (not even
+// a link or a FIFO): written whole under a temporary name and only then
+// given the name, so the name never shows a cut file. 0666 & ~umask. Fails
+// with EEXIST when the name is taken, by the time of the naming included.
+Status createFileAtomically(const std::filesystem::path& file, std::string_view content);
+
 // A program's own file whose content a caller reads as a result: replaced
 // whole as writeOwnFileAtomically does; when that fails the old content must
 // not survive: the file is overwritten in place when the new content is no

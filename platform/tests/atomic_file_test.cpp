@@ -280,6 +280,25 @@ TEST(AtomicFile, AnOwnFileReplacesTheNameNeverWhatStandsThere)
     EXPECT_EQ(namesIn(place.path()), std::vector<std::string>{"num.dat"});
 }
 
+// A new file takes only a free name: whatever holds it (a file, a link,
+// even one to nothing, a FIFO) stays as it was, and no temporary is left.
+TEST(AtomicFile, ANewFileTakesOnlyAFreeName)
+{
+    TempFolder folder;
+    ASSERT_TRUE(platform::createFileAtomically(folder / "logo-0001.cnv", "whole"));
+    EXPECT_EQ(folder.read("logo-0001.cnv"), "whole");
+    fs::create_symlink(folder / "missing", folder / "logo-0002.cnv");
+    ::mkfifo((folder / "logo-0003.cnv").c_str(), 0600);
+    for (const char* taken : {"logo-0001.cnv", "logo-0002.cnv", "logo-0003.cnv"}) {
+        auto created = platform::createFileAtomically(folder / taken, "other");
+        ASSERT_FALSE(created) << taken;
+        EXPECT_EQ(created.error().systemError, EEXIST) << taken;
+    }
+    EXPECT_EQ(folder.read("logo-0001.cnv"), "whole");
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"logo-0001.cnv", "logo-0002.cnv", "logo-0003.cnv"}));
+}
+
 // A full disk (the file size limit: no file grows beyond the old result)
 // keeps the temporary file from being written.
 TEST(AtomicFile, AResultThatCannotBeReplacedNeverKeepsItsOldValue)
