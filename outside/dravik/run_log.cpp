@@ -14,6 +14,9 @@ platform::Result<RunLog> RunLog::open(const std::filesystem::path& file)
 {
     platform::UniqueFd fd(
         ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    // A FIFO without a reader refuses a non-blocking open with ENXIO.
+    if (!fd && errno == ENXIO)
+        return platform::Error{EINVAL, "cannot write " + file.string() + ": not a regular file", EINVAL};
     if (!fd)
         return platform::systemError("cannot write " + file.string());
     struct stat status {};

@@ -1,6 +1,7 @@
 #include "stop_request.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace dravik {
 namespace {
