@@ -98,7 +98,13 @@ protected:
 
 using Messages = std::vector<std::string>;
 const Messages kRefused{std::string(message::BlackRateOver), std::string(message::CanNotSave)};
-const Messages kFailed{std::string(message::CanNotSave)};
+// "Can not Save." and, below it, the file that failed.
+void expectCanNotSave(const Messages& shown, const std::string& failedFile)
+{
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].starts_with(std::string(message::CanNotSave) + "\n")) << shown[0];
+    EXPECT_NE(shown[0].find(failedFile), std::string::npos) << shown[0];
+}
 
 TEST_F(Save, WritesTheRenderedSampleAsTheFirstLogo)
 {
@@ -180,7 +186,7 @@ TEST_F(Save, MissingMaterialFolderCannotSave)
 {
     std::filesystem::remove_all(program / "Material");
     EXPECT_EQ(saveDrawnSample(qj, drawn(whiteSample()), current), SaveResult::Failed);
-    EXPECT_EQ(messages(), kFailed);
+    expectCanNotSave(messages(), "Material/temp$.bmp");
     EXPECT_TRUE(logoFiles().empty());
     EXPECT_FALSE(std::filesystem::exists(current / "num.dat"));
 }
@@ -190,18 +196,18 @@ TEST_F(Save, MissingLogoFolderCannotSaveAndLeavesNoScratchFile)
     std::filesystem::remove_all(program / "logo");
     std::ofstream(current / "num.dat") << "0007\r\n";
     EXPECT_EQ(saveDrawnSample(qj, drawn(whiteSample()), current), SaveResult::Failed);
-    EXPECT_EQ(messages(), kFailed);
+    expectCanNotSave(messages(), "logo/logokestrin0008.bmp");
     EXPECT_FALSE(scratchLeft());
     EXPECT_EQ(readWholeFile(current / "num.dat"), "0007\r\n");
 }
 
-TEST_F(Save, CounterThatCannotBeWrittenKeepsTheCompleteBitmap)
+// A retry would otherwise leave one more logo each time.
+TEST_F(Save, CounterThatCannotBeWrittenKeepsNoNewLogo)
 {
     const auto missing = current / "gone";
     EXPECT_EQ(saveDrawnSample(qj, drawn(whiteSample()), missing), SaveResult::Failed);
-    EXPECT_EQ(messages(), kFailed);
-    EXPECT_EQ(logoFiles(), std::vector<std::string>{"logokestrin0001.bmp"});
-    EXPECT_EQ(readWholeFile(program / "logo" / "logokestrin0001.bmp").size(), std::size_t(kLogoBitmapSize));
+    expectCanNotSave(messages(), "gone/num.dat");
+    EXPECT_TRUE(logoFiles().empty());
     EXPECT_FALSE(scratchLeft());
 }
 
