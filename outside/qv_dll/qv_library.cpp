@@ -27,6 +27,8 @@ constexpr std::size_t MaxCommandPath = link::manage::CommandFileNameSize - 1;
 // The result of a path the command file field cannot hold: it names no file
 // the worker could read.
 constexpr std::int32_t PathTooLong = 2;
+// Held from InitQV to EndQV: one caller of a user at a time.
+constexpr std::string_view CallerHoldName = "PrvaneCallerHold";
 // How often InitQV looks for the worker's window while it starts.
 constexpr auto RegistrationLook = std::chrono::milliseconds(5);
 
@@ -76,6 +78,18 @@ std::int32_t QvLibrary::InitQV(std::int16_t /*debugFlag*/)
     if (m_worker && m_worker->running())
         return 0;
     shutDown();
+    // The objects go by the user's name: a second caller that made them
+    // afresh would take them from under the first one's run.
+    auto hold = platform::NamedHold::take(CallerHoldName);
+    if (!hold) {
+        if (hold.error().code == platform::HoldBusy) {
+            tell("the transfer's objects are in use by another program of this user; try again when it has ended");
+            return init_result::ObjectsBusy;
+        }
+        tell("the transfer's objects cannot be reserved: " + hold.error().message);
+        return init_result::ObjectsFailed;
+    }
+    m_hold.emplace(std::move(*hold));
     auto objects = link::SharedObjects::create();
     if (!objects) {
         tell("the transfer's objects cannot be created: " + objects.error().message);
@@ -170,6 +184,7 @@ void QvLibrary::shutDown()
     }
     m_objects.reset();
     m_wake.reset();
+    m_hold.reset();
 }
 
 std::int32_t QvLibrary::postRequest(std::uint32_t message, std::int32_t busyStatus)

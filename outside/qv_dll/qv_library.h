@@ -30,6 +30,7 @@
 #include "outside/qv_dll/timer_ticker.h"
 #include "outside/qv_dll/worker_process.h"
 #include "platform/message_thread.h"
+#include "platform/named_hold.h"
 #include "platform/serial_port.h"
 #include "platform/wake_event.h"
 #include "transfer_worker/link/shared_objects.h"
@@ -46,6 +47,7 @@ inline constexpr std::int32_t ObjectsFailed = 1;   // the named objects cannot b
 inline constexpr std::int32_t WindowFailed = 2;    // no window for the worker's messages
 inline constexpr std::int32_t WorkerNotStarted = 3;
 inline constexpr std::int32_t WorkerNotReady = 4;  // it ended, or did not register in time
+inline constexpr std::int32_t ObjectsBusy = 5;     // another caller of this user has them
 } // namespace init_result
 
 class QvLibrary {
@@ -89,6 +91,7 @@ private:
 
     // Serialises the C functions (the caller's threads).
     std::mutex m_callMutex;
+    std::optional<platform::NamedHold> m_hold; // kept while the objects are ours
     std::unique_ptr<transfer_worker::link::SharedObjects> m_objects;
     // Wakes the worker's waits; none when it could not be had (the worker
     // then sees each change at its next look).

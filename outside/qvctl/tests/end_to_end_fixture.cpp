@@ -224,14 +224,15 @@ Simulator& EndToEnd::startSimulator(const std::vector<std::string>& options, int
     return *simulators.back();
 }
 
-std::unique_ptr<Child> EndToEnd::startQvctl(const std::vector<std::string>& arguments, int tickMs)
+std::unique_ptr<Child> EndToEnd::startQvctl(const std::vector<std::string>& arguments, int tickMs,
+                                            const std::string& output)
 {
     std::vector<std::string> environment {"XDG_RUNTIME_DIR=" + runtime.string(),
                                           "ECR_TICK_MS=" + std::to_string(tickMs), "QT_QPA_PLATFORM=offscreen"};
     environment.insert(environment.end(), ports.begin(), ports.end());
     std::vector<std::string> full {"run"};
     full.insert(full.end(), arguments.begin(), arguments.end());
-    return startProgram("qvctl", full, environment, root / "qvctl.out");
+    return startProgram("qvctl", full, environment, root / output);
 }
 
 QvctlResult EndToEnd::finish(Child& qvctl)

@@ -96,7 +96,10 @@ protected:
     // qvctl with the shared timers on a tick of tickMs: at 50 ms the
     // register has half a second to answer a connect and 3.5 s for a frame,
     // ample on a loaded machine, while a silent line still ends in seconds.
-    std::unique_ptr<Child> startQvctl(const std::vector<std::string>& arguments, int tickMs = 50);
+    // Its standard output goes to root / output, standard error beside it
+    // with ".err" added.
+    std::unique_ptr<Child> startQvctl(const std::vector<std::string>& arguments, int tickMs = 50,
+                                      const std::string& output = "qvctl.out");
     QvctlResult finish(Child& qvctl);
     QvctlResult runQvctl(const std::vector<std::string>& arguments, int tickMs = 50);
 

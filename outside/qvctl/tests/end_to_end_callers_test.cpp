@@ -1,0 +1,42 @@
+// Callers of one user, killed callers and workers: a run is never broken by
+// another caller, and a caller or worker that dies leaves the line free for
+// the next run.
+#include <csignal>
+
+#include "outside/qvctl/tests/end_to_end_fixture.h"
+
+namespace end_to_end {
+namespace {
+
+using Callers = EndToEnd;
+
+TEST_F(Callers, ASecondCallerIsRefusedAndTheFirstRunGoesOnUnbroken)
+{
+    Simulator& regsim = startSimulator({"--calls", "2"}, 1);
+    Simulator& otherRegister = startSimulator({}, 2);
+    const auto calls = commandFile("CALLS.CMD", {header(0, 1), "/F0-00/;" + argument("CALLS")});
+    const auto other = commandFile("OTHER.CMD", {header(1, 2), "/30-00/"});
+    auto first = startQvctl({calls});
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(regsim.awaitEvents("call", 4));
+
+    auto second = startQvctl({other}, 50, "second.out");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->wait(std::chrono::seconds(60)), 1);
+    EXPECT_NE(readWholeFile(root / "second.out.err").find("in use by another program"), std::string::npos)
+        << readWholeFile(root / "second.out.err");
+
+    ASSERT_TRUE(regsim.awaitEvents("call", 8));
+    first->signal(SIGINT);
+    const QvctlResult run = finish(*first);
+    EXPECT_EQ(run.results, std::vector<int>{0});
+    EXPECT_EQ(readLines(data / "CALLS.$$$").size(), 8u);
+    EXPECT_TRUE(otherRegister.events("command").empty()) << "the refused caller reached its register";
+
+    // Once the first has ended, the next caller runs.
+    EXPECT_EQ(runQvctl({other}).results, std::vector<int>{0});
+    EXPECT_EQ(otherRegister.events("command").size(), 1u);
+}
+
+} // namespace
+} // namespace end_to_end
