@@ -29,7 +29,12 @@ platform::Result<PcxLayout> readPcxHeader(ByteSource& source, std::string_view p
     auto height = static_cast<std::uint16_t>(platform::readLe16(bytes, 10) - platform::readLe16(bytes, 6) + 1);
     if (width != settings.dataWidth || height != settings.dataHeight)
         return convertError(code::NotAPicture, illegalSizeText(width, height));
-    return PcxLayout{platform::readLe16(bytes, 66), bytes[65]};
+    const PcxLayout layout{platform::readLe16(bytes, 66), bytes[65]};
+    // Lines without a plane, or too short for the picture's width, hold no
+    // picture: decoding them would make a blank logo that could be sent.
+    if (layout.planes == 0 || layout.bytesPerLine == 0 || layout.bytesPerLine * 8 < width)
+        return convertError(code::NotAPicture, notKindText(picturePath, "PCX"));
+    return layout;
 }
 
 // Places the decoded bytes at positions [first, first + count) of the data,

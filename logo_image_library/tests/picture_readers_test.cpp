@@ -152,6 +152,13 @@ TEST(PictureReaders, BmpRefusals)
     expectFailure(read(onlyFirstEntry, false, s, area), code::ReadFailed, "Can't read BMP graphic data.");
 }
 
+// The file with one header byte changed (bytes per line: 66 low, 67 high).
+std::vector<std::uint8_t> withHeaderByte(std::vector<std::uint8_t> file, std::size_t offset, std::uint8_t value)
+{
+    file[offset] = value;
+    return file;
+}
+
 TEST(PictureReaders, PcxRefusals)
 {
     auto s = smallSettings();
@@ -169,6 +176,11 @@ TEST(PictureReaders, PcxRefusals)
         {makePcx(pattern(20, 7)), code::NotAPicture, "Illegal picture size\n        Horizontal\t:  20\n        Vertical\t:   7\n"},
         {std::vector<std::uint8_t>(good.begin(), good.end() - 1), code::ReadFailed, "Can't read PCX graphic data."},
         {std::vector<std::uint8_t>(good.begin(), good.begin() + 128), code::ReadFailed, "Can't read PCX graphic data."},
+        // Lines that cannot hold the picture: no plane, no bytes, or fewer
+        // bytes than its 20 dots need.
+        {withHeaderByte(good, 65, 0), code::NotAPicture, "File \"pic\" isn't PCX file."},
+        {withHeaderByte(good, 66, 0), code::NotAPicture, "File \"pic\" isn't PCX file."},
+        {withHeaderByte(good, 66, 2), code::NotAPicture, "File \"pic\" isn't PCX file."},
     };
     for (const auto& c : cases) {
         LogoArea area;
