@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "composer/core/logo_bitmap.h"
+
 namespace composer {
 namespace {
 
@@ -13,11 +15,9 @@ constexpr int kHalfRow = kSampleWidth / 2;                  // a row of 144 blac
 
 bool isBlack(QRgb pixel) { return (pixel & 0xFFFFFF) == 0; }
 
-std::array<int, kSampleHeight> blackDotsPerRow(const QImage& sample)
+// Black dots of each row of a black-and-white image in Format_RGB32.
+std::array<int, kSampleHeight> blackDotsPerRow(const QImage& image)
 {
-    const QImage image = sample.format() == QImage::Format_RGB32 || sample.format() == QImage::Format_ARGB32
-                             ? sample
-                             : sample.convertToFormat(QImage::Format_RGB32);
     std::array<int, kSampleHeight> rows{};
     const int height = std::min(image.height(), kSampleHeight);
     const int width = std::min(image.width(), kSampleWidth);
@@ -47,7 +47,7 @@ double roundRate(double value)
 
 Rates measureRates(const QImage& sample)
 {
-    const auto rows = blackDotsPerRow(sample);
+    const auto rows = blackDotsPerRow(binarizedSample(sample));
     Rates rates;
     int black = 0;
     for (int y = 0; y < kSampleHeight; ++y) {

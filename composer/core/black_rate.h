@@ -3,8 +3,9 @@
 // black rate of the whole 288 x 130 sample, and the band rate of the darkest
 // band of ten rows that begins at a row that is at least half black. The
 // band rate protects the register's printer, so one solid band anywhere in
-// the logo decides it, whatever lighter bands lie above. Only dots that are
-// exactly black count.
+// the logo decides it, whatever lighter bands lie above. Both are measured
+// on the dots the save stores, after the binarizer: a dark grey or a
+// palette's near-black counts as the black it becomes in the logo bitmap.
 #include <string>
 
 #include <QImage>
@@ -24,8 +25,9 @@ struct Rates {
     double band = 0;   // BandRate, percent
 };
 
-// Rates of a rendered 288 x 130 sample (a larger image is measured over its
-// top-left 288 x 130 dots; dots beyond a smaller one count as white).
+// Rates of a rendered 288 x 130 sample as the save will store it (a larger
+// image is measured over its top-left 288 x 130 dots; dots beyond a smaller
+// one count as white).
 Rates measureRates(const QImage& sample);
 
 // v -> floor(v x 100 + 0.995) / 100: up to the next hundredth unless the

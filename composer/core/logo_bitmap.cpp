@@ -1,5 +1,6 @@
 #include "composer/core/logo_bitmap.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -55,6 +56,37 @@ int peakOf(const std::array<long, 256>& histogram)
     return peak;
 }
 
+// The grey levels that stay white: lo to hi, both included.
+struct WhiteLevels {
+    int lo = 0;
+    int hi = 0;
+    bool holds(int grey) const { return lo <= grey && grey <= hi; }
+};
+
+// Widens a band of levels around the peak, one level each side per pass,
+// until it holds half of the pixels.
+WhiteLevels whiteLevelsOf(const std::array<long, 256>& histogram, int width, int height)
+{
+    const int peak = peakOf(histogram);
+    int lo = peak;
+    int hi = peak + 1;
+    long sum = 0;
+    const double half = double(std::max(width, 0)) * std::max(height, 0) / 2;
+    while (sum < half && (lo >= 0 || hi <= 255)) {
+        if (lo >= 0 && lo <= 255)
+            sum += histogram[lo--];
+        if (hi >= 0 && hi <= 255)
+            sum += histogram[hi++];
+    }
+    return {lo, hi};
+}
+
+// A Qt pixel as the colour the scratch file gives back for it.
+Colour colourOfPixel(QRgb pixel)
+{
+    return colourOf(std::uint8_t(qRed(pixel)), std::uint8_t(qGreen(pixel)), std::uint8_t(qBlue(pixel)));
+}
+
 } // namespace
 
 void InitPalette(QjState& qj)
@@ -79,26 +111,32 @@ void Binarize(QjState& qj)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             ++histogram[greyOf(qj.pixels.GetPixel(x + kBackupColumn, y))];
-
-    // Widen a band of levels around the peak, one level each side per pass,
-    // until it holds half of the pixels.
-    const int peak = peakOf(histogram);
-    int lo = peak;
-    int hi = peak + 1;
-    long sum = 0;
-    const double half = double(std::max(width, 0)) * std::max(height, 0) / 2;
-    while (sum < half && (lo >= 0 || hi <= 255)) {
-        if (lo >= 0 && lo <= 255)
-            sum += histogram[lo--];
-        if (hi >= 0 && hi <= 255)
-            sum += histogram[hi++];
-    }
-
+    const WhiteLevels white = whiteLevelsOf(histogram, width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int grey = greyOf(qj.pixels.GetPixel(x + kBackupColumn, y));
-            qj.pixels.PutPixelIndex(x, y, (lo <= grey && grey <= hi) ? 0 : 1);
-        }
+        for (int x = 0; x < width; ++x)
+            qj.pixels.PutPixelIndex(x, y, white.holds(greyOf(qj.pixels.GetPixel(x + kBackupColumn, y))) ? 0 : 1);
+}
+
+QImage binarizedSample(const QImage& sample)
+{
+    const QImage rgb = sample.convertToFormat(QImage::Format_RGB32);
+    const int width = std::min(rgb.width(), int(kSampleWidth));
+    const int height = std::min(rgb.height(), int(kSampleHeight));
+    std::array<long, 256> histogram{};
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            ++histogram[greyOf(colourOfPixel(row[x]))];
+    }
+    const WhiteLevels white = whiteLevelsOf(histogram, width, height);
+    QImage dots(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(dots.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            to[x] = white.holds(greyOf(colourOfPixel(from[x]))) ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+    }
+    return dots;
 }
 
 std::string logoBitmapBytes(const QjState& qj)

@@ -30,6 +30,11 @@ void BackupImage(QjState& qj);
 // become index 0 (white), every other pixel index 1 (black).
 void Binarize(QjState& qj);
 
+// The dots the save stores for a rendered sample, as Binarize splits them:
+// an image of the sample's size (at most 288 x 130) that is exactly black
+// where the logo bitmap will be black and white elsewhere.
+QImage binarizedSample(const QImage& sample);
+
 // The bytes of a 1-bit bitmap of ImgWidth x ImgHeight from the index buffer:
 // 62 + (ImgWidth / 8) x ImgHeight bytes.
 std::string logoBitmapBytes(const QjState& qj);

@@ -46,13 +46,16 @@ TEST_P(BlackRateTable, CountsRoundsAndWritesTheRates)
 }
 
 // Dots fill rows from the top, so every full row starts a band of ten rows.
+// A sample mostly black is stored inverted: its white dots are measured.
 INSTANTIATE_TEST_SUITE_P(
     Samples, BlackRateTable,
     ::testing::Values(RateCase{"empty", 0, 0, 0, " 0%"},
                       RateCase{"oneDot", 1, 0.01, 0, " .01%"},
                       RateCase{"justUnderLimit", 12729, 34, 100, " 34%( 100%)"},
                       RateCase{"justOverLimit", 12730, 34.01, 100, " 34.01%( 100%)"},
-                      RateCase{"allBlack", kSampleWidth * kSampleHeight, 100, 100, " 100%( 100%)"},
+                      RateCase{"blackMajority", kSampleWidth * 100, 23.08, 100, " 23.08%( 100%)"},
+                      // the binarizer stores a sample of one colour as white
+                      RateCase{"allBlack", kSampleWidth * kSampleHeight, 0, 0, " 0%"},
                       RateCase{"halfARowIsNoBand", 143, 0.39, 0, " .39%"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -139,12 +142,24 @@ TEST(BandRate, BandsAtTheBottomCountRowsBelowTheSampleAsWhite)
     EXPECT_DOUBLE_EQ(measureRates(image).band, 10);
 }
 
-TEST(BandRate, OnlyExactBlackCounts)
+// The rates count what the logo bitmap will hold: every dot the binarizer
+// turns black, not only the exactly black ones.
+TEST(Rates, CountTheDotsTheBinarizerMakesBlack)
 {
-    QImage image = whiteSample();
-    for (int x = 0; x < kSampleWidth; ++x)
-        image.setPixel(x, 0, qRgb(0, 0, 1));
-    EXPECT_EQ(measureRates(image).black, 0);
+    struct Case {
+        QRgb colour;
+        bool countsBlack;
+    };
+    for (const Case& c : {Case{qRgb(0, 0, 1), true}, Case{qRgb(1, 1, 1), true}, Case{qRgb(128, 128, 128), true},
+                          Case{qRgb(253, 253, 253), true}, Case{qRgb(254, 254, 254), false}}) {
+        QImage image = whiteSample();
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < kSampleWidth; ++x)
+                image.setPixel(x, y, c.colour);
+        const Rates rates = measureRates(image);
+        EXPECT_DOUBLE_EQ(rates.black, c.countsBlack ? 7.7 : 0) << std::hex << c.colour;
+        EXPECT_DOUBLE_EQ(rates.band, c.countsBlack ? 100 : 0) << std::hex << c.colour;
+    }
 }
 
 TEST(RateRounding, RisesToTheNextHundredthUnlessTheRestIsTiny)

@@ -52,6 +52,16 @@ QImage sampleWithBandOverSolidBand(int dots)
     return image;
 }
 
+// Full rows of a palette's near-black (1, 1, 1) from the top.
+QImage sampleWithNearBlackRows(int rows)
+{
+    QImage image = whiteSample();
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < kSampleWidth; ++x)
+            image.setPixel(x, y, qRgb(1, 1, 1));
+    return image;
+}
+
 DrawnSample drawn(const QImage& image) { return DrawnSample{image, measureRates(image), {}}; }
 
 // A program folder with "Material" and "logo", and a separate current folder.
@@ -137,6 +147,38 @@ TEST_F(Save, WritesTheRenderedSampleAsTheFirstLogo)
     EXPECT_EQ(back.GetPixel(16 + 3, 16 + 3), kWhite);
 }
 
+// The rates the user is shown, and the limits decide on, are those of the
+// logo bitmap written: a library picture whose black is a palette's
+// near-black counts as the black it becomes in the file.
+TEST_F(Save, TheRatesAreThoseOfTheSavedBitmap)
+{
+    Sample sample = initialSample(qj);
+    QImage picture(100, 100, QImage::Format_Mono);
+    picture.setColorTable({qRgb(255, 255, 255), qRgb(1, 1, 1)});
+    picture.fill(1);
+    sample.picture = picture;
+    sample.logoLeft = 0;
+    sample.logoTop = 0;
+    sample.lines[0].text = "Quorvel";
+    sample.lines[0].left = 120;
+    ASSERT_EQ(saveLogo(qj, sample, current), SaveResult::Saved);
+
+    const std::string bytes = readWholeFile(program / "logo" / "logokestrin0001.bmp");
+    PixelBuffers back;
+    ASSERT_TRUE(decodeBmp(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), back));
+    QImage stored = whiteSample();
+    int black = 0;
+    for (int y = 0; y < kSampleHeight; ++y)
+        for (int x = 0; x < kSampleWidth; ++x)
+            if (back.GetPixel(x, y) == kBlack) {
+                stored.setPixel(x, y, qRgb(0, 0, 0));
+                ++black;
+            }
+    EXPECT_GT(black, 100 * 100);
+    EXPECT_DOUBLE_EQ(qj.BlackRate, roundRate(black / 37440.0 * 100));
+    EXPECT_DOUBLE_EQ(qj.BandRate, measureRates(stored).band);
+}
+
 TEST_F(Save, TakesTheNumberFromTheCounterFileReadAnew)
 {
     std::ofstream(current / "num.dat") << "0999\r\n";
@@ -179,6 +221,9 @@ INSTANTIATE_TEST_SUITE_P(Rates, SaveLimits,
                                            LimitCase{"band50_04", sampleWithBand, 1441, SaveResult::TooDark},
                                            // 32 % on top must not hide the solid band below
                                            LimitCase{"band32OverSolid", sampleWithBandOverSolidBand, 922,
+                                                     SaveResult::TooDark},
+                                           // stored as black: a band of 60 %
+                                           LimitCase{"nearBlackBand", sampleWithNearBlackRows, 6,
                                                      SaveResult::TooDark}),
                          [](const auto& info) { return std::string(info.param.name); });
 
