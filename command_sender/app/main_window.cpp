@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "command_sender/app/about_window.h"
@@ -34,9 +35,8 @@ const std::vector<std::vector<const char*>> DesignedItems = {
 const char* const DesignedTitles[] = {"File(&F)", "Edit(&E)", "Dial(&D)", "Help(&H)"};
 
 // Windows edit controls keep CR LF line ends; the widget works with LF.
-std::string withCrLf(const QString& text)
+std::string withCrLf(const std::string& bytes)
 {
-    std::string bytes = text.toStdString();
     std::string result;
     result.reserve(bytes.size() + bytes.size() / 16);
     for (char c : bytes) {
@@ -47,10 +47,21 @@ std::string withCrLf(const QString& text)
     return result;
 }
 
-QString withoutCrLf(const std::string& bytes)
+QString withoutCrLf(const std::string& bytes, platform::TextEncoding& encoding)
 {
-    QString text = platform::textFromBytes(bytes.data(), static_cast<long long>(bytes.size()));
+    QString text = platform::textFromBytes(bytes.data(), static_cast<long long>(bytes.size()), &encoding);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+// The editor's text as it holds it: toPlainText would turn a no-break space
+// (byte A0 of the PC's code page) into a blank.
+QString editorText(const QPlainTextEdit& editor)
+{
+    QString text = editor.document()->toRawText();
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
     return text;
 }
 
@@ -224,12 +235,12 @@ void MainWindow::openWizard()
 
 std::string MainWindow::text() const
 {
-    return withCrLf(m_editor.toPlainText());
+    return withCrLf(platform::bytesFromText(editorText(m_editor), m_encoding));
 }
 
 void MainWindow::setText(std::string text)
 {
-    m_editor.setPlainText(withoutCrLf(text));
+    m_editor.setPlainText(withoutCrLf(text, m_encoding));
 }
 
 void MainWindow::processEvents()

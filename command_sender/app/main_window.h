@@ -17,6 +17,7 @@
 #include "command_sender/core/main_window_state.h"
 #include "command_sender/core/startup.h"
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/qt_platform.h"
 
 namespace command_sender::app {
 
@@ -79,6 +80,8 @@ private:
     MainWindowLife m_life;
     std::array<QMenu*, 4> m_menus{};
     std::array<std::vector<QAction*>, 4> m_items;
+    // The encoding the editor's text came in, which saving and sending keep.
+    platform::TextEncoding m_encoding = platform::TextEncoding::Utf8;
     std::string m_dialogFileName; // the common dialog keeps its last name
     QPointer<QWidget> m_wizard;   // the command wizard while it is open
     bool m_activatePending = false;

@@ -8,6 +8,7 @@
 #include "command_sender/core/settings.h"
 #include "command_sender/core/show_message.h"
 #include "command_sender/core/text_file.h"
+#include "platform/command_file_limits.h"
 #include "platform/debug_log.h"
 
 namespace command_sender {
@@ -129,22 +130,12 @@ BuiltCommandFile BuildCommandFile(SysSub& sys, std::int32_t headerNumber, std::s
         return result;
     }
     platform::traceFailure(deleteFile(sys, tempPath(sys)), "stale command file not removed");
-    if (!sys.DocumentPath.empty()) {
-        sys.HeldEditorText.clear();
-        auto document = readTextFile(sys, sys.DocumentPath);
-        if (!document) {
-            showPlainMessage(sys, msg::CannotReadFile, title);
-            return result;
-        }
-        if (document->cut)
-            showPlainMessage(sys, msg::FileTooLong, title);
-        result.documentCut = document->cut;
-        sys.HeldEditorText = std::move(document->text);
-        // The cut can fall inside a line: sent, that half line would be a
-        // different command (a shorter file name), so only whole lines go on.
-        if (document->cut)
-            sys.HeldEditorText.erase(sys.HeldEditorText.find_last_of('\n') + 1);
-    }
+    // The held text is what the editor shows, the open document included:
+    // reading the document again would drop a line typed and not yet saved.
+    // A document the editor holds only the start of, or that has grown past
+    // what it can hold since, must never be replaced by the built text.
+    result.documentCut = !trimBlanks(sys.DocumentPath).empty() &&
+                         (isCutDocumentFile(sys, sys.DocumentPath) || isLongerThanTextLimit(sys, sys.DocumentPath));
     // Line ends are no header either: a text of empty lines counts as blank.
     if (isWhitespaceOnly(sys.HeldEditorText) || trimBlanks(sys.HeldEditorText).size() < 7) {
         auto header = readHeaderSettings(sys, title);
@@ -167,10 +158,21 @@ BuiltCommandFile BuildCommandFile(SysSub& sys, std::int32_t headerNumber, std::s
 
     auto command = readSetting(sys, CommandSection, commandKey, "", MediumBuffer);
     if (!command) {
-        showPlainMessage(sys, msg::KeyMissing, title);
+        showPlainMessage(sys, msg::KeyMissing, title, " " + settingPlace(CommandSection, commandKey));
         return result;
     }
-    std::string commandLine = *command + upperCase(itemFilePath) + std::string(LineEnd);
+    // A path of this system is the one the user chose in the dialog, and its
+    // case picks the folder ("shop" beside "SHOP"); a DOS path is upper-cased.
+    const bool chosenHere = !itemFilePath.empty() && itemFilePath.front() == '/';
+    std::string commandLine = *command + (chosenHere ? std::string(itemFilePath) : upperCase(itemFilePath));
+    if (commandLine.size() > platform::MaxCommandLineLength) {
+        showPlainMessage(sys, msg::RuntimeError, title,
+                         "The command line for this file is " + std::to_string(commandLine.size()) +
+                             " characters long; a transfer takes lines of at most " +
+                             std::to_string(platform::MaxCommandLineLength) + ". Choose a file with a shorter path.");
+        return result;
+    }
+    commandLine += LineEnd;
     if (!writeTempFile(sys, sys.HeldEditorText + commandLine, title))
         return result;
     sys.HeldEditorText += commandLine;

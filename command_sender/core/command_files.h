@@ -33,13 +33,14 @@ std::string commandKeyOf(std::span<const std::int16_t> sequenceCodes);
 // which would end the line or add an argument.
 bool isCommandArgumentSafe(std::string_view path);
 
-// The wizard's final step: the held editor text (or the open document, which
-// replaces it), with a header when it has none, "/20-" of its last command
-// turned into "/21-", then the command of commandKey followed by
-// itemFilePath in upper case. Writes the temporary command file and leaves
-// the built text in HeldEditorText. built is false after its messages (8,
-// 101, 106, 0); documentCut tells that the document was longer than the
-// editor holds and only its start was built on (after message 105), so the
+// The wizard's final step: the held editor text (with a document open, the
+// editor shows it, unsaved lines included), with a header when it has none,
+// "/20-" of its last command turned into "/21-", then the command of
+// commandKey followed by itemFilePath (upper-cased when written the DOS way;
+// a path of this system keeps its case). Writes the temporary command file and
+// leaves the built text in HeldEditorText. built is false after its
+// messages (101, 106, 0); documentCut tells that the open document was
+// longer than the editor holds and only its start was built on, so the
 // built text must never replace the document.
 struct BuiltCommandFile {
     bool built = false;

@@ -26,9 +26,11 @@ platform::Result<bool> ReadSerialSettings(const SysSub& sys, SerialIndexes& out,
                              {"ComPortIdx", [&](std::int16_t v) { out.ComPortIdx = v; }},
                              {"DataRateIdx", [&](std::int16_t v) { out.DataRateIdx = v; }}};
     for (const auto& index : indexes) {
-        auto value = requireSetting(sys, SerialSection, index.key, "1", SmallBuffer, title);
-        if (!value)
+        auto value = readSetting(sys, SerialSection, index.key, "1", SmallBuffer);
+        if (!value) {
+            showPlainMessage(sys, msg::KeyMissing, title, " " + settingPlace(SerialSection, index.key));
             return false;
+        }
         auto number = toInteger16(*value);
         if (!number)
             return number.error();
@@ -66,18 +68,18 @@ bool WriteLogFilePath(const SysSub& sys, std::string_view path, std::string_view
 
 std::optional<HeaderSettings> readHeaderSettings(const SysSub& sys, std::string_view title)
 {
-    auto keyFailure = [&]() -> std::optional<HeaderSettings> {
-        showPlainMessage(sys, msg::KeyMissing, title);
+    auto keyFailure = [&](std::string_view key) -> std::optional<HeaderSettings> {
+        showPlainMessage(sys, msg::KeyMissing, title, " " + settingPlace(WizardCommSection, key));
         return std::nullopt;
     };
     HeaderSettings header;
     auto logFilePath = readSetting(sys, WizardCommSection, "LogFilePath", "", MediumBuffer);
     if (!logFilePath)
-        return keyFailure();
+        return keyFailure("LogFilePath");
     header.logFilePath = *logFilePath;
     if (auto rewritten = rewrittenLogFilePath(header.logFilePath, sys.programFolder)) {
         if (!WriteLogFilePath(sys, *rewritten, title))
-            return keyFailure();
+            return keyFailure("LogFilePath");
         header.logFilePath = *rewritten;
     }
     auto serial = ReadSerialSettings(sys, header.serial, title);
@@ -85,8 +87,10 @@ std::optional<HeaderSettings> readHeaderSettings(const SysSub& sys, std::string_
         showPlainMessage(sys, msg::RuntimeError, title, serial.error().message);
         return std::nullopt;
     }
-    if (!*serial)
-        return keyFailure();
+    if (!*serial) { // the key at fault is named already
+        showPlainMessage(sys, msg::KeyMissing, title);
+        return std::nullopt;
+    }
     return header;
 }
 

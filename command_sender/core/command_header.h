@@ -23,7 +23,7 @@ struct SerialIndexes {
 
 // Reads DuplexTypeIdx, ComPortIdx and DataRateIdx in this order (default "1",
 // 128 characters), storing each as soon as it is read. A missing key shows
-// message 101 titled title and gives false; values read before it stay. A
+// message 101 naming it, titled title, and gives false; values read before it stay. A
 // value that is no number is a run-time error.
 platform::Result<bool> ReadSerialSettings(const SysSub& sys, SerialIndexes& out, std::string_view title);
 

@@ -57,7 +57,8 @@ bool writeSetting(const SysSub& sys, std::string_view section, std::string_view 
 {
     if (platform::writeProfileString(sys.IniFilePath, section, key, value))
         return true;
-    showPlainMessage(sys, msg::KeyNotWritten, title);
+    // The person who mends the settings file needs to know where to look.
+    showPlainMessage(sys, msg::KeyNotWritten, title, " " + settingPlace(section, key));
     return false;
 }
 
@@ -82,6 +83,11 @@ TextTable readTextTable(const SysSub& sys, std::string_view section, std::span<c
     }
     table.complete = true;
     return table;
+}
+
+std::string settingPlace(std::string_view section, std::string_view key)
+{
+    return "[" + std::string(section) + "] " + std::string(key);
 }
 
 std::string numberedKey(std::string_view name, int n)

@@ -41,8 +41,8 @@ std::optional<std::string> requireSetting(const SysSub& sys, std::string_view se
 // (a UTF-8 character counts once, however many bytes it takes).
 std::string fixedWidth(std::string_view value, std::size_t width);
 
-// Writes value as it is; a failed write shows message 106 titled title and
-// gives false.
+// Writes value as it is; a failed write shows message 106 naming the section
+// and key, titled title, and gives false.
 bool writeSetting(const SysSub& sys, std::string_view section, std::string_view key, std::string_view value,
                   std::string_view title);
 
@@ -72,6 +72,9 @@ struct TextTable {
 
 TextTable readTextTable(const SysSub& sys, std::string_view section, std::span<const TextKey> keys,
                         std::size_t bufferSize, std::string_view caption);
+
+// Where a setting is, for messages: "[Screen 005 Information] ItemKind".
+std::string settingPlace(std::string_view section, std::string_view key);
 
 // "Name" followed by n with leading zeros to two digits ("Msg", 1 -> "Msg01").
 std::string numberedKey(std::string_view name, int n);

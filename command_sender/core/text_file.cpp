@@ -33,7 +33,11 @@ platform::Result<TextContent> readTextFile(const SysSub& sys, std::string_view p
     TextContent content;
     content.text = std::move(*bytes);
     if (content.text.size() > MaxTextBytes) {
+        // The cut can fall inside a line, even inside a character: sent,
+        // that half line would be a different command (a shorter file name),
+        // so every reader gets the whole lines before it and nothing more.
         content.text.resize(MaxTextBytes);
+        content.text.erase(content.text.find_last_of('\n') + 1);
         content.cut = true;
     }
     return content;
@@ -72,6 +76,13 @@ platform::Result<std::string> loadDocumentText(SysSub& sys, std::string_view pat
         sys.CutDocumentFile.clear();
     }
     return std::move(content->text);
+}
+
+bool isLongerThanTextLimit(const SysSub& sys, std::string_view path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(resolvePath(sys, path), error);
+    return !error && size > MaxTextBytes;
 }
 
 bool isCutDocumentFile(const SysSub& sys, std::string_view path)

@@ -1,7 +1,7 @@
 #pragma once
 // Command files and documents as the command sender reads and writes them:
 // bytes unchanged (the editor works on the same bytes), at most the first
-// 32000 bytes of a file read, paths written the DOS way resolved against the
+// 32000 bytes of a file read (whole lines of a longer one), paths written the DOS way resolved against the
 // program folder (the current folder after start-up) and found whatever the
 // case of their names.
 #include <cstddef>
@@ -24,8 +24,9 @@ struct TextContent {
     bool cut = false; // the file was longer than MaxTextBytes
 };
 
-// At most the first MaxTextBytes bytes of a file; a failure is a run-time
-// error with the system's description.
+// At most the first MaxTextBytes bytes of a file; of a longer file the
+// whole lines among them (a line cut short is dropped). A failure is a
+// run-time error with the system's description.
 platform::Result<TextContent> readTextFile(const SysSub& sys, std::string_view path);
 
 // readTextFile that shows message 105 titled title when the file was cut.
@@ -39,6 +40,9 @@ bool mayWriteBack(const SysSub& sys, bool cut, std::string_view path, std::strin
 // loadTextWithLimit for the document the editor or the wizard works on:
 // records in CutDocumentFile whether the text is only the file's start.
 platform::Result<std::string> loadDocumentText(SysSub& sys, std::string_view path, std::string_view title);
+
+// True when path names a file longer than MaxTextBytes.
+bool isLongerThanTextLimit(const SysSub& sys, std::string_view path);
 
 // True when path is the file a document was cut from (CutDocumentFile).
 bool isCutDocumentFile(const SysSub& sys, std::string_view path);

@@ -225,11 +225,6 @@ PositionResult readItemSequence(const SysSub& sys, std::int16_t number, int posi
     return {code, reader.error};
 }
 
-std::string settingPlace(std::string_view section, std::string_view key)
-{
-    return "[" + std::string(section) + "] " + std::string(key);
-}
-
 void reportWizardError(const SysSub& sys, const WizardError& error, std::string_view title)
 {
     // The person who mends the settings file needs to know where to look.

@@ -111,9 +111,6 @@ PositionResult readDefaultPosition(const SysSub& sys, std::int16_t number);
 // The sequence code of item position (1-based) of a screen.
 PositionResult readItemSequence(const SysSub& sys, std::int16_t number, int position);
 
-// Where a setting is, for messages: "[Screen 005 Information] ItemKind".
-std::string settingPlace(std::string_view section, std::string_view key);
-
 // Shows the messages of a failed read, titled title, each naming the
 // section and key at fault.
 void reportWizardError(const SysSub& sys, const WizardError& error, std::string_view title);

@@ -145,8 +145,10 @@ NextOutcome WizardSession::next()
     case WizardPage::Text:
         return nextOnText(c);
     case WizardPage::List: {
-        if (m_listIndex < 0 || m_listIndex >= static_cast<int>(m_screen->items.size()))
-            return NextOutcome::Stayed; // nothing chosen yet
+        if (m_listIndex < 0 || m_listIndex >= static_cast<int>(m_screen->items.size())) {
+            showPlainMessage(m_sys, msg::EntryBlank, m_title); // nothing chosen yet
+            return NextOutcome::Stayed;
+        }
         const auto& item = m_screen->items[static_cast<std::size_t>(m_listIndex)];
         return nextOnChoice(c, m_listIndex, item.caption, item.next, item.code);
     }
@@ -183,13 +185,8 @@ NextOutcome WizardSession::nextOnText(int c)
     setTrail(c, "");
     entry.ItemPos = 0;
     const std::int16_t code = m_screen->items.empty() ? std::int16_t{0} : m_screen->items.front().code;
-    if (code == 1) {
-        auto path = browseItemFile(entry.ScreenNo, 0);
-        if (path.empty())
-            return NextOutcome::Stayed;
-        m_itemFilePath = path;
-        m_itemFileStep = c;
-    }
+    if (code == 1 && !chooseItemFile(c, 0))
+        return NextOutcome::Stayed;
     if (!checkBoxes(c))
         return NextOutcome::Stayed;
     entry.ItemPos = 0;
@@ -246,13 +243,8 @@ NextOutcome WizardSession::nextOnChoice(int c, int position, const std::string& 
 {
     auto& entry = m_history[static_cast<std::size_t>(c)];
     entry.ItemPos = static_cast<std::int16_t>(position);
-    if (code == 1) {
-        auto path = browseItemFile(entry.ScreenNo, position);
-        if (path.empty())
-            return NextOutcome::Stayed;
-        m_itemFilePath = path;
-        m_itemFileStep = c;
-    }
+    if (code == 1 && !chooseItemFile(c, position))
+        return NextOutcome::Stayed;
     setTrail(c, label);
     auto sequence = readItemSequence(m_sys, entry.ScreenNo, position + 1);
     if (!sequence.position) {
@@ -293,10 +285,24 @@ void WizardSession::back()
     forgetFileChosenFrom(c - 1);
 }
 
+bool WizardSession::chooseItemFile(int c, int position)
+{
+    std::string chosen = browseItemFile(m_history[static_cast<std::size_t>(c)].ScreenNo, position);
+    if (chosen.empty())
+        return false;
+    // Only the last component's extension goes: a dot in a folder name is
+    // part of the path.
+    m_itemFilePath = platform::dos_path::withoutExtension(chosen);
+    m_itemFileChosen = std::move(chosen);
+    m_itemFileStep = c;
+    return true;
+}
+
 void WizardSession::forgetFileChosenFrom(int step)
 {
     if (m_itemFileStep >= step) {
         m_itemFilePath.clear();
+        m_itemFileChosen.clear();
         m_itemFileStep = -1;
     }
 }
@@ -325,17 +331,14 @@ std::string WizardSession::browseItemFile(std::int16_t screen, int position)
     } else {
         request.fileName = *value;
     }
-    const std::string chosen = m_chooser ? m_chooser(request) : std::string();
-    if (chosen.empty())
-        return "";
-    // Only the last component's extension goes: a dot in a folder name is
-    // part of the path.
-    return platform::dos_path::withoutExtension(chosen);
+    return m_chooser ? m_chooser(request) : std::string();
 }
 
 bool WizardSession::rememberItemFile(std::int16_t screen, int position)
 {
-    return writeSettingField(m_sys, screenSection(screen), fileNameKey(position), trimBlanks(m_itemFilePath),
+    // The file as chosen, extension included: the next dialog starts on it,
+    // and Return there takes it again.
+    return writeSettingField(m_sys, screenSection(screen), fileNameKey(position), trimBlanks(m_itemFileChosen),
                              PathField, m_title);
 }
 

@@ -99,6 +99,9 @@ private:
     bool checkBoxes(int c);
     void setTrail(int c, std::string text);
     void forgetFileChosenFrom(int step);
+    // The file dialog of the item at position of step c; false when none was chosen.
+    bool chooseItemFile(int c, int position);
+    // The path chosen in the dialog of an item, or "" when cancelled.
     std::string browseItemFile(std::int16_t screen, int position);
     bool rememberItemFile(std::int16_t screen, int position);
     void applyScreen(WizardScreen screen, int position);
@@ -122,6 +125,7 @@ private:
     std::array<StepEntry, StepCount> m_history;
     std::int32_t m_headerNumber = 1;
     std::string m_itemFilePath;
+    std::string m_itemFileChosen; // m_itemFilePath with its extension, as remembered
     int m_itemFileStep = -1; // the step whose Next chose m_itemFilePath
 };
 

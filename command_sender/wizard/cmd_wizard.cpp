@@ -229,8 +229,12 @@ void CmdWizard::syncInput()
     for (int k = 0; k < TextBoxCount; ++k)
         m_session->setBoxText(k, txtWiz1[static_cast<std::size_t>(k)]->text().toStdString());
     const auto& screen = m_session->screen();
-    if (screen && screen->page == WizardPage::List)
-        m_session->setListIndex(lstWiz2->currentRow());
+    // Only a selected row is a choice: the list makes its first row current,
+    // unselected, as soon as it takes the focus.
+    if (screen && screen->page == WizardPage::List) {
+        const auto selected = lstWiz2->selectedItems();
+        m_session->setListIndex(selected.isEmpty() ? -1 : lstWiz2->row(selected.front()));
+    }
     if (screen && screen->page == WizardPage::Option) {
         for (int k = 0; k < OptionCount; ++k)
             if (optWiz3[static_cast<std::size_t>(k)]->isChecked()) {
@@ -355,6 +359,10 @@ std::string CmdWizard::chooseFile(const WizardFileRequest& request)
     dialog.filter = request.filter;
     dialog.initialFolder = request.initialFolder;
     dialog.fileName = request.fileName;
+    // The file an item asks for may be one to receive into: its folder must
+    // exist, the file not yet.
+    dialog.mayCreate = !request.save;
+    dialog.askBeforeCreating = false;
     dialog.parent = this;
     auto result = platform::showFileDialog(dialog);
     return result.accepted ? result.path : std::string();

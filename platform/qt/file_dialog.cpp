@@ -33,7 +33,10 @@ QStringList nameFiltersOf(const std::string& filter)
 // that exists; a refused name leaves the dialog open for another.
 class CreatingOpenDialog final : public QFileDialog {
 public:
-    using QFileDialog::QFileDialog;
+    CreatingOpenDialog(QWidget* parent, const QString& title, const QString& folder, bool ask)
+        : QFileDialog(parent, title, folder), m_ask(ask)
+    {
+    }
 
     void accept() override
     {
@@ -58,9 +61,11 @@ private:
                        mb::Ok | mb::IconExclamation);
             return false;
         }
-        return messageBox(path + "\nThis file does not exist.\nDo you want to create it?", title,
-                          mb::YesNo | mb::IconExclamation) == id::Yes;
+        return !m_ask || messageBox(path + "\nThis file does not exist.\nDo you want to create it?", title,
+                                    mb::YesNo | mb::IconExclamation) == id::Yes;
     }
+
+    bool m_ask = true;
 };
 
 FileDialogResult showQtFileDialog(const FileDialogRequest& request)
@@ -68,7 +73,8 @@ FileDialogResult showQtFileDialog(const FileDialogRequest& request)
     const bool creating = request.kind == FileDialogRequest::Kind::Open && request.mayCreate;
     std::unique_ptr<QFileDialog> owned =
         creating ? std::make_unique<CreatingOpenDialog>(request.parent, QString::fromStdString(request.title),
-                                                        QString::fromStdString(request.initialFolder))
+                                                        QString::fromStdString(request.initialFolder),
+                                                        request.askBeforeCreating)
                  : std::make_unique<QFileDialog>(request.parent, QString::fromStdString(request.title),
                                                  QString::fromStdString(request.initialFolder));
     QFileDialog& dialog = *owned;

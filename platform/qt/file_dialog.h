@@ -22,6 +22,8 @@ struct FileDialogRequest {
     // Open only: a name that does not exist yet is taken once the user agrees
     // to create it (its folder must exist); otherwise only existing files.
     bool mayCreate = false;
+    // With mayCreate: false takes such a name without asking.
+    bool askBeforeCreating = true;
     QWidget* parent = nullptr;
 };
 

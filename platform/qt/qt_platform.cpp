@@ -1,5 +1,7 @@
 #include "platform/qt/qt_platform.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QMessageBox>
@@ -61,14 +63,22 @@ int showQtMessageBox(const MessageBoxRequest& request)
 
 } // namespace
 
-QString textFromBytes(const char* bytes, long long size)
+QString textFromBytes(const char* bytes, long long size, TextEncoding* used)
 {
     QByteArray data(bytes, static_cast<qsizetype>(size));
     auto decoder = QStringDecoder(QStringDecoder::Utf8);
     QString text = decoder.decode(data);
-    if (decoder.hasError())
-        return QString::fromLatin1(data);
-    return text;
+    const bool latin1 = decoder.hasError();
+    if (used)
+        *used = latin1 ? TextEncoding::Latin1 : TextEncoding::Utf8;
+    return latin1 ? QString::fromLatin1(data) : text;
+}
+
+std::string bytesFromText(const QString& text, TextEncoding encoding)
+{
+    const bool fits = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    const QByteArray bytes = encoding == TextEncoding::Latin1 && fits ? text.toLatin1() : text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 void installFontSubstitutions()

@@ -2,6 +2,8 @@
 // What every Qt program of the suite sets up right after creating its
 // QApplication: message boxes as Qt boxes, and the font substitutions that
 // stand in for the Windows fonts the programs are designed with.
+#include <string>
+
 #include "platform/display.h"
 
 class QString;
@@ -16,7 +18,19 @@ void installQtPlatform(const DisplayChoice& display = {});
 // system's fixed font. Called by installQtPlatform; tests call it alone.
 void installFontSubstitutions();
 
-// Text of data files as Qt text: UTF-8 when valid, else Latin-1.
-QString textFromBytes(const char* bytes, long long size);
+// How the bytes of a data file became text.
+enum class TextEncoding {
+    Utf8,   // they were valid UTF-8
+    Latin1, // they were not: each byte is one character of the PC's code page
+};
+
+// Text of data files as Qt text: UTF-8 when valid, else Latin-1; used, when
+// given, tells which.
+QString textFromBytes(const char* bytes, long long size, TextEncoding* used = nullptr);
+
+// The bytes of text in encoding, so that text read with textFromBytes is
+// written back byte for byte. A Latin-1 text holding a character that
+// Latin-1 lacks is written as UTF-8 whole: no character is lost.
+std::string bytesFromText(const QString& text, TextEncoding encoding);
 
 } // namespace platform

@@ -14,12 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/command_file_limits.h"
 #include "platform/result.h"
 
 namespace transfer_worker {
 
 // The longest line (without its line end) the worker accepts.
-inline constexpr std::size_t MaxLineLength = 248;
+inline constexpr std::size_t MaxLineLength = platform::MaxCommandLineLength;
 // The longest argument path and log file name.
 inline constexpr std::size_t MaxPathLength = 255;
 // The longest working-folder field.

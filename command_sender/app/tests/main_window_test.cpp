@@ -1,55 +1,20 @@
 #include "command_sender/app/main_window.h"
 
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QTimer>
 
 #include "command_sender/app/dialer_window.h"
 
-#include "command_sender/app/tests/app_fixture.h"
+#include "command_sender/app/tests/main_window_fixture.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "testing/file_dialog_typing.h"
 
 namespace command_sender::app {
 namespace {
 
-using testing::AppFixture;
-
-class MainWindowTest : public AppFixture {
-protected:
-    // The program starts quiet; the first activation turns messages on.
-    MainWindowTest() { sys.ShowMessages = false; }
-
-    // A started window whose first activation has loaded the tables.
-    std::unique_ptr<MainWindow> started(std::vector<std::string> arguments = {})
-    {
-        library.returnCodes.push_back(0); // the table load
-        auto window = std::make_unique<MainWindow>(context, std::move(arguments));
-        EXPECT_EQ(window->load(), LoadOutcome::Ready);
-        window->show();
-        return window;
-    }
-
-    bool activated(MainWindow& window)
-    {
-        return QTest::qWaitFor([&] { return window.state().Activated; }, 5000);
-    }
-
-    // Command Wizard from the File menu (the changed text not saved: No);
-    // the wizard's window, or nullptr.
-    QWidget* openWizard(MainWindow& window)
-    {
-        const auto before = QApplication::topLevelWidgets();
-        boxes.answers.push_back(platform::id::No);
-        window.fileCommand(6);
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (!before.contains(widget) && widget->isVisible())
-                return widget;
-        return nullptr;
-    }
-};
+using ecr_testing::typeIntoFileDialog;
+using testing::MainWindowTest;
 
 TEST_F(MainWindowTest, TextsFromTheSettingsFileAndTheUntitledCaption)
 {
@@ -96,59 +61,6 @@ TEST_F(MainWindowTest, TypingMarksChangedSaveAsWritesAndOpenReads)
     EXPECT_FALSE(window->state().Dirty);
     EXPECT_EQ(window->windowTitle(), "PARVANE - other.cmd");
     EXPECT_TRUE(boxes.boxes.empty());
-}
-
-// Once the real file dialog is up, types each name into its name box and
-// presses Return there, noting after each whether the dialog stayed open; a
-// dialog still open at the end is cancelled. Every wait is bounded and the
-// dialog is closed whatever happens, so a failure never leaves the test
-// inside a modal loop.
-void typeIntoFileDialog(QStringList names, std::vector<bool>& stayedOpen)
-{
-    QTimer::singleShot(0, [names, &stayedOpen] {
-        QPointer<QFileDialog> dialog;
-        const bool up = QTest::qWaitFor(
-            [&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; },
-            5000);
-        if (!up) {
-            ADD_FAILURE() << "no file dialog came up";
-            return;
-        }
-        struct CancelOnExit {
-            QPointer<QFileDialog>& dialog;
-            ~CancelOnExit()
-            {
-                if (dialog && dialog->isVisible())
-                    dialog->reject();
-            }
-        } cancel{dialog};
-        // Only a focused name box takes over from the file already selected
-        // in the list, as it does for a person typing.
-        dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, 5000));
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr);
-        name->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }, 5000));
-        // A window of Qt's own (such as its "file not found" box) would hold
-        // the key press in its modal loop; it is a failure and is closed.
-        QTimer intruders;
-        QObject::connect(&intruders, &QTimer::timeout, [&] {
-            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (modal && modal != dialog) {
-                ADD_FAILURE() << "unexpected window: " << modal->windowTitle().toStdString();
-                modal->done(QDialog::Rejected);
-            }
-        });
-        intruders.start(50);
-        for (const QString& typed : names) {
-            name->setText(typed);
-            QTest::keyClick(name, Qt::Key_Return);
-            stayedOpen.push_back(dialog && dialog->isVisible());
-            if (!stayedOpen.back())
-                break;
-        }
-    });
 }
 
 TEST_F(MainWindowTest, OpenInTheRealDialogNamesANewFileAfterTheCreatePrompt)

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "command_sender/core/command_header.h"
+#include "command_sender/core/text_file.h"
 #include "command_sender/core/tests/sender_fixture.h"
 #include "platform/profile.h"
 
@@ -72,11 +73,14 @@ TEST_F(CommandFilesTest, MissingKeysEndTheJobWithTheirMessagesAndLeaveNoFile)
         std::vector<std::string> messages;
     };
     const std::vector<Case> cases = {
-        {Serial, {"message 101"}},
+        {Serial, {"message 101 [Wizard comm Information] LogFilePath"}},
         {Serial + "[Wizard comm Information]\r\nLogFilePath=A.LOG\r\n[CmdFile Data Information]\r\nZR-OFF(PC)=\r\n",
          {"message 101"}},
         {"[Serial Port Information]\r\nDuplexTypeIdx=\r\n[Wizard comm Information]\r\nLogFilePath=A.LOG\r\n",
-         {"message 101", "message 101"}},
+         {"message 101 [Serial Port Information] DuplexTypeIdx", "message 101"}},
+        {"[Serial Port Information]\r\nComPortIdx=\r\nDataRateIdx=2\r\nDuplexTypeIdx=0\r\n"
+         "[Wizard comm Information]\r\nLogFilePath=A.LOG\r\n",
+         {"message 101 [Serial Port Information] ComPortIdx", "message 101"}},
         {"[Serial Port Information]\r\nComPortIdx=x\r\n[Wizard comm Information]\r\nLogFilePath=A.LOG\r\n",
          {"Type mismatch"}},
     };
@@ -95,7 +99,8 @@ TEST_F(CommandFilesTest, AFailedWriteBackOfTheLogPathShows106Then101)
     writeIni(Serial + "[Wizard comm Information]\r\nLogFilePath=..\\A.LOG\r\n");
     ::chmod((folder / "Parvane.ini").c_str(), 0444);
     EXPECT_FALSE(WriteDialOffFile(sys, "Parvane"));
-    EXPECT_EQ(messages(), (std::vector<std::string>{"message 106", "message 101"}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"message 106 [Wizard comm Information] LogFilePath",
+                                                    "message 101 [Wizard comm Information] LogFilePath"}));
 }
 
 TEST_F(CommandFilesTest, AFileThatCannotBeWrittenIsAFailureWithMessageZero)
@@ -166,19 +171,20 @@ TEST_F(BuildCommandFileTest, OnlyTheLastLineWithASlashTurnsItsReceiveIntoTheClos
     }
 }
 
-TEST_F(BuildCommandFileTest, AnOpenDocumentReplacesTheHeldText)
+TEST_F(BuildCommandFileTest, WithADocumentOpenTheEditorsTextIsBuiltOnUnsavedLinesIncluded)
 {
     folder.write("DOC.CMD", "000002,1,0,0,D.LOG\r\nno slash");
     sys.DocumentPath = (folder / "DOC.CMD").string();
-    sys.HeldEditorText = "ignored";
-    ASSERT_TRUE(build("5", ""));
-    EXPECT_EQ(temp(), "000002,1,0,0,D.LOG\r\nno slash\r\n/30-00/\r\n");
+    sys.HeldEditorText = "000002,1,0,0,D.LOG\r\nno slash\r\ntyped, not saved";
+    const auto built = BuildCommandFile(sys, 1, "5", "", "Command Wizard");
+    ASSERT_TRUE(built.built);
+    EXPECT_FALSE(built.documentCut);
+    EXPECT_EQ(temp(), "000002,1,0,0,D.LOG\r\nno slash\r\ntyped, not saved\r\n/30-00/\r\n");
+    EXPECT_EQ(folder.read("DOC.CMD"), "000002,1,0,0,D.LOG\r\nno slash");
 
-    EXPECT_FALSE(BuildCommandFile(sys, 1, "5", "", "Command Wizard").documentCut);
-
-    sys.DocumentPath = (folder / "missing.cmd").string();
-    EXPECT_FALSE(build("5", ""));
-    EXPECT_EQ(messages(), std::vector<std::string>{"message 8"});
+    // A document that has grown past what the editor holds is never replaced.
+    folder.write("DOC.CMD", std::string(MaxTextBytes + 1, 'x'));
+    EXPECT_TRUE(BuildCommandFile(sys, 1, "5", "", "Command Wizard").documentCut);
 }
 
 TEST_F(BuildCommandFileTest, EachBuildAddsToTheHeldTextAsItStands)
@@ -191,7 +197,7 @@ TEST_F(BuildCommandFileTest, EachBuildAddsToTheHeldTextAsItStands)
 TEST_F(BuildCommandFileTest, AMissingCommandKeyShows101)
 {
     EXPECT_FALSE(build("9_9", ""));
-    EXPECT_EQ(messages(), std::vector<std::string>{"message 101"});
+    EXPECT_EQ(messages(), std::vector<std::string>{"message 101 [CmdFile Data Information] 9_9"});
     EXPECT_FALSE(tempExists());
 }
 
@@ -206,6 +212,29 @@ TEST_F(BuildCommandFileTest, FileNamesThatWouldBreakTheCommandLineAreRefused)
         EXPECT_FALSE(tempExists());
         EXPECT_EQ(sys.HeldEditorText, "");
     }
+}
+
+TEST_F(BuildCommandFileTest, APathChosenHereKeepsItsCaseAndADosPathIsUpperCased)
+{
+    ASSERT_TRUE(build("3_12_1", "/data/shop/Plu"));
+    EXPECT_EQ(temp(), "000001,2,2,0,RUN.LOG\r\n/20-00/;/data/shop/Plu\r\n");
+    sys.HeldEditorText.clear();
+    ASSERT_TRUE(build("3_12_1", "c:\\data\\shop\\plu"));
+    EXPECT_EQ(temp(), "000001,2,2,0,RUN.LOG\r\n/20-00/;C:\\DATA\\SHOP\\PLU\r\n");
+}
+
+TEST_F(BuildCommandFileTest, ACommandLineLongerThanATransferTakesIsRefused)
+{
+    // "/20-00/;" and a path of 240 characters make the longest line, 248.
+    const std::string longest = "/" + std::string(239, 'p');
+    ASSERT_TRUE(build("3_12_1", longest));
+    EXPECT_EQ(temp(), "000001,2,2,0,RUN.LOG\r\n/20-00/;" + longest + "\r\n");
+
+    sys.HeldEditorText.clear();
+    EXPECT_FALSE(build("3_12_1", longest + "p"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("249 characters"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_FALSE(tempExists());
 }
 
 TEST(CommandKey, JoinsTheSequenceCodes)

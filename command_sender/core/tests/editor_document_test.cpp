@@ -152,13 +152,16 @@ TEST_F(EditorDocumentTest, AFailedOpenKeepsTheDocumentAsItWas)
 
 TEST_F(EditorDocumentTest, ADocumentCutOnLoadIsNeverWrittenBackOverItsFile)
 {
-    std::string whole(40000, 'x');
+    std::string whole;
+    while (whole.size() < 40000)
+        whole += "/20-00/;DATA\\PLU.CSV\r\n";
     whole.replace(MaxTextBytes, 8, "THE END!");
     const auto original = folder.write("BIG.CMD", whole);
     dialogs.answers = {original.string()};
     document.open();
     EXPECT_EQ(messages(), std::vector<std::string>{"message 105"});
-    EXPECT_EQ(editor.value.size(), MaxTextBytes);
+    // The line the cut falls in is dropped whole.
+    EXPECT_EQ(editor.value, whole.substr(0, whole.rfind('\n', MaxTextBytes - 1) + 1));
 
     // Save, and Save As naming the same file (also by another case), refuse with
     // a reason; the file keeps its end.

@@ -52,7 +52,7 @@ TEST_F(SettingsTest, AFailedWriteShowsMessage106)
     ::chmod((folder / "Parvane.ini").c_str(), 0444);
     EXPECT_FALSE(writeSetting(sys, "S", "Key", "2", "Dial Setting"));
     EXPECT_FALSE(writeSetting(sys, "S", "Key", "line\nbreak", "Dial Setting"));
-    ASSERT_EQ(messages(), (std::vector<std::string>{"message 106", "message 106"}));
+    ASSERT_EQ(messages(), (std::vector<std::string>{"message 106 [S] Key", "message 106 [S] Key"}));
     EXPECT_EQ(boxes.boxes[0].title, "Dial Setting");
 }
 

@@ -104,7 +104,7 @@ TEST_F(ShortCutBookTest, AFailedSaveKeepsTheEntryAndFocusesCancel)
     book.search();
     book.setName("Shop");
     book.save();
-    EXPECT_EQ(messages(), std::vector<std::string>{"message 106"});
+    EXPECT_EQ(messages(), std::vector<std::string>{"message 106 [Shortening Dial Information] ShorteningName01"});
     EXPECT_EQ(book.state().focus, ShortCutFocus::Cancel);
     EXPECT_EQ(book.state().name, "Shop");
     EXPECT_TRUE(saved.empty());

@@ -1,6 +1,7 @@
 #include "command_sender/core/wizard_finish.h"
 
 #include "command_sender/core/tests/wizard_fixture.h"
+#include "command_sender/core/text_file.h"
 #include "platform/profile.h"
 
 namespace command_sender {
@@ -54,6 +55,7 @@ TEST_F(WizardFinishTest, SendWithADocumentOpenSendsTheBuiltTextAndLeavesTheDocum
 {
     folder.write("JOB.CMD", "000007,1,0,0,A.LOG\r\n/10-00/;X\r\n");
     sys.DocumentPath = (folder / "JOB.CMD").string();
+    sys.HeldEditorText = folder.read("JOB.CMD"); // what the editor shows
     toFinalPage(0);
     ASSERT_EQ(finishWizard(sys, session, host), FinishOutcome::Close);
     EXPECT_EQ(temp(), "000007,1,0,0,A.LOG\r\n/10-00/;X\r\n/30-00/\r\n");
@@ -98,7 +100,9 @@ TEST_F(WizardFinishTest, ADocumentLongerThanTheEditorHoldsIsNeverSavedOverAndSen
         document += "/20-00/;DATA\\PLU" + std::to_string(document.size()) + "\r\n";
     folder.write("BIG.CMD", document);
     sys.DocumentPath = (folder / "BIG.CMD").string();
-    sys.HeldEditorText = "editor text";
+    auto loaded = loadDocumentText(sys, sys.DocumentPath, "Parvane"); // as the editor loads it
+    ASSERT_TRUE(loaded);
+    sys.HeldEditorText = *loaded;
     toFinalPage(1);
     EXPECT_EQ(finishWizard(sys, session, host), FinishOutcome::Stay);
     EXPECT_EQ(folder.read("BIG.CMD"), document) << "not a byte of the document lost";
@@ -107,7 +111,7 @@ TEST_F(WizardFinishTest, ADocumentLongerThanTheEditorHoldsIsNeverSavedOverAndSen
     EXPECT_EQ(shown[0], "message 105");
     EXPECT_NE(shown[1].find("BIG.CMD"), std::string::npos);
     EXPECT_NE(shown[1].find("not written back"), std::string::npos);
-    EXPECT_EQ(sys.HeldEditorText, "editor text");
+    EXPECT_EQ(sys.HeldEditorText, *loaded);
     EXPECT_TRUE(calls.empty());
 
     session.setOption(0); // Send takes the whole lines of the start, never the half line at the cut
@@ -122,6 +126,7 @@ TEST_F(WizardFinishTest, SaveIntoTheOpenDocumentOrStayWhenItCannotBeWritten)
 {
     folder.write("JOB.CMD", "000007,1,0,0,A.LOG\r\n");
     sys.DocumentPath = (folder / "JOB.CMD").string();
+    sys.HeldEditorText = folder.read("JOB.CMD");
     toFinalPage(1);
     ASSERT_EQ(finishWizard(sys, session, host), FinishOutcome::Close);
     EXPECT_EQ(folder.read("JOB.CMD"), "000007,1,0,0,A.LOG\r\n/30-00/\r\n");
@@ -140,7 +145,7 @@ TEST_F(WizardFinishTest, AMissingCommandKeyKeepsTheFinalPage)
     ASSERT_TRUE(platform::deleteProfileKey(sys.IniFilePath, "CmdFile Data Information", "30_0").ok());
     toFinalPage(0);
     EXPECT_EQ(finishWizard(sys, session, host), FinishOutcome::Stay);
-    EXPECT_EQ(messages(), std::vector<std::string>{"message 101"});
+    EXPECT_EQ(messages(), std::vector<std::string>{"message 101 [CmdFile Data Information] 30_0"});
     EXPECT_TRUE(calls.empty());
 }
 

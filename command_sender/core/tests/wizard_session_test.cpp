@@ -140,7 +140,8 @@ TEST_F(WizardSessionTest, AFileItemAsksFromTheRememberedFileAndRemembersTheChoic
     EXPECT_EQ(requests[0].initialFolder, (folder / "data").string());
     EXPECT_EQ(requests[0].fileName, "PLU");
     EXPECT_EQ(session.itemFilePath(), "/media/MY.DIR/PLU") << "a dot in a folder stays";
-    const std::string line = "Item01FileName=/media/MY.DIR/PLU" + std::string(256 - 17, ' ') + "\r\n";
+    // Remembered as chosen, extension included, so the next dialog starts on it.
+    const std::string line = "Item01FileName=/media/MY.DIR/PLU.CSV" + std::string(256 - 21, ' ') + "\r\n";
     EXPECT_NE(ini().find(line), std::string::npos) << "written in a field of 256 characters";
     EXPECT_EQ(session.commandKey(), "10");
 }

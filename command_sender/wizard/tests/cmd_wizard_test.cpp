@@ -15,11 +15,13 @@
 #include <cstdlib>
 #include <functional>
 
+#include "command_sender/core/text_file.h"
 #include "command_sender/wizard/command_wizard.h"
 #include "platform/message_box_recorder.h"
 #include "platform/profile.h"
 #include "platform/qt/file_dialog.h"
 #include "testing/file_contents.h"
+#include "testing/file_dialog_typing.h"
 #include "testing/temp_folder.h"
 
 namespace command_sender {
@@ -145,11 +147,9 @@ TEST_F(CmdWizardTest, SavesIntoANewDocumentWithTheChosenFileAppended)
     find<QRadioButton>("optWiz3_1")->click();
     answers = {(folder / "NEW.CMD").string()};
     click("cmdNext3");
+    // The path chosen in the dialog keeps its case: it picks the folder.
     const std::string built = "000001,1,2,1,PARVANE.LOG\r\n/10-00/;" + (folder / "data" / "PLU").string() + "\r\n";
-    std::string upper = built;
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(readWholeFile(folder / "NEW.CMD"), upper);
+    EXPECT_EQ(readWholeFile(folder / "NEW.CMD"), built);
     EXPECT_EQ(sys.DocumentPath, (folder / "NEW.CMD").string());
     EXPECT_EQ(calls, (std::vector<std::string>{"caption:Parvane - NEW.CMD", "closed"}));
 }
@@ -161,6 +161,9 @@ TEST_F(CmdWizardTest, ASaveIntoADocumentLongerThanTheEditorHoldsIsRefusedAndASec
         document += "/20-00/;DATA\\PLU" + std::to_string(document.size()) + "\r\n";
     folder.write("BIG.CMD", document);
     sys.DocumentPath = (folder / "BIG.CMD").string();
+    auto loaded = loadDocumentText(sys, sys.DocumentPath, "Parvane"); // as the editor loads it
+    ASSERT_TRUE(loaded);
+    sys.HeldEditorText = *loaded;
     toTerminalScreen();
     click("cmdNext1");
     find<QRadioButton>("optWiz3_1")->click(); // save
@@ -173,9 +176,72 @@ TEST_F(CmdWizardTest, ASaveIntoADocumentLongerThanTheEditorHoldsIsRefusedAndASec
 
     // With a document that fits, the same final page saves, the command once.
     folder.write("BIG.CMD", "000007,1,0,0,A.LOG\r\n");
+    sys.CutDocumentFile.clear();
+    sys.HeldEditorText = "000007,1,0,0,A.LOG\r\n";
     click("cmdNext3");
     EXPECT_EQ(readWholeFile(folder / "BIG.CMD"), "000007,1,0,0,A.LOG\r\n/30-00/\r\n");
     EXPECT_EQ(calls, std::vector<std::string>{"closed"});
+}
+
+// The real dialog, answered by typing into it as a person does.
+TEST_F(CmdWizardTest, ReceivesIntoANewFileChosenInTheRealDialogKeepingItsCaseAndExtension)
+{
+    std::filesystem::create_directories(folder / "data" / "shop");
+    std::filesystem::create_directories(folder / "data" / "SHOP");
+    platform::setFileDialogSink({});
+    const auto receiveWalk = [this](QString typed) {
+        open();
+        click("cmdNext3");
+        auto* list = find<QListWidget>("lstWiz2");
+        list->setCurrentRow(1); // "Receive data files"
+        std::vector<bool> stayedOpen;
+        ecr_testing::typeIntoFileDialog({typed}, stayedOpen);
+        click("cmdNext2");
+        EXPECT_EQ(stayedOpen, std::vector<bool>{false}) << "the name is taken at once";
+        ASSERT_TRUE(find<QLineEdit>("txtWiz1_0")->isVisible());
+        click("cmdNext1");
+        click("cmdNext3"); // send
+    };
+    const std::string chosen = (folder / "data" / "shop" / "NEW").string();
+
+    receiveWalk("shop/NEW.CSV"); // a file that does not exist yet, in a folder that does
+    EXPECT_TRUE(boxes.boxes.empty()) << "no question and no refusal";
+    EXPECT_EQ(readWholeFile(folder / "run" / "cmd.tmp"), "000001,1,2,1,PARVANE.LOG\r\n/20-00/;" + chosen + "\r\n");
+    EXPECT_EQ(platform::readProfileString(sys.IniFilePath, "Screen 001 Information", "Item02FileName"),
+              chosen + ".CSV");
+
+    // The next walk starts on the remembered file, and Return takes it.
+    delete wizard.data();
+    receiveWalk(QString());
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(readWholeFile(folder / "run" / "cmd.tmp"), "000001,1,2,1,PARVANE.LOG\r\n/20-00/;" + chosen + "\r\n");
+}
+
+TEST_F(CmdWizardTest, AListWithoutAPresetEntryTakesNoRowUntilTheUserChoosesOne)
+{
+    ASSERT_TRUE(platform::writeProfileString(sys.IniFilePath, "Screen 001 Information", "DefaultPos", "-1"));
+    open();
+    click("cmdNext3");
+    auto* list = find<QListWidget>("lstWiz2");
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    // The list takes the focus as a user tabs to it, which makes a row current.
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard, 5000));
+    find<QPushButton>("cmdNext2")->setFocus();
+    for (int tab = 0; tab < 8 && !list->hasFocus(); ++tab)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    click("cmdNext2");
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes.empty() ? "" : boxes.boxes[0].text, "Please fill in this entry.");
+    EXPECT_TRUE(list->isVisible()) << "nothing chosen, nothing taken";
+    EXPECT_TRUE(dialogs.empty()) << "no file asked for the first row";
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+    click("cmdNext2");
+    EXPECT_TRUE(find<QLineEdit>("txtWiz1_0")->isVisible());
+    EXPECT_EQ(find<QLabel>("lblWizard_0")->text(), "Switch off");
 }
 
 TEST_F(CmdWizardTest, ReturnAndInputChecksKeepTheUserOnTheScreen)
