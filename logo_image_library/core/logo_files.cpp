@@ -65,8 +65,10 @@ void writeHexDump(std::string_view outputPath, const LogoArea& area, const LogoS
     if (!dumpPath)
         return;
     // Nothing reads the dump but a person: a dump that cannot be written is
-    // skipped, and the old one (if any) stays whole.
-    (void)platform::writeFileAtomically(*dumpPath, hexDumpText(area, settings));
+    // skipped, and the old one (if any) stays whole. The library names it,
+    // so what stands at that name (a link, a FIFO) is replaced, never
+    // written through.
+    (void)platform::writeOwnFileAtomically(*dumpPath, hexDumpText(area, settings), platform::OwnFileAccess::Shared);
 }
 
 } // namespace logo_image_library

@@ -1,8 +1,8 @@
 #include "logo_preparation/app/job_controller.h"
 
-#include "logo_preparation/app/blocking_wait.h"
 #include "logo_preparation/app/confirm_dialog.h"
 #include "logo_preparation/app/preview_window.h"
+#include "logo_preparation/app/transfer_wait.h"
 #include "logo_preparation/core/transfer.h"
 #include "logo_preparation/core/work_files.h"
 #include "platform/message_box.h"
@@ -17,8 +17,9 @@ constexpr const char* DataFileFilter = "ECRdata(*.fd)|*.fd|All(*.*)|*.*";
 } // namespace
 
 JobController::JobController(LogoPreparationState& state, JobServices services, const MessageTexts& texts,
-                             QWidget* owner, std::function<void(bool)> lock)
-    : m_state(state), m_services(std::move(services)), m_texts(texts), m_owner(owner), m_lock(std::move(lock))
+                             QWidget* owner, std::function<void(bool)> lock, QAbstractButton* cancel)
+    : m_state(state), m_services(std::move(services)), m_texts(texts), m_owner(owner), m_lock(std::move(lock)),
+      m_cancel(cancel)
 {
 }
 
@@ -66,11 +67,10 @@ void JobController::sendImage()
 {
     if (!showPreview(m_state, dialog_mode::PreviewSend, m_services.converter, m_texts, m_owner))
         return finish(JobEnd::Cancelled, "the logo was not converted, or not accepted in the preview");
-    // The wait for the transfer program blocks this thread: the window is
-    // painted in its locked state first, and what the user clicked or typed
-    // meanwhile is dropped, not run as a new job once the wait is over.
-    auto sent = sendConvertedImage(m_state, m_services.transferProgram, paintBeforeBlockingWait);
-    discardQueuedUserInput();
+    ProgramWait wait;
+    if (m_cancel)
+        wait = [this](pid_t process) { return waitWithCancel(process, *m_cancel); };
+    auto sent = sendConvertedImage(m_state, m_services.transferProgram, wait);
     if (!sent) {
         finish(JobEnd::Failed, sent.error().message);
         return report(sent.error());
@@ -86,6 +86,11 @@ void JobController::sendImage()
                              platform::mb::Ok | platform::mb::IconStop);
         break;
     }
+    case SendEnd::Cancelled:
+        finish(JobEnd::Cancelled, "the transfer was cancelled and the transfer program ended; the logo was not sent");
+        platform::messageBox(transferCancelledText(m_services.transferProgram, m_state.programFolder),
+                             m_texts.windowTitle(), platform::mb::Ok | platform::mb::IconExclamation);
+        break;
     case SendEnd::Transferred:
     case SendEnd::LeftForCaller:
         finish(JobEnd::Done);
@@ -111,6 +116,16 @@ void JobController::runConvert()
         return endJob();
     }
 
+    saveConversion();
+    endJob();
+}
+
+// The save dialog until a file is saved or the user cancels: a work file of
+// the program folder (which the next job would overwrite or delete) and a
+// file that cannot be written are refused with a box naming the file, and
+// the dialog comes again; the converted logo stays meanwhile.
+void JobController::saveConversion()
+{
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Save;
     request.title = m_texts.message(dialog_code::CommonDialog, 2);
@@ -119,18 +134,29 @@ void JobController::runConvert()
     request.fileName = "*.fd";
     request.defaultExtension = "fd";
     request.parent = m_owner;
-    auto chosen = platform::showFileDialog(request);
-    if (!chosen.accepted || chosen.path.empty()) {
-        finish(JobEnd::Cancelled, "no data file was named");
-        return endJob();
-    }
-    if (auto saved = saveConvertedImage(m_state, chosen.path); !saved) {
+    for (;;) {
+        auto chosen = platform::showFileDialog(request);
+        if (!chosen.accepted || chosen.path.empty())
+            return finish(JobEnd::Cancelled, "no data file was named");
+        const std::filesystem::path target = chosen.path;
+        if (isWorkFile(m_state.programFolder, target)) {
+            platform::messageBox(target.string() + " is a work file of this program, which the next job " +
+                                     "overwrites or deletes.\nThe logo was not saved: choose another name.",
+                                 m_texts.windowTitle(), platform::mb::Ok | platform::mb::IconExclamation);
+            continue;
+        }
+        auto saved = saveConvertedImage(m_state, target);
+        if (saved) {
+            finish(JobEnd::Done);
+            if (*saved)
+                platform::messageBox(**saved, m_texts.windowTitle(), platform::mb::Ok | platform::mb::IconExclamation);
+            return;
+        }
         finish(JobEnd::Failed, saved.error().message);
-        report(saved.error());
-    } else {
-        finish(JobEnd::Done);
+        platform::messageBox("The logo was not saved in " + target.string() + ":\n" + saved.error().message +
+                                 "\nChoose another name, or Cancel.",
+                             m_texts.windowTitle(), platform::mb::Ok | platform::mb::IconStop);
     }
-    endJob();
 }
 
 bool JobController::choosePicture(const std::string& title, const std::filesystem::path& folder)

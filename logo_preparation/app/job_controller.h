@@ -10,6 +10,7 @@
 #include "logo_preparation/core/state.h"
 #include "logo_preparation/core/texts.h"
 
+class QAbstractButton;
 class QWidget;
 
 namespace logo_preparation {
@@ -21,9 +22,11 @@ struct JobServices {
 
 class JobController {
 public:
-    // lock: locks (true) or unlocks (false) the main window around a send.
+    // lock: locks (true) or unlocks (false) the main window around a send;
+    // cancel: the main window's Cancel, which ends the transfer program
+    // during the wait for it (none: the wait cannot be cancelled).
     JobController(LogoPreparationState& state, JobServices services, const MessageTexts& texts, QWidget* owner,
-                  std::function<void(bool)> lock);
+                  std::function<void(bool)> lock, QAbstractButton* cancel = nullptr);
 
     // Runs the job that state.jobKind names.
     void run();
@@ -33,6 +36,7 @@ private:
     void runConvert();
     void sendImage();
     bool choosePicture(const std::string& title, const std::filesystem::path& folder);
+    void saveConversion();
     void endJob();
     void finish(JobEnd end, std::string problem = {});
     void report(const platform::Error& error) const;
@@ -42,6 +46,7 @@ private:
     const MessageTexts& m_texts;
     QWidget* m_owner;
     std::function<void(bool)> m_lock;
+    QAbstractButton* m_cancel;
 };
 
 } // namespace logo_preparation

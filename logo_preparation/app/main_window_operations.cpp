@@ -95,7 +95,7 @@ void MainWindow::okClick()
         return;
     m_state.jobKind = choice.jobKind;
     m_state.logoNumber = choice.logoNumber;
-    JobController job(m_state, m_services, m_texts, this, [this](bool lock) { lockMainControls(lock); });
+    JobController job(m_state, m_services, m_texts, this, [this](bool lock) { lockMainControls(lock); }, m_cancel);
     job.run();
 }
 

@@ -57,8 +57,9 @@ platform::Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem:
 
 platform::Status writeFileBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes)
 {
-    return platform::writeFileAtomically(
-        file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return platform::writeOwnFileAtomically(
+        file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        platform::OwnFileAccess::Shared);
 }
 
 } // namespace logo_preparation

@@ -31,7 +31,9 @@ std::vector<std::uint8_t> extractImageBytes(std::span<const std::uint8_t> image,
 // device, a folder) is an error, found without waiting.
 platform::Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& file);
 
-// Writes bytes as the whole content of file (replacing it).
+// Writes bytes as the whole content of one of the program's work files
+// ("Image.wrk", "xch_work.bmp"), replacing whatever stands at its name (a
+// link or a FIFO included) instead of writing through it.
 platform::Status writeFileBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 
 } // namespace logo_preparation

@@ -96,7 +96,7 @@ std::optional<std::filesystem::path> helpPagePath(const std::filesystem::path& p
 
 platform::Status writeResultKey(const std::filesystem::path& programFolder, bool result)
 {
-    return platform::writeProfileString(settingsFile(programFolder), "RESULT", "parvane", result ? "true" : "false");
+    return platform::writeProfileResult(settingsFile(programFolder), "RESULT", "parvane", result ? "true" : "false");
 }
 
 } // namespace logo_preparation

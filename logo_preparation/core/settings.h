@@ -58,7 +58,9 @@ std::string helpFileNameFor(std::string_view machineName);
 std::optional<std::filesystem::path> helpPagePath(const std::filesystem::path& programFolder,
                                                   std::string_view helpFileName);
 
-// Writes "true" or "false" to RESULT / parvane of glimmet.ini.
+// Writes "true" or "false" to RESULT / parvane of glimmet.ini. When the file
+// cannot be replaced whole the key is set in place or removed, never left at
+// its old value; an error says which.
 platform::Status writeResultKey(const std::filesystem::path& programFolder, bool result);
 
 } // namespace logo_preparation

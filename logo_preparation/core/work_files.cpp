@@ -1,6 +1,8 @@
 #include "logo_preparation/core/work_files.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "platform/atomic_file.h"
@@ -16,6 +18,13 @@ bool isBitmapName(const std::filesystem::path& file)
     for (char& c : extension)
         c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
     return extension == ".bmp";
+}
+
+std::string lowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+    return text;
 }
 
 void keepFirstFailure(platform::Status& first, platform::Status next)
@@ -69,7 +78,18 @@ platform::Status deleteWorkImages(const std::filesystem::path& programFolder)
     return result;
 }
 
-platform::Status copyReplacing(const std::filesystem::path& source, const std::filesystem::path& target)
+platform::Status copyToWorkFile(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    auto copied = platform::copyToOwnFileAtomically(source, target, platform::OwnFileAccess::Shared);
+    if (!copied)
+        return platform::Error{copied.error().code,
+                               "cannot copy " + source.string() + " to " + target.string() + ": " +
+                                   copied.error().message,
+                               copied.error().systemError};
+    return platform::success();
+}
+
+platform::Status copyToUserFile(const std::filesystem::path& source, const std::filesystem::path& target)
 {
     auto copied = platform::copyFileAtomically(source, target);
     if (!copied)
@@ -78,6 +98,24 @@ platform::Status copyReplacing(const std::filesystem::path& source, const std::f
                                    copied.error().message,
                                copied.error().systemError};
     return platform::success();
+}
+
+bool isWorkFile(const std::filesystem::path& programFolder, const std::filesystem::path& target)
+{
+    std::error_code error;
+    const auto folder = std::filesystem::weakly_canonical(programFolder, error);
+    const auto file = std::filesystem::weakly_canonical(target, error);
+    if (error || file.parent_path() != folder)
+        return false;
+    const std::string name = lowerCase(file.filename().string());
+    for (std::string_view workFile : {file_name::MemoryImage, file_name::WorkImage, file_name::PreviewBitmap,
+                                      file_name::HandOver, file_name::CallerTemp, file_name::StaleLink})
+        if (name == lowerCase(std::string(workFile)))
+            return true;
+    // "DRAVIK.$" and a number: the clean-up deletes them from 1 upwards.
+    constexpr std::string_view numbered = "dravik.$";
+    return name.size() > numbered.size() && name.starts_with(numbered) &&
+           std::all_of(name.begin() + numbered.size(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::optional<std::filesystem::path> findNewestBitmap(const std::filesystem::path& folder)

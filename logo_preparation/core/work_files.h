@@ -41,11 +41,24 @@ platform::Status deleteTransferTempFiles(const std::filesystem::path& programFol
 // "Image.wrk", then "Image.cnv": after a send and after a saved conversion.
 platform::Status deleteWorkImages(const std::filesystem::path& programFolder);
 
-// Copies source over target, replacing it: the hand-over file and the saved
-// register data file are copies of "Image.cnv". The copy is written beside
-// target and renamed over it once whole, so after any failure (a full disk
-// included) target is the old file or the new one, never a cut copy.
-platform::Status copyReplacing(const std::filesystem::path& source, const std::filesystem::path& target);
+// Copies source to a work file of the program (the hand-over file), replacing
+// whatever stands at its name, a link or a FIFO included, never writing
+// through it. The copy is written beside target and renamed over it once
+// whole, so after any failure (a full disk included) target is the old file
+// or the new one, never a cut copy.
+platform::Status copyToWorkFile(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Copies source to a file the user named (the saved register data file), as
+// whole as copyToWorkFile; a link the user made is followed, and a target
+// the user may not write is refused and left as it was.
+platform::Status copyToUserFile(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// True when target, once its links are followed, is one of the work files
+// that the program writes or deletes in programFolder ("Image.cnv",
+// "Image.wrk", "xch_work.bmp", "DRAVIK.$$$", "DRAVIK.$" and a number,
+// "PARVANE.$$$", "Image.lnk"), in any case: a save there would be
+// overwritten or deleted by the next job.
+bool isWorkFile(const std::filesystem::path& programFolder, const std::filesystem::path& target);
 
 // The newest "*.bmp" file of folder (extension in any case, regular files
 // only): of files with the same modification time the one listed later

@@ -168,7 +168,7 @@ TEST_F(Send, ACopyThatDoesNotFitKeepsTheOldFile)
         ASSERT_TRUE(fullDisk.active());
         auto saved = saveConvertedImage(state, folder / "saved.fd");
         EXPECT_FALSE(saved.ok());
-        auto handedOver = copyReplacing(folder / "Image.cnv", folder / "DRAVIK.$$$");
+        auto handedOver = copyToWorkFile(folder / "Image.cnv", folder / "DRAVIK.$$$");
         EXPECT_FALSE(handedOver.ok());
     }
     EXPECT_EQ(folder.read("saved.fd"), "old");
