@@ -84,6 +84,9 @@ void DialLine::close()
 {
     if (!m_port)
         return;
+    // The modem hangs up as DTR drops: a hang-up command still queued in the
+    // port would never reach it.
+    platform::traceFailure(m_port->drain(), "dial line output not drained before DTR drops");
     // A pseudo-terminal's virtual lines outlive the descriptor: drop them
     // here, or the modem would go on seeing DTR.
     platform::traceFailure(m_port->setModemLines(platform::modem::Dtr | platform::modem::Rts, false),

@@ -34,7 +34,8 @@ public:
     std::int32_t send(std::string_view text);
     // Reads what the modem answered so far: a connect_result.
     std::int32_t checkConnect();
-    // Drops DTR and RTS and closes the port.
+    // Waits until what was sent has left the port, then drops DTR and RTS
+    // and closes the port.
     void close();
 
     bool isOpen() const { return m_port.has_value(); }

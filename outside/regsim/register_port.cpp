@@ -70,21 +70,49 @@ void RegisterPort::service(int milliseconds)
     std::array<unsigned char, 512> buffer {};
     const std::size_t count = m_line.read(buffer, milliseconds);
     const auto readAt = Clock::now();
-    followUserLines();
+    const std::span<const unsigned char> bytes(buffer.data(), count);
+    const std::uint32_t user = m_line.userLines();
+    if (m_dtr && (user & modem::Dtr) == 0) {
+        // A user drains its output before it drops DTR, so everything it
+        // sent is here by now and goes first: a hang-up command shows
+        // before the hang-up.
+        take(bytes, readAt);
+        takePending();
+        followUserLines(user);
+        return;
+    }
+    followUserLines(user);
+    take(bytes, readAt);
+}
+
+void RegisterPort::take(std::span<const unsigned char> bytes, Clock::time_point readAt)
+{
     const bool commandMode = m_options.modem && !m_online;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (unsigned char byte : bytes) {
         if (commandMode) {
-            m_command.push_back(static_cast<char>(buffer[i]));
+            m_command.push_back(static_cast<char>(byte));
             serveModemCommands();
         } else {
-            m_input.push_back({buffer[i], m_inPace.schedule(readAt)});
+            m_input.push_back({byte, m_inPace.schedule(readAt)});
         }
     }
 }
 
-void RegisterPort::followUserLines()
+void RegisterPort::takePending()
 {
-    const std::uint32_t user = m_line.userLines();
+    // Bounded: a user that goes on sending cannot hold the lines unserviced.
+    constexpr int MaxReads = 64;
+    std::array<unsigned char, 512> buffer {};
+    for (int reads = 0; reads < MaxReads; ++reads) {
+        const std::size_t count = m_line.read(buffer, 0);
+        if (count == 0)
+            return;
+        take(std::span<const unsigned char>(buffer.data(), count), Clock::now());
+    }
+}
+
+void RegisterPort::followUserLines(std::uint32_t user)
+{
     const bool dtr = (user & modem::Dtr) != 0;
     const bool rts = (user & modem::Rts) != 0;
     const bool allowsFullDuplex = !m_options.modem && m_options.calls == 0;

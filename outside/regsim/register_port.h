@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -80,7 +81,12 @@ public:
 
 private:
     void service(int milliseconds);
-    void followUserLines();
+    // Bytes from the user: modem commands in command mode, else input.
+    void take(std::span<const unsigned char> bytes, Clock::time_point readAt);
+    // Takes what has arrived and not been read yet.
+    void takePending();
+    // Follows the user's output lines as sampled in user.
+    void followUserLines(std::uint32_t user);
     void updateCarrier();
     void serveModemCommands();
     void modemCommand(const std::string& command);

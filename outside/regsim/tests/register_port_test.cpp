@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/serial_port.h"
+#include "testing/temp_folder.h"
 
 namespace regsim {
 namespace {
@@ -181,6 +182,34 @@ TEST_F(ModemPortTest, DroppingDtrEndsTheCall)
     EXPECT_THROW(port().waitForLineUp(), Stopping);
     EXPECT_EQ(line.toUser, "\r\nOK\r\n");
     EXPECT_EQ(line.simulator & modem::Carrier, 0u);
+}
+
+TEST(ModemTranscript, AHangUpCommandSentBeforeDtrDropsShowsBeforeTheDrop)
+{
+    ecr_testing::TempFolder folder;
+    const auto path = folder / "transcript.txt";
+    FakeLine line;
+    Options options;
+    options.modem = true;
+    std::atomic<bool> stop {false};
+    {
+        Transcript transcript(path.string());
+        RegisterPort port(line, transcript, options, stop);
+        line.user = modem::Dtr;
+        int idle = 0;
+        // The line is seen up; then, between two reads, the user sends the
+        // hang-up command, drains it and drops DTR.
+        line.whenIdle = [&] {
+            if (++idle == 2) {
+                line.userSends("ATH0\r");
+                line.user = 0;
+            } else if (idle > 2) {
+                stop = true;
+            }
+        };
+        EXPECT_THROW(port.waitForLineUp(), Stopping);
+    }
+    EXPECT_EQ(folder.read("transcript.txt"), "dtr on\nmodem ATH0\ndtr off\n");
 }
 
 TEST_F(ModemPortTest, AFailingDialStaysInCommandMode)
