@@ -85,14 +85,6 @@ ShortcutClick clickShortcut(SysSub& sys, int index, std::string_view caption)
     return click;
 }
 
-bool isDialString(std::string_view number)
-{
-    for (char c : number)
-        if (!((c >= '0' && c <= '9') || std::string_view("*#,Ww@!+-() ").find(c) != std::string_view::npos))
-            return false;
-    return true;
-}
-
 TelePhone::TelePhone(SysSub& sys, QvLibraryInterface& library, Clock& clock, PollTimer& timer,
                      std::function<void()> showStatusWindow)
     : m_sys(sys), m_library(library), m_clock(clock), m_timer(timer), m_showStatusWindow(std::move(showStatusWindow))

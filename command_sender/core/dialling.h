@@ -13,6 +13,7 @@
 #include "command_sender/core/clock.h"
 #include "command_sender/core/qv_library.h"
 #include "command_sender/core/sys_sub.h"
+#include "platform/dial_string.h"
 
 namespace command_sender {
 
@@ -47,10 +48,8 @@ struct ShortcutClick {
 };
 ShortcutClick clickShortcut(SysSub& sys, int index, std::string_view caption);
 
-// Whether number holds only what a modem dial string may: digits, "*", "#",
-// ",", "W" (either case), "@", "!", "+", "-", "(", ")" and blanks. Anything else could end
-// the dial command and start another.
-bool isDialString(std::string_view number);
+// Whether number holds only what a modem dial string may.
+using platform::isDialString;
 
 struct TelePhoneState {
     std::string caption;

@@ -1,6 +1,7 @@
 // qvctl: runs command files through the communication library as the
 // command sender does, prints each result code on a line of its own and
-// exits with 0 only when every result is 0. SIGINT or SIGTERM during a run
+// exits with 0 only when every result is 0; each result that is not 0 is
+// said in words on standard error. SIGINT or SIGTERM during a run
 // asks the run to stop (it then ends with its stop result).
 #include <atomic>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "outside/qvctl/qvctl_driver.h"
+#include "outside/qvctl/result_words.h"
 
 namespace {
 
@@ -35,10 +37,16 @@ int main(int argc, char** argv)
     ::sigaction(SIGTERM, &action, nullptr);
 
     const std::vector<int> results = qvctl::drive(qvctl::libraryFunctions(), *request, stopRequested);
-    bool allDone = results.size() == request->files.size();
-    for (const int result : results) {
-        std::printf("%d\n", result);
-        allDone = allDone && result == 0;
+    const bool allRan = results.size() == request->files.size();
+    bool allDone = allRan;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        std::printf("%d\n", results[i]);
+        allDone = allDone && results[i] == 0;
+        // A shorter list ends with the step that failed before the runs.
+        if (results[i] != 0) {
+            const std::string what = allRan ? request->files[i] : std::string("the transfer");
+            std::fprintf(stderr, "qvctl: %s: %d: %s\n", what.c_str(), results[i], qvctl::resultInWords(results[i]).c_str());
+        }
     }
     std::fflush(stdout);
     return allDone ? 0 : 1;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "outside/qv_dll/qv_dll.h"
+#include "platform/dial_string.h"
 
 namespace qvctl {
 namespace {
@@ -102,8 +103,16 @@ platform::Result<Request> parseArguments(const std::vector<std::string>& argumen
             if (i + 1 >= arguments.size() || request.dialNumber)
                 return usage();
             request.dialNumber = arguments[++i];
+            // Checked before the line opens: a CR in it would end the dial
+            // command and give the modem another.
+            if (!platform::isDialString(*request.dialNumber))
+                return platform::Error{2, "qvctl: the dial number holds characters a dial string does not allow "
+                                          "(digits, * # , W @ ! + - ( ) and blanks only)", 0};
             continue;
         }
+        if (!arguments[i].empty() && arguments[i][0] == '-')
+            return platform::Error{2, "qvctl: unknown option " + arguments[i] + " (a file of that name: ./" +
+                                          arguments[i] + ")", 0};
         std::error_code error;
         request.files.push_back(std::filesystem::absolute(arguments[i], error).string());
     }

@@ -149,7 +149,8 @@ TEST(QvctlArguments, TakesFilesAndOneDialNumber)
     EXPECT_EQ(dialled->dialNumber, "5551234");
 
     for (const auto& bad : std::vector<std::vector<std::string>>{
-             {}, {"send", "A"}, {"run"}, {"run", "A", "--dial"}, {"run", "A", "B", "--dial", "1"}})
+             {}, {"send", "A"}, {"run"}, {"run", "A", "--dial"}, {"run", "A", "B", "--dial", "1"},
+             {"run", "-x", "A"}, {"run", "A", "--dial", "1\rATZ"}})
         EXPECT_FALSE(parseArguments(bad));
 }
 
