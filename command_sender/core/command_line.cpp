@@ -5,6 +5,7 @@
 
 #include "command_sender/core/message_numbers.h"
 #include "command_sender/core/numbers.h"
+#include "command_sender/core/show_message.h"
 
 namespace command_sender {
 namespace {
@@ -69,6 +70,12 @@ int batchExitStatus(const SysSub& sys, std::string& why)
     }
     why = outcome.lastMessage ? "the run ended with message " + std::to_string(*outcome.lastMessage)
                               : "the run ended without an outcome";
+    if (outcome.lastMessage) {
+        if (const std::string text = messageTextOnOneLine(sys, *outcome.lastMessage); !text.empty())
+            why += " (" + text + ")";
+        if (!outcome.lastDetail.empty())
+            why += ": " + outcome.lastDetail;
+    }
     return BatchFailed;
 }
 

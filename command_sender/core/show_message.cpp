@@ -84,6 +84,17 @@ std::optional<MessageRecord> readMessageRecord(const std::filesystem::path& file
     return decodeMessageRecord(bytes);
 }
 
+std::string messageTextOnOneLine(const SysSub& sys, int number)
+{
+    auto record = readMessageRecord(messageFilePath(sys.programFolder), number);
+    std::string text = record ? textOf(*record) : std::string();
+    for (char& c : text) {
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return text;
+}
+
 void recordOutcome(const SysSub& sys, int number)
 {
     sys.outcome.lastMessage = number;
@@ -95,6 +106,7 @@ int ShowMessage(const SysSub& sys, int Number, int Style1, int Style2, std::stri
                 std::string_view Suffix)
 {
     sys.outcome.lastMessage = Number;
+    sys.outcome.lastDetail = std::string(trimBlanks(Suffix));
     const auto file = messageFilePath(sys.programFolder);
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);

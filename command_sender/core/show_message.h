@@ -37,6 +37,10 @@ std::filesystem::path messageFilePath(const std::filesystem::path& programFolder
 // of zero bytes. Nothing when the file cannot be read.
 std::optional<MessageRecord> readMessageRecord(const std::filesystem::path& file, int number);
 
+// The text of message number of the program's message file on one line
+// (line breaks as blanks); empty when there is none.
+std::string messageTextOnOneLine(const SysSub& sys, int number);
+
 // Decodes the 128 bytes of one record.
 MessageRecord decodeMessageRecord(std::string_view bytes);
 

@@ -51,6 +51,7 @@ struct SysSub {
     // const.
     struct RunOutcome {
         std::optional<int> lastMessage;
+        std::string lastDetail; // what the last message added to its text (a run-time error's)
         bool errorFileFailed = false;
         bool messageFileMissing = false;
     };

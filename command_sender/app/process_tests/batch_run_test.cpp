@@ -5,6 +5,7 @@
 // the settings file), a runtime folder of its own and, where it sends, the
 // register simulator on COM1.
 #include <fstream>
+#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +19,8 @@ namespace {
 constexpr auto RunLimit = std::chrono::seconds(90);
 
 enum class Setup { None, MissingFile, UnreachablePort, SilentRegister, ReadOnlySettings, EmptySettings,
-                   SecondCopy, BlankTerminalNumber, NoPath, Fifo, ErrorFileBlocked, NoMessageFile, NoDisplay };
+                   SecondCopy, BlankTerminalNumber, NoPath, Fifo, ErrorFileBlocked, NoMessageFile, NoDisplay,
+                   EmptyFile, BinaryFile };
 
 struct BatchCase {
     const char* name;
@@ -116,6 +118,16 @@ TEST_P(BatchRun, EndsWithItsNumberInTheErrorFileAndAnExitStatusThatTellsSuccess)
         ASSERT_EQ(::mkfifo((data / "PIPE.CMD").c_str(), 0600), 0);
         arguments = {"/F", argument("PIPE.CMD")};
         break;
+    case Setup::EmptyFile:
+        startSimulator();
+        std::ofstream(data / "EMPTY.CMD", std::ios::binary);
+        arguments = {"/F", argument("EMPTY.CMD")};
+        break;
+    case Setup::BinaryFile:
+        startSimulator();
+        std::ofstream(data / "BINARY.CMD", std::ios::binary) << std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10);
+        arguments = {"/F", argument("BINARY.CMD")};
+        break;
     case Setup::NoMessageFile:
         // The transfer still succeeds; no box may wait for a click meanwhile.
         fs::remove(program / "msgdat" / "message.dat");
@@ -138,6 +150,14 @@ TEST_P(BatchRun, EndsWithItsNumberInTheErrorFileAndAnExitStatusThatTellsSuccess)
     const std::optional<int> status = parvane->wait(RunLimit);
     ASSERT_TRUE(status.has_value()) << "the batch run did not end";
     EXPECT_EQ(*status, batch.exitStatus) << readWholeFile(root / "parvane.out.err");
+    if (*status != 0) {
+        // A line of its own that says why, more than a bare number.
+        const std::string errors = readWholeFile(root / "parvane.out.err");
+        const auto said = errors.find("Parvane: ");
+        ASSERT_NE(said, std::string::npos) << errors;
+        const std::string line = errors.substr(said, errors.find('\n', said) - said);
+        EXPECT_FALSE(std::regex_match(line, std::regex("Parvane: the run ended with message -?[0-9]+"))) << line;
+    }
     if (batch.setup == Setup::ErrorFileBlocked)
         EXPECT_TRUE(fs::is_directory(program / "error.txt"));
     else
@@ -162,6 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BatchCase{"Fifo", Setup::Fifo, 8, 1},
                       BatchCase{"ErrorFileCannotBeWritten", Setup::ErrorFileBlocked, std::nullopt, 2},
                       BatchCase{"NoMessageFile", Setup::NoMessageFile, 151, 1},
+                      // No terminal number can be read: a run-time error.
+                      BatchCase{"EmptyCommandFile", Setup::EmptyFile, 0, 1},
+                      BatchCase{"BinaryCommandFile", Setup::BinaryFile, 0, 1},
                       // Windows drawn off screen: the run itself goes on, as
                       // the silent register shows.
                       BatchCase{"NoDisplay", Setup::NoDisplay, 38, 1}),
