@@ -12,6 +12,7 @@
 #include "composer/app/canvas.h"
 #include "composer/app/canvas_items.h"
 #include "composer/app/clickable_label.h"
+#include "composer/app/file_list_box.h"
 #include "composer/app/quorvel_main_form.h"
 #include "composer/core/messages.h"
 #include "platform/twips.h"
@@ -83,7 +84,7 @@ QuorvelMainForm::~QuorvelMainForm() = default;
 void QuorvelMainForm::createLibraryControls()
 {
     m_label4 = placed(new ClickableLabel(" Graphic Logo box", this), "Label4", placeOf(240, 1440, 1695, 255));
-    m_file1 = placed(new QListWidget(this), "File1", placeOf(2040, 1320, 1935, 1110));
+    m_file1 = placed(new FileListBox(this), "File1", placeOf(2040, 1320, 1935, 1110));
     m_command1 = placed(new QPushButton("Select", this), "Command1", placeOf(4080, 1320, 735, 615));
     m_command14 = placed(new QPushButton("Cancel", this), "Command14", placeOf(4080, 2040, 735, 615));
     placed(new QLabel(" preview", this), "Label11", placeOf(240, 2880, 1335, 255));
@@ -207,7 +208,7 @@ void QuorvelMainForm::connectControls()
     // press that changes the row waits for its release.
     connect(m_file1, &QListWidget::currentRowChanged, this, [this] {
         if (!m_file1Pressed)
-            fileChosen();
+            File1_Click();
     });
     m_file1->viewport()->installEventFilter(this);
     connect(m_command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

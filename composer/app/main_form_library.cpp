@@ -10,7 +10,6 @@
 #include "composer/app/back_colour.h"
 #include "composer/app/canvas.h"
 #include "composer/app/clickable_label.h"
-#include "composer/app/input_watch.h"
 #include "composer/app/library_pictures.h"
 #include "composer/app/quorvel_main_form.h"
 #include "composer/core/file_number.h"
@@ -55,32 +54,8 @@ void QuorvelMainForm::highlightLogo(bool selectButtonHighlighted)
         label->setItemEnabled(false);
 }
 
-void QuorvelMainForm::fileChosen()
-{
-    if (m_awaitingFirstPaint) {
-        m_fileCheckHeld = true;
-        if (!m_heldCheckWatch)
-            m_heldCheckWatch = new InputWatch(this, [this] { checkHeldFile(); });
-        return;
-    }
-    File1_Click();
-}
-
-void QuorvelMainForm::checkHeldFile()
-{
-    // A click since then has already checked the file now chosen.
-    if (m_fileCheckHeld)
-        File1_Click();
-}
-
 void QuorvelMainForm::File1_Click()
 {
-    m_fileCheckHeld = false;
-    if (m_heldCheckWatch) {
-        // This may run inside the watch's own filter.
-        m_heldCheckWatch->deleteLater();
-        m_heldCheckWatch = nullptr;
-    }
     QListWidgetItem* clicked = m_file1->currentItem();
     if (!clicked)
         return;

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QShowEvent>
 #include <iostream>
 
 #include "composer/app/back_colour.h"
@@ -101,25 +100,6 @@ bool QuorvelMainForm::load(int screenWidthPixels)
         m_firstFrameLooks = nullptr;
     }
     return true;
-}
-
-void QuorvelMainForm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous() && !m_firstPaintSeen)
-        m_awaitingFirstPaint = true;
-}
-
-void QuorvelMainForm::paintEvent(QPaintEvent* event)
-{
-    QWidget::paintEvent(event);
-    if (!m_awaitingFirstPaint)
-        return;
-    m_awaitingFirstPaint = false;
-    m_firstPaintSeen = true;
-    // Queued: it runs once this paint has reached the screen, controls
-    // included.
-    QMetaObject::invokeMethod(this, [this] { checkHeldFile(); }, Qt::QueuedConnection);
 }
 
 void QuorvelMainForm::closeEvent(QCloseEvent* event)

@@ -37,7 +37,6 @@ namespace composer {
 class Canvas;
 class CanvasItems;
 class ClickableLabel;
-class InputWatch;
 class KeyPreview;
 class LineItem;
 class LogoItem;
@@ -85,8 +84,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Construction, one group of controls each.
@@ -99,13 +96,6 @@ private:
     void showFirstFrameLooks(FirstFrameLooks looks);
 
     // Library pictures and history.
-    // A file chosen while the window is shown but not yet painted (the list
-    // takes the focus and its first file as the window opens) is checked
-    // right after the first paint, or before the user's first action if that
-    // comes sooner, so that reading and drawing the picture never holds up
-    // the window's appearance and every action still finds it done.
-    void fileChosen();
-    void checkHeldFile();
     void File1_Click();
     void Command1_Click();
     void Image4_Click();
@@ -157,10 +147,6 @@ private:
     // Library
     QListWidget* m_file1 = nullptr;
     bool m_file1Pressed = false;       // the left button went down on the list and is not yet up
-    bool m_awaitingFirstPaint = false; // shown, not yet painted
-    bool m_firstPaintSeen = false;
-    bool m_fileCheckHeld = false;      // a chosen file waits for the first paint to be checked
-    InputWatch* m_heldCheckWatch = nullptr; // a child while a check is held
     QLabel* m_picture1 = nullptr;      // preview
     QPushButton* m_command1 = nullptr; // Select
     QPushButton* m_command14 = nullptr; // Cancel

@@ -130,79 +130,54 @@ TEST_F(StartupTest, ControlsLieAtTheirDesignedPlaces)
         EXPECT_GE(control<QWidget>(hidden)->x(), form->width()) << hidden;
 }
 
-// What a window that opens with its first file chosen holds once it has
-// settled: that file checked and previewed, or refused with one message.
-struct OpenedWindow {
-    std::vector<std::string> messages;
-    QString checkedPath;
-    QSize preview;
-    int logoOk = 0;
-};
-
-// The list takes the focus, and with it its first file, as the window opens;
-// the file is read only after the window's first paint.
-TEST_F(StartupTest, TheFirstFileIsCheckedRightAfterTheFirstPaint)
+// The list taking the focus, as the window opens or by the Tab key, chooses
+// no file: nothing is checked, the preview stays empty and "Select" does
+// nothing until the user picks a file, which is then checked.
+TEST_F(StartupTest, TheListTakingTheFocusChoosesNoFile)
 {
     struct Case {
-        int width;
-        OpenedWindow expected;
+        int firstWidth;
+        std::vector<std::string> messagesOnPick;
+        QSize previewOnPick;
     };
-    const Case cases[] = {
-        {40, {{}, "a.bmp", QSize(40, 30), 1}},
-        {120, {{std::string(message::FileCheck)}, "a.bmp", QSize(0, 0), 0}},
-    };
+    const Case cases[] = {{40, {}, QSize(40, 30)}, {120, {std::string(message::FileCheck)}, QSize(0, 0)}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(c.firstWidth);
         std::filesystem::remove_all(program / "Material");
-        addPicture("a.bmp", c.width, 30);
+        addPicture("a.bmp", c.firstWidth, 30);
         addPicture("b.bmp", 20, 20);
         boxes.boxes.clear();
         qj = QjState();
         start();
+        auto* list = control<QListWidget>("File1");
         auto* text1 = control<QLineEdit>("Text1");
-        bool readBeforePaint = false;
+        auto* preview = control<QLabel>("Picture1");
         bool painted = false;
-        auto* watch = new EventWatch(form.get(), QEvent::Paint, [&] {
-            readBeforePaint = readBeforePaint || (!painted && !text1->text().isEmpty());
-            painted = true;
-        });
+        new EventWatch(form.get(), QEvent::Paint, [&] { painted = true; });
         showActive();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !text1->text().isEmpty(); }));
-        delete watch;
-        EXPECT_TRUE(painted);
-        EXPECT_FALSE(readBeforePaint);
-        EXPECT_EQ(messages(), c.expected.messages);
-        EXPECT_TRUE(text1->text().endsWith(c.expected.checkedPath)) << text1->text().toStdString();
-        EXPECT_EQ(control<QLabel>("Picture1")->pixmap().size(), c.expected.preview);
-        EXPECT_EQ(qj.LogoOk, c.expected.logoOk);
-        EXPECT_EQ(backColourOf(control<QWidget>("Command1")), BackColour::Highlight);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return painted; }));
+        // Round the focus chain by Tab until the list has taken the focus
+        // again, and once more onto it if it had it from the start.
+        for (int tabs = 0; tabs < 64 && !(tabs > 0 && list->hasFocus()); ++tabs)
+            typeKey(Qt::Key_Tab);
+        ASSERT_TRUE(list->hasFocus());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(messages().empty());
+        EXPECT_TRUE(text1->text().isEmpty()) << text1->text().toStdString();
+        EXPECT_TRUE(preview->pixmap().isNull());
+        EXPECT_EQ(qj.LogoOk, 0);
+        click("Command1");
+        EXPECT_FALSE(logo()->holdsPicture());
+        EXPECT_EQ(qj.HistCount, 0);
+
+        // The user's first key in the list picks its first file.
+        list->setFocus(Qt::TabFocusReason);
+        typeKey(Qt::Key_Down);
+        EXPECT_TRUE(text1->text().endsWith("a.bmp")) << text1->text().toStdString();
+        EXPECT_EQ(messages(), c.messagesOnPick);
+        EXPECT_EQ(preview->pixmap().size(), c.previewOnPick);
         form.reset();
     }
-}
-
-// The first file is checked before the user's first action, as it was when
-// the window opened with it checked: a line selected at once stays selected.
-TEST_F(StartupTest, AnActionAtOnceFindsTheFirstFileChecked)
-{
-    addPicture("a.bmp", 40, 30);
-    start();
-    bool painted = false;
-    new EventWatch(form.get(), QEvent::Paint, [&] { painted = true; });
-    form->show();
-    // The list takes its first file as the window opens, and the click
-    // comes before the window has painted.
-    clickFile("a.bmp");
-    click("Label6");
-    ASSERT_FALSE(painted);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return painted; }));
-    // Whatever the first paint left queued.
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(control<QLabel>("Picture1")->pixmap().size(), QSize(40, 30));
-    EXPECT_EQ(qj.LogoOk, 1);
-    EXPECT_EQ(qj.SelItem, item::Line2);
-    EXPECT_EQ(backColourOf(control<QWidget>("Label6")), BackColour::Highlight);
-    EXPECT_EQ(backColourOf(control<QWidget>("Label4")), BackColour::ButtonFace);
 }
 
 TEST_F(StartupTest, ClosingTheWindowEndsTheProgram)
