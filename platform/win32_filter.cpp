@@ -79,4 +79,18 @@ std::string caseInsensitiveGlob(std::string_view pattern)
     return glob;
 }
 
+std::vector<std::string> globsOf(std::string_view pattern, PatternCase rule)
+{
+    if (rule == PatternCase::Any || pattern == "*.*")
+        return {caseInsensitiveGlob(pattern)};
+    std::string lower(pattern), upper(pattern);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(pattern[i])));
+        upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[i])));
+    }
+    if (lower == upper)
+        return {lower};
+    return {lower, upper};
+}
+
 } // namespace platform

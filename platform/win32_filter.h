@@ -22,4 +22,14 @@ bool matchesPattern(std::string_view name, std::string_view pattern);
 // "*.*" becomes "*", since names without a dot match it too.
 std::string caseInsensitiveGlob(std::string_view pattern);
 
+// How a pattern meets the case of a name: in any case, as a Windows file
+// system does, or only written all in lower or all in upper case, for a
+// reader that takes "bmp" and "BMP" but nothing mixed.
+enum class PatternCase { Any, LowerOrUpper };
+
+// The globs that list what a pattern matches under the rule: one glob for
+// Any, the pattern in lower and in upper case for LowerOrUpper (to be
+// matched with case). "*.*" becomes "*" either way.
+std::vector<std::string> globsOf(std::string_view pattern, PatternCase rule);
+
 } // namespace platform

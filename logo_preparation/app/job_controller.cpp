@@ -165,6 +165,9 @@ bool JobController::choosePicture(const std::string& title, const std::filesyste
     request.title = title;
     request.filter = PictureFilter;
     request.initialFolder = folder.string();
+    // The library takes "bmp" and "pcx" in lower or upper case only: a
+    // picture it would refuse is not offered.
+    request.patternCase = platform::PatternCase::LowerOrUpper;
     request.parent = m_owner;
     auto chosen = platform::showFileDialog(request);
     if (!chosen.accepted || chosen.path.empty())

@@ -3,8 +3,14 @@
 // Windows filter string, an initial folder and file name. Every dialog goes
 // through a replaceable sink so tests can answer it; the default shows a
 // non-native QFileDialog whose filters match names case-insensitively.
+//
+// A name with "*" or "?" in it is a pattern, never a file: Enter or the
+// accept button on it lists the folder's files that match it (as the
+// request's case rule says) and leaves the dialog open.
 #include <functional>
 #include <string>
+
+#include "platform/win32_filter.h"
 
 class QWidget;
 
@@ -24,6 +30,8 @@ struct FileDialogRequest {
     bool mayCreate = false;
     // With mayCreate: false takes such a name without asking.
     bool askBeforeCreating = true;
+    // How the filter's and a typed pattern's letters meet a name's case.
+    PatternCase patternCase = PatternCase::Any;
     QWidget* parent = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/single_instance.h"
 #include "testing/hostile_files.h"
+#include "testing/file_dialog_driver.h"
 #include "testing/temp_folder.h"
 
 using ecr_testing::TempFolder;
@@ -73,6 +74,68 @@ TEST(QtPlatform, FileDialogSinkAnswersAndQtDialogFiltersIgnoreCase)
     });
     EXPECT_FALSE(platform::showFileDialog(request).accepted);
     EXPECT_TRUE(seen);
+}
+
+// A name with a wildcard lists what matches it and is never taken as the
+// name of the file to save; a plain name then is.
+TEST(QtPlatform, AWildcardInTheNameBoxFiltersTheList)
+{
+    TempFolder folder;
+    for (const char* name : {"a.fd", "b.FD", "c.txt"})
+        folder.write(name, "x");
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogRequest::Kind::Save;
+    request.title = "Save as";
+    request.filter = "ECRdata(*.fd)|*.fd|All(*.*)|*.*";
+    request.initialFolder = folder.path().string();
+    request.fileName = "*.fd";
+    request.defaultExtension = "fd";
+    ecr_testing::whenFileDialogShows("Save as", [](QFileDialog& dialog) {
+        using ecr_testing::listedNames;
+        const QStringList fdFiles{"a.fd", "b.FD"};
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listedNames(dialog) == fdFiles; }))
+            << listedNames(dialog).join(',').toStdString();
+        ecr_testing::typeNameAndEnter(dialog, "*.fd");
+        ASSERT_TRUE(dialog.isVisible());
+        ecr_testing::typeNameAndEnter(dialog, "c*");
+        ASSERT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(dialog) == QStringList{"c.txt"}; }))
+            << listedNames(dialog).join(',').toStdString();
+        EXPECT_EQ(ecr_testing::nameBox(dialog)->text(), "c*");
+        ecr_testing::typeNameAndEnter(dialog, "new");
+    });
+    auto result = platform::showFileDialog(request);
+    EXPECT_TRUE(result.accepted);
+    EXPECT_EQ(result.path, (folder / "new.fd").string());
+}
+
+// Under the rule of a reader that takes "pcx" and "PCX" only, a name of
+// mixed case is not offered, by the filter or by a typed pattern.
+TEST(QtPlatform, PatternsOfLowerOrUpperCaseListOnlyThose)
+{
+    TempFolder folder;
+    for (const char* name : {"e.pcx", "f.PCX", "g.PcX", "h.bmp"})
+        folder.write(name, "x");
+    platform::FileDialogRequest request;
+    request.title = "Open picture";
+    request.filter = "PCX(*.pcx)|*.pcx|All(*.*)|*.*";
+    request.initialFolder = folder.path().string();
+    request.patternCase = platform::PatternCase::LowerOrUpper;
+    ecr_testing::whenFileDialogShows("Open picture", [](QFileDialog& dialog) {
+        using ecr_testing::listedNames;
+        const QStringList either{"e.pcx", "f.PCX"};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(dialog) == either; }))
+            << listedNames(dialog).join(',').toStdString();
+        ecr_testing::typeNameAndEnter(dialog, "*.Pcx");
+        ASSERT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(dialog) == either; }))
+            << listedNames(dialog).join(',').toStdString();
+        dialog.reject();
+    });
+    EXPECT_FALSE(platform::showFileDialog(request).accepted);
+    EXPECT_EQ(platform::globsOf("*.bmp", platform::PatternCase::LowerOrUpper),
+              (std::vector<std::string>{"*.bmp", "*.BMP"}));
+    EXPECT_EQ(platform::globsOf("*.*", platform::PatternCase::LowerOrUpper), std::vector<std::string>{"*"});
 }
 
 TEST(QtPlatform, OnlyOneInstancePerProgram)

@@ -3,6 +3,7 @@
 
 #include "app_fixture.h"
 #include "platform/profile.h"
+#include "testing/file_dialog_driver.h"
 
 namespace logo_preparation::testing {
 namespace {
@@ -86,6 +87,49 @@ TEST_F(JobTest, ConvertSavesTheMemoryImageAsADataFile)
     EXPECT_EQ(readBytes(folder / "old.fd"), image);
     EXPECT_FALSE(fs::exists(folder / "Image.cnv"));
     EXPECT_FALSE(fs::exists(folder / "Image.wrk"));
+}
+
+// Through the real dialogs: the save dialog's own "*.fd", and any other
+// name with a wildcard, lists what matches it and writes nothing; the name
+// typed then is the data file. The open dialog offers only pictures the
+// library takes.
+TEST_F(JobTest, ThePatternInTheSaveDialogFiltersTheListAndIsNeverAFileName)
+{
+    platform::setFileDialogSink({});
+    folder.write("picture.bmp", "a picture");
+    folder.write("mixed.Bmp", "a picture the library refuses");
+    folder.write("old.fd", "old");
+    auto program = start("");
+    ASSERT_TRUE(program);
+    program->window->operationList()->setCurrentIndex(1);
+    answers = {Answer::First, Answer::First};
+    using ecr_testing::listedNames;
+    QStringList offered, listedByPattern;
+    ecr_testing::whenFileDialogShows("Open picture", [&](QFileDialog& dialog) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(dialog).contains("picture.bmp"); }));
+        offered = listedNames(dialog);
+        ecr_testing::typeNameAndEnter(dialog, "picture.bmp");
+        ecr_testing::whenFileDialogShows("Save as", [&](QFileDialog& save) {
+            ASSERT_EQ(ecr_testing::nameBox(save)->text(), "*.fd");
+            QTest::keyClick(ecr_testing::nameBox(save), Qt::Key_Return);
+            ASSERT_TRUE(save.isVisible());
+            ecr_testing::typeNameAndEnter(save, "Al*");
+            ASSERT_TRUE(save.isVisible());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(save) == QStringList{"Alpha.ini"}; }));
+            listedByPattern = listedNames(save);
+            ecr_testing::typeNameAndEnter(save, "logo");
+        });
+    });
+    program->window->okClick();
+
+    EXPECT_EQ(offered, QStringList{"picture.bmp"});
+    EXPECT_EQ(listedByPattern, QStringList{"Alpha.ini"});
+    EXPECT_EQ(std::string(FakeSarvix_LastCall()->picture), (folder / "picture.bmp").string());
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find_first_of("*?"), std::string::npos) << entry.path();
+    ASSERT_TRUE(fs::exists(folder / "logo.fd"));
+    EXPECT_EQ(readBytes(folder / "logo.fd"), image);
+    EXPECT_EQ(program->state.jobEnd, JobEnd::Done);
 }
 
 TEST_F(JobTest, ADutyOverTheLimitWarnsAndRefusesToSend)
