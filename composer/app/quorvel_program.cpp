@@ -1,8 +1,10 @@
 #include "composer/app/quorvel_program.h"
 
+#include <initializer_list>
 #include <iostream>
 
 #include "composer/core/messages.h"
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 
 namespace composer {
@@ -34,6 +36,10 @@ std::unique_ptr<RunningComposer> startQuorvel(const std::filesystem::path& progr
     composer->zoom = std::make_unique<ZoomViews>(composer->qj, *composer->form, screenWidthPixels);
     if (!composer->form->load(screenWidthPixels))
         return nullptr;
+    // What a save killed mid-write left under a temporary name; only the
+    // copy that runs may clear it.
+    for (const auto& folder : {composer->qj.MaterialDir, composer->qj.LogoDir, currentFolder})
+        platform::removeLeftTemporaries(folder);
     return composer;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "core/convert_codes.h"
@@ -107,6 +109,28 @@ TEST(LogoFiles, DumpIsWrittenBesideTheOutputAndNeverOverIt)
     EXPECT_FALSE(std::filesystem::exists(folder / "Pic.dat"));
     // A dump that cannot be created is skipped without a word.
     writeHexDump((folder / "none" / "Image.cnv").string(), area, s);
+}
+
+// The library names the dump itself: a link or a FIFO standing at that name
+// is replaced, never written through or waited on.
+TEST(LogoFiles, DumpReplacesALinkOrAFifoAtItsName)
+{
+    TempFolder folder;
+    auto s = defaultLogoSettings(1);
+    s.totalHeight = 1;
+    s.stride = 1;
+    LogoArea area;
+    area.row(0)[0] = 0x3C;
+    folder.write("victim", "the user's own");
+    std::filesystem::create_symlink(folder / "victim", folder / "Image.dat");
+    ::mkfifo((folder / "Other.dat").c_str(), 0600);
+    writeHexDump((folder / "Image.cnv").string(), area, s);
+    writeHexDump((folder / "Other.cnv").string(), area, s);
+    EXPECT_EQ(folder.read("victim"), "the user's own");
+    for (const char* dump : {"Image.dat", "Other.dat"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / dump))) << dump;
+        EXPECT_EQ(folder.read(dump), "3C\r\n") << dump;
+    }
 }
 
 } // namespace

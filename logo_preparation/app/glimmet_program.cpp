@@ -9,6 +9,7 @@
 #include "logo_preparation/core/settings.h"
 #include "logo_preparation/core/transfer.h"
 #include "logo_preparation/core/work_files.h"
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/qt/help_window.h"
 
@@ -95,10 +96,12 @@ std::unique_ptr<GlimmetProgram> startGlimmet(StartOptions options)
         program->window->cancelButton()->setEnabled(false);
         installApplicationHelp(*program);
     }
-    // Only the copy that runs clears what an earlier run left.
+    // Only the copy that runs clears what an earlier run left, work files
+    // that a killed write left under a temporary name included.
     if (auto removed = removeIfPresent(folder / file_name::StaleLink); !removed)
         platform::messageBox(removed.error().message, program->texts.windowTitle(),
                              platform::mb::Ok | platform::mb::IconExclamation);
+    platform::removeLeftTemporaries(folder);
     return program;
 }
 

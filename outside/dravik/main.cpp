@@ -162,7 +162,8 @@ int main(int argc, char** argv)
         return fail(log.error().message + "; nothing was sent");
     if (auto started = log->append("started: " + commandText(argc, argv)); !started)
         return fail(started.error().message + "; nothing was sent");
-    // Copies that killed runs left under their temporary names.
+    // Files that killed runs left under their temporary names.
+    platform::removeLeftTemporaries(folder);
     platform::removeLeftTemporaries(folder / "outbox");
 
     Verdict verdict = send(argc, argv, folder);

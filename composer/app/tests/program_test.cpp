@@ -6,7 +6,10 @@
 #include <QPalette>
 #include <QPushButton>
 #include <cstdlib>
+#include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "composer/app/artwork.h"
 #include "composer/app/quorvel_program.h"
@@ -121,6 +124,29 @@ TEST(FirstFramePreparationTest, TakingTheLooksBeforeTheApplicationIsReadyEndsThe
     const FirstFrameLooks looks = firstFrame.take();
     EXPECT_TRUE(looks.helpButton.isNull());
     EXPECT_TRUE(looks.windowBackground.isNull());
+}
+
+// A save killed before its renames leaves temporary files; the next start
+// clears them from every folder a save writes into.
+TEST_F(ProgramTest, TheStartClearsWhatAKilledSaveLeft)
+{
+    const pid_t killed = ::fork();
+    if (killed == 0)
+        ::_exit(0);
+    ::waitpid(killed, nullptr, 0);
+    const std::string suffix = ".ecr-tmp-" + std::to_string(killed) + "-AbCdEf";
+    ecr_testing::TempFolder current;
+    const std::filesystem::path left[] = {program / "Material" / (".temp$.bmp" + suffix),
+                                          program / "logo" / (".logokestrin0001.bmp" + suffix),
+                                          current / (".num.dat" + suffix)};
+    for (const auto& file : left) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "cut";
+    }
+    auto composer = start(current.path());
+    ASSERT_NE(composer, nullptr);
+    for (const auto& file : left)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
 }
 
 TEST_F(ProgramTest, ANarrowScreenEndsTheStart)

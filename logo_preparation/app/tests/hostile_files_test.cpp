@@ -11,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app_fixture.h"
 #include "platform/profile.h"
@@ -220,6 +222,21 @@ TEST_F(HostileFilesTest, TheResultKeyOnAFullDiskNeverKeepsAnOldSuccess)
     const std::string settings = ecr_testing::readWholeFile(disk / "glimmet.ini");
     EXPECT_EQ(settings.find("parvane=true"), std::string::npos) << settings;
     EXPECT_NE(settings.find("NUM=1"), std::string::npos) << settings;
+}
+
+// A write killed before its rename leaves a temporary file; the next start
+// clears it (one of a writer that still runs would stay).
+TEST_F(HostileFilesTest, TheStartClearsWhatAKilledWriteLeft)
+{
+    const pid_t killed = ::fork();
+    if (killed == 0)
+        ::_exit(0);
+    ::waitpid(killed, nullptr, 0);
+    const std::string left = ".DRAVIK.$$$.ecr-tmp-" + std::to_string(killed) + "-AbCdEf";
+    folder.write(left, "cut");
+    auto program = start("");
+    ASSERT_TRUE(program);
+    EXPECT_TRUE(leftTemporaries(folder.path()).empty());
 }
 
 // The transfer program blocks: the window stays usable for Cancel alone,
