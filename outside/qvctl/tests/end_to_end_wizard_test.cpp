@@ -1,6 +1,5 @@
 // Command lines the wizard builds, run through qvctl, libqv_dll and QV_RS
 // against the register simulator.
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 
@@ -22,7 +21,7 @@ TEST_F(Wizard, AReceiveLandsInANewFileWhateverTheCaseOfItsFolders)
     fs::create_directory(program);
     fs::copy_file(fs::path(std::getenv("ECR_PROGRAM_FOLDER")) / "Parvane.ini", program / "Parvane.ini");
     // The user picks a file in a folder whose name is not upper case; the
-    // command line carries the path in upper case.
+    // command line keeps the path as chosen, so the data lands beside it.
     fs::create_directory(data / "Received");
     std::ofstream(data / "Received" / "plu.csv") << "old\r\n";
     command_sender::SysSub sys = command_sender::makeSysSub(program, root / "cmd.tmp");
@@ -44,16 +43,13 @@ TEST_F(Wizard, AReceiveLandsInANewFileWhateverTheCaseOfItsFolders)
     host.sendCommandFile = [&] { run = runQvctl({sys.CommandFilePath}); };
     ASSERT_EQ(command_sender::finishWizard(sys, walk, host), command_sender::FinishOutcome::Close);
     EXPECT_TRUE(boxes.boxes.empty());
-    std::string upper = (data / "Received" / "PLU").string();
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     ASSERT_FALSE(readLines(root / "cmd.tmp").empty());
-    EXPECT_EQ(readLines(root / "cmd.tmp").back(), "/20-00/;" + upper);
+    EXPECT_EQ(readLines(root / "cmd.tmp").back(), "/20-00/;" + (data / "Received" / "plu").string());
 
     ASSERT_TRUE(run);
     EXPECT_EQ(run->results, std::vector<int>{0});
-    EXPECT_EQ(readLines(data / "Received" / "PLU.DAT"), SampleFileText);
-    EXPECT_EQ(readLines(data / "Received" / "PLU.FDS"), std::vector<std::string>{sampleDescriptorText()});
+    EXPECT_EQ(readLines(data / "Received" / "plu.DAT"), SampleFileText);
+    EXPECT_EQ(readLines(data / "Received" / "plu.FDS"), std::vector<std::string>{sampleDescriptorText()});
     EXPECT_EQ(regsim.events("enq").size(), 1u);
     EXPECT_TRUE(workFilesLeft().empty());
 }
