@@ -6,6 +6,47 @@
 #include "platform/profile.h"
 
 namespace command_sender {
+namespace {
+
+// The bytes a UTF-8 sequence with this first byte takes; 0 for a byte that
+// cannot start one.
+std::size_t utf8Length(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 0;
+}
+
+// A value cut at the buffer's end may end inside a UTF-8 character, whose
+// first bytes alone would show as another character: they go. A value that
+// is no UTF-8 before them (the PC's single-byte code page) is left whole.
+void dropCutCharacter(std::string& value)
+{
+    std::size_t at = 0;
+    while (at < value.size()) {
+        const std::size_t length = utf8Length(static_cast<unsigned char>(value[at]));
+        if (length == 0)
+            return;
+        if (at + length > value.size())
+            break; // the last character is cut
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(value[at + k]) & 0xC0) != 0x80)
+                return;
+        at += length;
+    }
+    for (std::size_t k = at + 1; k < value.size(); ++k)
+        if ((static_cast<unsigned char>(value[k]) & 0xC0) != 0x80)
+            return;
+    value.resize(at);
+}
+
+} // namespace
 
 std::optional<std::string> readSetting(const SysSub& sys, std::string_view section, std::string_view key,
                                        std::string_view defaultValue, std::size_t bufferSize)
@@ -18,6 +59,8 @@ std::optional<std::string> readSetting(const SysSub& sys, std::string_view secti
     buffer.resize(count);
     if (auto nul = buffer.find('\0'); nul != std::string::npos)
         buffer.resize(nul);
+    else if (count + 1 >= bufferSize)
+        dropCutCharacter(buffer);
     return buffer;
 }
 

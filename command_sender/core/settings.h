@@ -3,7 +3,8 @@
 // command sender follows.
 //
 // A key is read into a character buffer of fixed size (128, 256 or 512); the
-// value is the text before its first NUL, cut to the buffer size less one.
+// value is the text before its first NUL, cut to the buffer size less one
+// (never inside a UTF-8 character).
 // The number of characters read decides whether the key is there: 0 means
 // missing, so a key present with an empty value is missing whatever the
 // default, and an absent key with a non-empty default is present with it.

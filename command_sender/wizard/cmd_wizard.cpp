@@ -19,7 +19,6 @@
 #include "command_sender/core/show_message.h"
 #include "command_sender/core/wizard_finish.h"
 #include "command_sender/core/wizard_picture.h"
-#include "platform/dos_path.h"
 #include "platform/qt/file_dialog.h"
 
 namespace command_sender {
@@ -140,10 +139,10 @@ bool CmdWizard::StartWizard()
         show();
         return false;
     }
-    const auto path = m_sys.programFolder / "imagedat" / info.info->imageFileName;
-    const auto picture = platform::dos_path::findExisting(path);
-    const auto whole = picture ? checkPictureFileWhole(*picture) : platform::Status(runtimeError("No such file."));
-    const QPixmap pixmap = whole ? QPixmap(qt(picture->string())) : QPixmap();
+    const auto path = wizardPicturePath(m_sys, info.info->imageFileName);
+    const bool found = std::filesystem::exists(path);
+    const auto whole = found ? checkPictureFileWhole(path) : platform::Status(runtimeError("No such file."));
+    const QPixmap pixmap = whole ? QPixmap(qt(path.string())) : QPixmap();
     if (pixmap.isNull()) {
         showPlainMessage(m_sys, msg::RuntimeError, windowTitle().toStdString(),
                     "The picture " + path.string() + " cannot be loaded." +

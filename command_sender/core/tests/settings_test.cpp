@@ -46,6 +46,24 @@ TEST_F(SettingsTest, FieldsArePaddedToTheirWidthAndReadBackWithoutTheBlanks)
     EXPECT_EQ(readSetting(sys, "S", "Name", "", SmallBuffer), "Shop");
 }
 
+TEST_F(SettingsTest, AValueCutAtTheBufferNeverEndsInsideAUtf8Character)
+{
+    const std::string a254(254, 'a');
+    struct Case {
+        std::string value;
+        std::string read; // through a buffer of 256: at most 255 bytes
+    };
+    for (const auto& [value, read] : {
+             Case{a254 + "\xC3\x89x", a254},                                    // "É" would be cut after its first byte
+             Case{std::string(252, 'a') + "\xE2\x82\xACx", std::string(252, 'a') + "\xE2\x82\xAC"}, // "€" fits
+             Case{"\xC9\xC9" + std::string(252, 'a') + "\xC9\xC9",              // the PC's code page: bytes stay
+                  "\xC9\xC9" + std::string(252, 'a') + "\xC9"},
+         }) {
+        writeIni("[S]\nKey=" + value + "\n");
+        EXPECT_EQ(readSetting(sys, "S", "Key", "", MediumBuffer), read) << value.substr(250);
+    }
+}
+
 TEST_F(SettingsTest, AFailedWriteShowsMessage106)
 {
     writeIni("[S]\nKey=1\n");

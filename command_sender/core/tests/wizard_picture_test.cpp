@@ -48,10 +48,12 @@ TEST(WizardPictureTest, ABitmapMustHoldWhatItsHeadersAnnounce)
              Case{bitmapHeaders(70, 0), 69, false},     // the last row cut
              Case{bitmapHeaders(0, 16), 70, true},      // no file size given: the data size counts
              Case{bitmapHeaders(0, 16), 62, false},
+             Case{bitmapHeaders(0, 0), 70, true},       // no size given at all: the rows' own size counts
+             Case{bitmapHeaders(0, 0), 69, false},
              Case{{'B', 'M', 70, 0, 0}, 5, false},      // headers cut
              Case{notABitmap, 4, true},                 // other kinds are for their reader to judge
          }) {
-        const auto checked = checkPictureWhole(head, size);
+        const auto checked = checkPictureWhole(head, size, {});
         EXPECT_EQ(static_cast<bool>(checked), whole) << size;
         if (!whole) {
             EXPECT_FALSE(checked.error().message.empty());
@@ -74,8 +76,47 @@ TEST(WizardPictureTest, ACoreHeaderBitmapIsJudgedByItsOwnFields)
 {
     const auto bytes = coreBitmap();
     ASSERT_EQ(bytes.size(), 40u);
-    EXPECT_TRUE(checkPictureWhole(bytes, bytes.size())) << "a whole file shorter than a longer header's 54 bytes";
-    EXPECT_FALSE(checkPictureWhole(bytes, bytes.size() - 1)) << "the last row cut";
+    EXPECT_TRUE(checkPictureWhole(bytes, bytes.size(), {})) << "a whole file shorter than a longer header's 54 bytes";
+    EXPECT_FALSE(checkPictureWhole(bytes, bytes.size() - 1, {})) << "the last row cut";
+}
+
+TEST(WizardPictureTest, JpegAndGifPicturesMustReachTheirEnd)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    const Bytes jpeg{0xFF, 0xD8, 0xFF, 0xE0};
+    const Bytes gif{'G', 'I', 'F', '8', '9', 'a'};
+    struct Case {
+        Bytes head;
+        Bytes tail;
+        bool whole;
+    };
+    for (const auto& [head, tail, whole] : {
+             Case{jpeg, {0x12, 0xFF, 0xD9}, true},
+             Case{jpeg, {0xFF, 0xD9, 0, 0}, true}, // padded after the end marker
+             Case{jpeg, {0x12, 0x34, 0x56}, false},
+             Case{gif, {0x00, 0x3B}, true},
+             Case{gif, {0x2C, 0x00, 0x01}, false},
+             Case{Bytes{'G', 'I', 'F', '8', '7', 'a'}, {0x01}, false},
+         }) {
+        const auto checked = checkPictureWhole(head, 1000, tail);
+        EXPECT_EQ(static_cast<bool>(checked), whole);
+        if (!whole) {
+            EXPECT_NE(checked.error().message.find("cut short"), std::string::npos);
+        }
+    }
+}
+
+TEST(WizardPictureTest, TheFileNameIsADosPathInsideThePicturesFolder)
+{
+    ecr_testing::TempFolder folder;
+    const auto sys = makeSysSub(folder.path(), folder / "cmd.tmp");
+    folder.write("imagedat/Sub/Pic.bmp", "x");
+    EXPECT_EQ(wizardPicturePath(sys, "sub\\pic.bmp"), folder / "imagedat" / "Sub" / "Pic.bmp");
+    for (const char* outside : {"C:\\pic.bmp", "\\pic.bmp", "/etc/passwd"}) {
+        const auto path = wizardPicturePath(sys, outside);
+        const auto inside = std::filesystem::relative(path, folder / "imagedat");
+        EXPECT_FALSE(inside.empty() || inside.native().starts_with("..")) << outside << " -> " << path;
+    }
 }
 
 TEST(WizardPictureTest, AFileIsCheckedWithoutWaitingOnIt)

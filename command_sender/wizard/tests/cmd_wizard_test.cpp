@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -290,10 +292,25 @@ TEST_F(CmdWizardTest, AWizardWithoutItsPictureSettingStaysOpenAfterTheMessage)
 
 TEST_F(CmdWizardTest, AWizardWhosePictureCannotBeLoadedWholeStaysOpenAfterTheMessage)
 {
-    // A cut bitmap would show with its missing rows left empty.
+    // A cut picture would show with what it lacks left empty.
     const std::string picture = readWholeFile(folder / "imagedat" / "wizard.bmp");
     folder.write("imagedat/cut.bmp", picture.substr(0, picture.size() / 2));
-    for (const char* name : {"none.bmp", "cut.bmp"}) {
+    std::string unsized = picture; // a bitmap may leave both size fields 0
+    unsized.replace(2, 4, std::string(4, '\0'));
+    unsized.replace(34, 4, std::string(4, '\0'));
+    folder.write("imagedat/zero.bmp", unsized.substr(0, unsized.size() - 100));
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(QByteArray(picture.data(), static_cast<qsizetype>(picture.size()))));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(image.save(&buffer, "JPG"));
+    folder.write("imagedat/cut.JPG", jpeg.left(jpeg.size() / 2).toStdString());
+    // A 1 x 1 GIF whose trailer is missing.
+    const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF,
+                                 0xFF, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0};
+    folder.write("imagedat/cut.GIF", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+    for (const char* name : {"none.bmp", "cut.bmp", "zero.bmp", "cut.JPG", "cut.GIF"}) {
         delete wizard.data();
         boxes.boxes.clear();
         ASSERT_TRUE(platform::writeProfileString(sys.IniFilePath, "Wizard comm Information", "ImageFileName", name).ok());
@@ -303,6 +320,16 @@ TEST_F(CmdWizardTest, AWizardWhosePictureCannotBeLoadedWholeStaysOpenAfterTheMes
         EXPECT_NE(boxes.boxes[0].text.find(name), std::string::npos);
         EXPECT_FALSE(find<QWidget>("frmWiz3")->isVisible()) << name;
     }
+}
+
+TEST_F(CmdWizardTest, APictureInASubfolderIsNamedTheDosWay)
+{
+    folder.write("imagedat/Sub/Pic.bmp", readWholeFile(folder / "imagedat" / "wizard.bmp"));
+    ASSERT_TRUE(
+        platform::writeProfileString(sys.IniFilePath, "Wizard comm Information", "ImageFileName", "sub\\pic.bmp").ok());
+    open();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_FALSE(find<QLabel>("imgWiz")->pixmap().isNull());
 }
 
 TEST_F(CmdWizardTest, BoxLengthsLimitAndPadTheTextAndTheRangeReadsTheWholeNumber)
