@@ -57,6 +57,12 @@ FieldWalker::FieldWalker(Direction direction, FieldExpression& expression, Conve
       m_keepWholeInput(fileType == CountedRecordType && direction == Direction::ToText), m_output(output),
       m_sink(sink), m_fileType(fileType), m_settings(settings), m_passState(passState)
 {
+    // Each input is counted from its own first record. Carried over from the
+    // pass's previous file, the index read the counts at the wrong records,
+    // and a run cut short by the end of that file went on into the next:
+    // records of digits came out as text, NUL characters and all.
+    if (m_keepWholeInput)
+        m_passState = PassConversionState{};
 }
 
 bool FieldWalker::fill()

@@ -33,8 +33,8 @@ inline constexpr std::uint16_t CallRecordFileType = 1024;
 
 inline constexpr bool isMemoryType(std::uint16_t fileType) { return fileType >= 192 && fileType <= 255; }
 
-// The converter's state that lives for one pass over the command lines
-// (file type 160 only); clear it at the start of each pass.
+// The converter's state for the counted records of file type 160, kept with
+// a pass over the command lines; each input starts it afresh.
 struct PassConversionState {
     int state = 0;
     int recordIndex = 0;

@@ -10,6 +10,7 @@
 #include "testing/temp_folder.h"
 #include "transfer_worker/core/field_conversion.h"
 #include "transfer_worker/core/field_expression.h"
+#include "transfer_worker/core/hex_text.h"
 #include "transfer_worker/core/result_codes.h"
 #include "transfer_worker/core/tests/table_fixtures.h"
 
@@ -316,6 +317,91 @@ TEST(RecordConverter, EmptyInputConvertsNothing)
 {
     EXPECT_EQ(convert(Direction::ToText, RecordExpression, "").result, 0);
     EXPECT_EQ(convert(Direction::ToRegister, RecordExpression, "").result, 0);
+}
+
+// File type 160: records of 30 bytes whose last two (characters 57 to 60)
+// count the records of a run, low byte first. The run's first record is
+// shown as hexadecimal digits, the rest of the run as text.
+constexpr std::uint16_t CountedType = 160;
+constexpr std::string_view CountedExpression = "9999X(T30+C)";
+
+struct CountedRecord {
+    std::string registerText;
+    std::string textLine; // as the converter must write it
+};
+
+// A run's first record: 28 bytes of digits, then the count as it is written.
+CountedRecord headRecord(int number, std::string_view count)
+{
+    char digits[57];
+    std::snprintf(digits, sizeof digits, "%056d", number);
+    const std::string registerText = digits + std::string(count);
+    return {registerText, registerText + "\r\n"};
+}
+
+// A further record of a run: 30 characters of text.
+CountedRecord textRecord(std::string text)
+{
+    text.resize(30, ' ');
+    std::string registerText;
+    for (char c : text)
+        appendHex(registerText, static_cast<std::uint8_t>(c));
+    return {registerText, "\"" + text + "\"\r\n"};
+}
+
+std::pair<std::string, std::string> joined(const std::vector<CountedRecord>& records)
+{
+    std::pair<std::string, std::string> both;
+    for (const auto& record : records) {
+        both.first += record.registerText;
+        both.second += record.textLine;
+    }
+    return both;
+}
+
+TEST(CountedRecords, TheCountInEachRunsFirstRecordSaysHowManyRecordsItHolds)
+{
+    struct Case {
+        const char* name;
+        std::vector<CountedRecord> records;
+    };
+    const Case cases[] = {
+        {"count 0: every record starts a run", {headRecord(1, "0000"), headRecord(2, "0000"), headRecord(3, "0000")}},
+        {"count 1: a run of its first record alone", {headRecord(1, "0100"), headRecord(2, "0100")}},
+        {"count 2: one text record", {headRecord(1, "0200"), textRecord("FIRST TEXT"), headRecord(2, "0000")}},
+        {"runs one after another",
+         {headRecord(1, "0300"), textRecord("ONE"), textRecord("TWO"), headRecord(2, "0200"), textRecord("THREE"),
+          headRecord(3, "0100"), headRecord(4, "0000")}},
+        {"low byte first: 0001 counts 256", {headRecord(1, "0001"), textRecord("ONE"), textRecord("TWO")}},
+        {"a count that runs past the input", {headRecord(1, "0500"), textRecord("ONE"), textRecord("TWO")}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto [registerText, text] = joined(test.records);
+        const auto converted = convert(Direction::ToText, CountedExpression, registerText, 0, CountedType);
+        EXPECT_EQ(converted.result, 0);
+        EXPECT_EQ(converted.output, text);
+    }
+}
+
+TEST(CountedRecords, EachFileOfAPassIsCountedFromItsOwnFirstRecord)
+{
+    // The files of one pass share the converter's state: neither the record
+    // index nor a run cut short by the end of a file may reach the next.
+    const std::vector<std::vector<CountedRecord>> files = {
+        {headRecord(1, "0200"), textRecord("ONE")},
+        {headRecord(2, "0000"), headRecord(3, "0200"), textRecord("TWO"), headRecord(4, "0000")},
+        {headRecord(5, "0300"), textRecord("THREE")},
+        {headRecord(6, "0000"), headRecord(7, "0000")},
+    };
+    WorkerSettings settings;
+    PassConversionState pass;
+    for (const auto& file : files) {
+        const auto [input, expected] = joined(file);
+        std::string output;
+        EXPECT_EQ(convertText(Direction::ToText, CountedExpression, input, output, CountedType, settings, pass), 0);
+        EXPECT_EQ(output, expected);
+    }
 }
 
 class RecordChoice : public ::testing::Test {
