@@ -10,7 +10,10 @@ namespace regsim {
 namespace {
 
 constexpr int SampleRecordBytes = 20;
-constexpr int RecordsPerFrame = 992 / (2 * SampleRecordBytes);
+constexpr int CountedRecordBytes = 30;
+constexpr int CountedFileType = 160;
+// Data characters a record frame carries at most.
+constexpr int FrameDataCharacters = 992;
 constexpr int BlockRecordBytes = 89;
 constexpr int CallDataBytes = 21;
 
@@ -27,24 +30,32 @@ std::string printed(const char* format, int value)
     return text;
 }
 
+int recordsPerFrame(const ContentSettings& settings)
+{
+    return FrameDataCharacters / (2 * (settings.counted ? CountedRecordBytes : SampleRecordBytes));
+}
+
 std::size_t fileFrameCount(const ContentSettings& settings)
 {
     // The header, then at least one data frame: with no records, one that
     // says "last" and holds none.
     const std::size_t records = static_cast<std::size_t>(std::max(settings.records, 0));
-    return 1 + std::max<std::size_t>(1, (records + RecordsPerFrame - 1) / RecordsPerFrame);
+    const std::size_t perFrame = static_cast<std::size_t>(recordsPerFrame(settings));
+    return 1 + std::max<std::size_t>(1, (records + perFrame - 1) / perFrame);
 }
 
 std::string fileFrame(const ContentSettings& settings, std::size_t index)
 {
     if (index == 0)
-        return "/HDR1/" + transfer_worker::toHexText(sampleDescriptor(settings.fields));
-    const int sent = static_cast<int>(index - 1) * RecordsPerFrame;
-    const int count = std::clamp(settings.records - sent, 0, RecordsPerFrame);
+        return "/HDR1/" + transfer_worker::toHexText(settings.counted ? countedDescriptor(settings.fields)
+                                                                      : sampleDescriptor(settings.fields));
+    const int perFrame = recordsPerFrame(settings);
+    const int sent = static_cast<int>(index - 1) * perFrame;
+    const int count = std::clamp(settings.records - sent, 0, perFrame);
     const bool last = sent + count >= settings.records;
     std::string frame = "0000" + printed("%02X", count) + (last ? "01" : "00");
     for (int i = 0; i < count; ++i)
-        frame += sampleRecord(sent + i);
+        frame += settings.counted ? countedRecord(sent + i) : sampleRecord(sent + i);
     return frame;
 }
 
@@ -96,6 +107,27 @@ std::string sampleRecord(int index)
     name.resize(12, ' ');
     const int price = static_cast<int>((static_cast<long long>(number) * 150) % 100'000);
     return printed("%08d", number) + printed("%05d", price) + "0" + hexOf(name) + "21";
+}
+
+std::vector<std::uint8_t> countedDescriptor(int fields)
+{
+    std::vector<std::uint8_t> descriptor(static_cast<std::size_t>(fields) + 9, 0);
+    descriptor[0] = CountedFileType;
+    descriptor[9] = CountedRecordBytes;
+    return descriptor;
+}
+
+std::string countedRecord(int index)
+{
+    // Six records make runs of 1, 2 and 3: where each run starts, and its length.
+    static constexpr int RunLength[6] = {1, 2, 0, 3, 0, 0};
+    const int number = (index + 1) % 100'000'000;
+    const int run = RunLength[index % 6];
+    if (run != 0)
+        return std::string(48, '0') + printed("%08d", number) + printed("%02X", run) + "00";
+    std::string text = printed("TEXT %04d", number);
+    text.resize(CountedRecordBytes, ' ');
+    return hexOf(text);
 }
 
 std::string sampleLine(int index)

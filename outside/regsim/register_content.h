@@ -5,7 +5,8 @@
 //  20, 21  one data file of file type 1 in record mode (the sample table's
 //          "PLU code, signed price, name, status bits": 20 bytes a record):
 //          a header frame "/HDR1/" with the descriptor, then data frames of
-//          up to 24 records with record number, count and last flag
+//          up to 24 records with record number, count and last flag; or,
+//          counted, the file of type 160 (30 bytes a record, 16 a frame)
 //  50      text lines "REGISTER LINE n"
 //  90      data blocks: a 6-character block number, then one 89-byte record
 //  99      the model record: 4 bytes, then the model name (6 characters)
@@ -24,6 +25,7 @@ struct ContentSettings {
     int fields = 80;        // FLD_MAX: the descriptor is fields + 9 bytes
     int records = 3;        // records (20, 21), lines (50) or blocks (90)
     std::string model = "Kestrin";
+    bool counted = false;   // 20, 21: the counted file in place of the sample file
 };
 
 // Whether the register answers the command with data of its own.
@@ -48,6 +50,14 @@ private:
 std::vector<std::uint8_t> sampleDescriptor(int fields);
 // Record index (from 0) of the sample file, register form (40 characters).
 std::string sampleRecord(int index);
+// The counted file's descriptor: file type 160, one field of 30 bytes.
+std::vector<std::uint8_t> countedDescriptor(int fields);
+// Record index (from 0) of the counted file, register form (60 characters).
+// The records come in runs of 1, 2 and 3 records, over and over: a run's
+// first record holds 28 bytes of digits (the record's number) and, in its
+// last two bytes, low byte first, the number of records in the run; the
+// others hold 30 characters of text ("TEXT" and the record's number).
+std::string countedRecord(int index);
 // Line index (from 0) of command 50.
 std::string sampleLine(int index);
 

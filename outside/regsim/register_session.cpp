@@ -25,7 +25,7 @@ constexpr auto CallGap = milliseconds(200);
 
 RegisterSession::RegisterSession(RegisterPort& port, Transcript& transcript, const Options& options)
     : m_port(port), m_transcript(transcript), m_options(options),
-      m_content{options.fields, options.records, options.model}
+      m_content{options.fields, options.records, options.model, options.counted}
 {
 }
 

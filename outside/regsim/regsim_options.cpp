@@ -60,6 +60,10 @@ platform::Result<Options> parseOptions(const std::vector<std::string>& arguments
             options.modem = true;
             continue;
         }
+        if (argument == "--counted") {
+            options.counted = true;
+            continue;
+        }
         if (argument == "--exit-with-parent") {
             options.exitWithParent = true;
             continue;

@@ -3,7 +3,7 @@
 //
 //   regsim [--transcript FILE] [--modem] [--dial-reply TEXT] [--baud RATE]
 //          [--fault KIND[@N]]... [--records N] [--calls N] [--model NAME]
-//          [--fields 16|80] [--exit-with-parent]
+//          [--fields 16|80] [--counted] [--exit-with-parent]
 //
 // --transcript  write one line per event of the line to FILE
 // --modem       put a Hayes modem in front of the register: AT commands are
@@ -17,6 +17,8 @@
 //               command dialogue
 // --model       the model name the register reports to command 99
 // --fields      the field count of the register's descriptors
+// --counted     the data file of 20 and 21 is the counted file of file type
+//               160 (see register_content.h) in place of the sample file
 // --exit-with-parent  end when the process that started the simulator ends
 #include <optional>
 #include <string>
@@ -53,6 +55,7 @@ struct Options {
     int calls = 0;
     std::string model = "Kestrin";
     int fields = 80;
+    bool counted = false;
     bool exitWithParent = false;
 };
 

@@ -7,6 +7,7 @@
 #include "outside/qvctl/tests/end_to_end_fixture.h"
 #include "outside/regsim/register_content.h"
 #include "transfer_worker/core/hex_text.h"
+#include "transfer_worker/core/tests/table_fixtures.h"
 
 namespace end_to_end {
 namespace {
@@ -80,6 +81,60 @@ TEST_F(Commands, Code20ReceivesAFileOfMoreThan65535Records)
     ASSERT_EQ(lines.size(), 70000u);
     EXPECT_EQ(lines[6666], "00006667,+00050,\"ITEM 6667   \",2,1");
     EXPECT_EQ(lines.back(), "00070000,+00000,\"ITEM 70000  \",2,1");
+    EXPECT_TRUE(workFilesLeft().empty());
+}
+
+TEST_F(Commands, CountedFilesOfOnePassComeBackThroughATableOfTheirType)
+{
+    // qvctl from a folder of its own whose file-type table also has a
+    // record for type 160.
+    callerFolder = root / "caller";
+    fs::create_directory(callerFolder);
+    const fs::path built = std::getenv("ECR_PROGRAM_FOLDER");
+    for (const char* name : {"qvctl", "charcnv1.dat", "charcnv2.dat", "charcnv3.dat", "cnvramtb.dat"})
+        fs::copy_file(built / name, callerFolder / name);
+    transfer_worker::testing::RecordSpec counted;
+    counted.type = "A0";
+    counted.sizes = {30};
+    counted.expressions = {"9999X(T30+"};
+    counted.closing = "C)";
+    std::string table = readWholeFile(built / "cnvfiltb.dat");
+    const auto endRecord = table.rfind("BEGIN:\nFFFF");
+    ASSERT_NE(endRecord, std::string::npos);
+    table.insert(endRecord, transfer_worker::testing::recordText(counted, 80));
+    std::ofstream(callerFolder / "cnvfiltb.dat", std::ios::binary) << table;
+    // Two receives in one run: their files go through one pass.
+    startSimulator({"--counted", "--records", "20"});
+    const auto file = commandFile("RUNS.CMD", {header(), "/20-00/;" + argument("RUNS"), "/21-00/;" + argument("AGAIN")});
+
+    const QvctlResult run = runQvctl({file});
+
+    EXPECT_EQ(run.results, std::vector<int>{0});
+    // The register sends runs of 1, 2 and 3 records (two frames of them),
+    // the last run cut short by the end of the file. A run's first record
+    // comes in digits, the rest of the run as text.
+    const auto head = [](int number, const char* count) {
+        char digits[57];
+        std::snprintf(digits, sizeof digits, "%056d", number);
+        return digits + std::string(count);
+    };
+    const auto text = [](int number) {
+        char line[32];
+        std::snprintf(line, sizeof line, "\"TEXT %04d", number);
+        std::string quoted = line;
+        quoted.resize(31, ' ');
+        return quoted + "\"";
+    };
+    std::vector<std::string> expected;
+    for (int number = 1; number <= 20; ++number) {
+        const int place = (number - 1) % 6;
+        expected.push_back(place == 0 ? head(number, "0100")
+                           : place == 1 ? head(number, "0200")
+                           : place == 3 ? head(number, "0300")
+                                        : text(number));
+    }
+    EXPECT_EQ(readLines(data / "RUNS.DAT"), expected);
+    EXPECT_EQ(readLines(data / "AGAIN.DAT"), expected);
     EXPECT_TRUE(workFilesLeft().empty());
 }
 

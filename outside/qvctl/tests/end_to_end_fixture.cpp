@@ -232,7 +232,8 @@ std::unique_ptr<Child> EndToEnd::startQvctl(const std::vector<std::string>& argu
     environment.insert(environment.end(), ports.begin(), ports.end());
     std::vector<std::string> full {"run"};
     full.insert(full.end(), arguments.begin(), arguments.end());
-    return startProgram("qvctl", full, environment, root / output);
+    const std::string program = callerFolder.empty() ? "qvctl" : (callerFolder / "qvctl").string();
+    return startProgram(program, full, environment, root / output);
 }
 
 QvctlResult EndToEnd::finish(Child& qvctl)

@@ -114,6 +114,9 @@ protected:
     fs::path data;
     std::vector<std::unique_ptr<Simulator>> simulators;
     std::vector<std::string> ports; // "ECR_COMn=device"
+    // When set, qvctl starts from this folder (a copy of it lies there): the
+    // worker then runs in this folder and reads the tables found there.
+    fs::path callerFolder;
 };
 
 } // namespace end_to_end

@@ -9,7 +9,7 @@ TEST(RegsimOptions, ReadsEveryOption)
 {
     auto options = parseOptions({"--transcript", "t.log", "--modem", "--dial-reply", "BUSY", "--baud", "38400",
                                  "--fault", "nak@3", "--fault", "silence", "--records", "40", "--calls", "2",
-                                 "--model", "Other", "--fields", "16", "--exit-with-parent"});
+                                 "--model", "Other", "--fields", "16", "--counted", "--exit-with-parent"});
     ASSERT_TRUE(options) << options.error().message;
     EXPECT_EQ(options->transcript, "t.log");
     EXPECT_TRUE(options->modem);
@@ -24,6 +24,7 @@ TEST(RegsimOptions, ReadsEveryOption)
     EXPECT_EQ(options->calls, 2);
     EXPECT_EQ(options->model, "Other");
     EXPECT_EQ(options->fields, 16);
+    EXPECT_TRUE(options->counted);
     EXPECT_TRUE(options->exitWithParent);
 }
 
