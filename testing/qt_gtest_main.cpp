@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/qt_platform.h"
+#include "testing/ctest_environment.h"
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    ecr_testing::useCTestEnvironment();
     QApplication application(argc, argv);
     platform::installFontSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
