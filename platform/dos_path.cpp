@@ -85,13 +85,6 @@ std::optional<char> driveLetterOf(std::string_view dosPath)
     return std::nullopt;
 }
 
-std::string withSlashes(std::string_view dosPath)
-{
-    std::string result(dosPath);
-    std::replace(result.begin(), result.end(), '\\', '/');
-    return result;
-}
-
 std::filesystem::path toNative(std::string_view dosPath, const std::filesystem::path& currentFolder)
 {
     auto drive = driveLetterOf(dosPath);

@@ -30,9 +30,6 @@ std::filesystem::path driveRootOf(const std::filesystem::path& folder);
 // The drive letter of a path ("C:..."), upper case, if it has one.
 std::optional<char> driveLetterOf(std::string_view dosPath);
 
-// The path with every "\" turned into "/".
-std::string withSlashes(std::string_view dosPath);
-
 // A DOS-style (or native) path as a path of this system, resolved against
 // currentFolder (which must be absolute). The result is lexically normal.
 std::filesystem::path toNative(std::string_view dosPath, const std::filesystem::path& currentFolder);
