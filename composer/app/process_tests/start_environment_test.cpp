@@ -1,0 +1,101 @@
+// The composer as a process in start-up environments that cannot serve it
+// (no display, a runtime folder it cannot use) and in ones it must take in
+// its stride (a removed current folder, a second copy).
+#include <QLockFile>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "testing/program_process.h"
+#include "testing/runtime_folder_faults.h"
+#include "testing/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ecr_testing::ProgramEnd;
+using ecr_testing::ProgramStart;
+
+class QuorvelStart : public ::testing::Test {
+protected:
+    ProgramStart start() const
+    {
+        ProgramStart start;
+        start.program = "Quorvel";
+        // Boxes off screen go to standard error, where the test reads them.
+        start.set = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime.string()};
+        start.errorFile = root / "stderr.txt";
+        start.bound = std::chrono::seconds(60);
+        return start;
+    }
+
+    void SetUp() override { ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0); }
+
+    ecr_testing::TempFolder root;
+    fs::path runtime = root / "runtime";
+};
+
+TEST_F(QuorvelStart, WithoutADisplaySaysSoAndFails)
+{
+    ProgramStart withoutDisplay = start();
+    withoutDisplay.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    const ProgramEnd end = ecr_testing::runProgram(withoutDisplay);
+    EXPECT_TRUE(end.exitedWith(1)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
+    EXPECT_NE(end.errors.find("DISPLAY"), std::string::npos) << end.errors;
+}
+
+TEST_F(QuorvelStart, ASecondCopyIsStillToldAsOne)
+{
+    ASSERT_EQ(::mkdir((runtime / "ecr").c_str(), 0700), 0);
+    QLockFile firstCopy(QString::fromStdString((runtime / "ecr" / "Quorvel.lock").string()));
+    ASSERT_TRUE(firstCopy.tryLock(0));
+    const ProgramEnd end = ecr_testing::runProgram(start());
+    EXPECT_TRUE(end.exitedWith(0)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
+    EXPECT_NE(end.errors.find("Can not go twice."), std::string::npos) << end.errors;
+}
+
+TEST_F(QuorvelStart, FromARemovedCurrentFolderStartsAsWithoutACounterFile)
+{
+    ProgramStart fromRemoved = start();
+    fromRemoved.workingFolder = root / "removed";
+    fromRemoved.removeWorkingFolder = true;
+    fs::create_directories(fromRemoved.workingFolder);
+    auto composer = ecr_testing::startProgram(fromRemoved);
+    // The lock is taken once the start has the current folder; the window
+    // then loads, numbering included, and waits.
+    const fs::path lock = runtime / "ecr" / "Quorvel.lock";
+    for (int i = 0; i < 3000 && composer->stillRuns() && !fs::exists(lock); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(lock));
+    EXPECT_TRUE(composer->stillRuns());
+    ::kill(composer->pid(), SIGTERM);
+    const ProgramEnd end = composer->wait(std::chrono::seconds(30));
+    EXPECT_TRUE(end.signalled && end.status == SIGTERM) << end.status << "\n" << end.errors;
+}
+
+class QuorvelRuntimeFolder : public QuorvelStart,
+                             public ::testing::WithParamInterface<ecr_testing::RuntimeFolderFaultCase> {};
+
+TEST_P(QuorvelRuntimeFolder, IsNamedWithItsReasonNotTakenForASecondCopy)
+{
+    ecr_testing::FaultyRuntimeFolder fault(GetParam().fault, root.path());
+    if (!fault.skipReason.empty())
+        GTEST_SKIP() << fault.skipReason;
+    ProgramStart faulty = start();
+    faulty.set = {"QT_QPA_PLATFORM=offscreen"};
+    faulty.set.insert(faulty.set.end(), fault.set.begin(), fault.set.end());
+    faulty.unset = fault.unset;
+    faulty.user = fault.user;
+    const ProgramEnd end = ecr_testing::runProgram(faulty);
+    if (end.exitedWith(ecr_testing::CannotRunAsUser) || end.exitedWith(127))
+        GTEST_SKIP() << "the build cannot be run as another user here";
+    EXPECT_TRUE(end.exitedWith(1)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
+    EXPECT_NE(end.errors.find(fault.folder.string()), std::string::npos) << end.errors;
+    EXPECT_NE(end.errors.find(GetParam().reason), std::string::npos) << end.errors;
+    EXPECT_EQ(end.errors.find("Can not go twice."), std::string::npos) << end.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, QuorvelRuntimeFolder, ::testing::ValuesIn(ecr_testing::runtimeFolderFaultCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
