@@ -10,6 +10,7 @@ ECR_ROOT=$(cd "$(dirname "$0")" && pwd)
 source "$ECR_ROOT/scripts/setup.sh"
 
 ecr_install_packages
+ecr_make_test_locale
 # Unoptimised with line tables: the quickest build whose sanitizer reports name the line.
 ecr_build "$ECR_ROOT/build/asan" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" -DECR_SANITIZE=ON -DECR_TESTS=ON \
     -DECR_WERROR=ON

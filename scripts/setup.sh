@@ -2,7 +2,7 @@
 # and configures and builds one build tree. Source it; it defines functions.
 
 ECR_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev libfontconfig-dev qt6-qpa-plugins libgtest-dev libgmock-dev libbenchmark-dev
-              fonts-urw-base35 fonts-dejavu-core xvfb xauth)
+              fonts-urw-base35 fonts-dejavu-core xvfb xauth locales)
 
 # ecr_install_packages [MORE_PACKAGES...]
 ecr_install_packages() {
@@ -20,6 +20,14 @@ ecr_install_packages() {
     apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null 2>&1 || {
         apt-get update -qq && apt-get install -y --no-install-recommends "${missing[@]}"
     } || { echo "apt-get install failed" >&2; exit 1; }
+}
+
+# ecr_make_test_locale: the German locale (a decimal comma) that the tests
+# of number texts run under; made when root can, else those tests skip.
+ecr_make_test_locale() {
+    locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+    [ "$(id -u)" -eq 0 ] || return 0
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "the German test locale cannot be made" >&2
 }
 
 # The configuration ./run.sh builds for use; CI builds the same one with

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "composer/core/logo_bitmap.h"
+#include "platform/c_locale_format.h"
 
 namespace composer {
 namespace {
@@ -61,9 +62,7 @@ Rates measureRates(const QImage& sample)
 
 std::string numberText(double value)
 {
-    char digits[40];
-    std::snprintf(digits, sizeof digits, "%.15G", std::fabs(value));
-    std::string text = digits;
+    std::string text = platform::formatInCLocale("%.15G", std::fabs(value));
     if (text.size() > 1 && text[0] == '0' && text[1] == '.')
         text.erase(0, 1);
     return (value < 0 ? "-" : " ") + text;

@@ -8,6 +8,7 @@
 #include "core/input_file.h"
 #include "core/logo_files.h"
 #include "core/picture_readers.h"
+#include "platform/c_locale_format.h"
 #include "platform/message_box.h"
 
 namespace logo_image_library {
@@ -86,10 +87,8 @@ PictureKind pictureKindOf(std::string_view picturePath)
 
 std::string dutyMessageText(float duty, float dutyLimit)
 {
-    const char* format = duty > dutyLimit ? "         Warning.\n\nPrinting duty : %3.2f" : "Printing duty : %3.2f";
-    char text[96];
-    std::snprintf(text, sizeof text, format, static_cast<double>(duty));
-    return std::string(text) + "%";
+    const std::string number = platform::formatInCLocale("%3.2f", static_cast<double>(duty));
+    return (duty > dutyLimit ? "         Warning.\n\nPrinting duty : " : "Printing duty : ") + number + "%";
 }
 
 ConvertOutcome convertPicture(const ConvertRequest& request)

@@ -9,6 +9,7 @@
 
 #include "core/logo_files.h"
 #include "tests/conversion_fixture.h"
+#include "testing/comma_locale.h"
 #include "testing/file_size_limit.h"
 
 namespace logo_image_library {
@@ -103,6 +104,16 @@ TEST_F(ConversionTest, DutyTextFormatsTwoDecimalsInAtLeastThreeCharacters)
     EXPECT_EQ(dutyMessageText(0.0f, 30.0f), "Printing duty : 0.00%");
     EXPECT_EQ(dutyMessageText(169.411765f, 30.0f), "         Warning.\n\nPrinting duty : 169.41%");
     EXPECT_EQ(dutyMessageText(7.0f, 7.0f), "Printing duty : 7.00%");
+}
+
+// A host program may run in a locale that writes a decimal comma.
+TEST_F(ConversionTest, DutyTextKeepsItsPointInACommaLocale)
+{
+    ecr_testing::CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no German locale on this system";
+    EXPECT_EQ(dutyMessageText(2.66f, 30.0f), "Printing duty : 2.66%");
+    EXPECT_EQ(dutyMessageText(169.411765f, 30.0f), "         Warning.\n\nPrinting duty : 169.41%");
 }
 
 TEST_F(ConversionTest, FailuresShowTheirBoxAndReturnTheirCode)

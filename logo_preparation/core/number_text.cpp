@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/c_locale_format.h"
+
 namespace logo_preparation {
 namespace {
 
@@ -41,16 +43,13 @@ std::string incrementMagnitude(const std::string& integerPart)
 
 std::string numberText(float value)
 {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
-    std::string text = buffer;
+    std::string text = platform::formatInCLocale("%.7g", static_cast<double>(value));
     if (text.find_first_of("eE") == std::string::npos || !std::isfinite(value))
         return text;
     // Written out with the same 7 significant digits, without the exponent.
     int exponent = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(value)))));
     int decimals = exponent >= 6 ? 0 : 6 - exponent;
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
-    return withoutTrailingZeros(buffer);
+    return withoutTrailingZeros(platform::formatInCLocale("%.*f", decimals, static_cast<double>(value)));
 }
 
 std::string formatPercent(float value, int digits)

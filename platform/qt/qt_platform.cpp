@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringDecoder>
+#include <clocale>
 
 #include "platform/message_box.h"
 
@@ -89,6 +90,10 @@ void installFontSubstitutions()
 
 void installQtPlatform(const DisplayChoice& display)
 {
+    // The application has taken the user's locale (setlocale(LC_ALL, "")):
+    // numbers are still read and written with ".", as the files and the
+    // texts of the suite have them.
+    std::setlocale(LC_NUMERIC, "C");
     installFontSubstitutions();
     if (!display.offscreen)
         setMessageBoxSink(showQtMessageBox);

@@ -10,8 +10,9 @@ class QString;
 
 namespace platform {
 
-// With a display chosen off screen nobody could answer a box: boxes then go
-// to standard error and take their default button.
+// Numbers in the "C" locale again (LC_NUMERIC), whatever the user's. With a
+// display chosen off screen nobody could answer a box: boxes then go to
+// standard error and take their default button.
 void installQtPlatform(const DisplayChoice& display = {});
 
 // "Century Gothic" -> "URW Gothic" (else "DejaVu Sans"), "Fixedsys" -> the

@@ -13,10 +13,12 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/c_locale_format.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/single_instance.h"
+#include "testing/comma_locale.h"
 #include "testing/hostile_files.h"
 #include "testing/file_dialog_driver.h"
 #include "testing/temp_folder.h"
@@ -136,6 +138,25 @@ TEST(QtPlatform, PatternsOfLowerOrUpperCaseListOnlyThose)
     EXPECT_EQ(platform::globsOf("*.bmp", platform::PatternCase::LowerOrUpper),
               (std::vector<std::string>{"*.bmp", "*.BMP"}));
     EXPECT_EQ(platform::globsOf("*.*", platform::PatternCase::LowerOrUpper), std::vector<std::string>{"*"});
+}
+
+// QApplication takes the user's locale; what the programs read and write
+// afterwards must not take its decimal comma.
+TEST(QtPlatform, NumbersKeepTheirPointAfterTheUserLocaleIsTaken)
+{
+    ecr_testing::CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no German locale on this system";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", 2.66);
+    ASSERT_STREQ(text, "2,66") << "not a comma locale";
+    EXPECT_EQ(platform::formatInCLocale("%.2f|%.15G", 2.66, 13.36), "2.66|13.36");
+
+    // Off screen: the message box sink of the other tests stays.
+    platform::installQtPlatform(platform::DisplayChoice{true, true, {}});
+    std::snprintf(text, sizeof text, "%.2f", 2.66);
+    EXPECT_STREQ(text, "2.66");
+    EXPECT_DOUBLE_EQ(std::strtod("2.5", nullptr), 2.5);
 }
 
 TEST(QtPlatform, OnlyOneInstancePerProgram)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "test_helpers.h"
+#include "testing/comma_locale.h"
 
 namespace composer {
 namespace {
@@ -179,6 +180,16 @@ TEST(NumberText, WritesNumbersTheComposersWay)
     EXPECT_EQ(numberText(100), " 100");
     EXPECT_EQ(numberText(-0.5), "-.5");
     EXPECT_EQ(numberText(-4), "-4");
+}
+
+// Qt takes the user's locale at start; the rate box still shows ".".
+TEST(NumberText, KeepsItsPointInACommaLocale)
+{
+    ecr_testing::CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no German locale on this system";
+    EXPECT_EQ(rateText({2.66, 0}), " 2.66%");
+    EXPECT_EQ(rateText({13.36, 30.5}), " 13.36%( 30.5%)");
 }
 
 TEST(DrawSample, StoresTheRatesInTheState)

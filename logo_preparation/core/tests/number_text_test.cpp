@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/comma_locale.h"
+
 namespace logo_preparation {
 namespace {
 
@@ -26,6 +28,17 @@ TEST(NumberText, ShortestTextOfSevenDigits)
     EXPECT_EQ(numberText(0.5f), "0.5");
     EXPECT_EQ(numberText(0.00001f), "0.00001");
     EXPECT_EQ(numberText(12345678.0f), "12345678");
+}
+
+// The preview shows the duty and its limit in the user's locale's program.
+TEST(NumberText, KeepsItsPointInACommaLocale)
+{
+    ecr_testing::CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no German locale on this system";
+    EXPECT_EQ(formatPercent(12.3456f, 3), "12.346%");
+    EXPECT_EQ(numberText(27.5f), "27.5");
+    EXPECT_EQ(numberText(0.00001f), "0.00001");
 }
 
 } // namespace
