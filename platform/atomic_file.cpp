@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "platform/folder_entries.h"
 #include "platform/interrupt_retry.h"
 #include "platform/regular_file.h"
 #include "platform/unique_fd.h"
@@ -238,7 +239,7 @@ Status writeResultFile(const std::filesystem::path& file, std::string_view conte
 void removeLeftTemporaries(const std::filesystem::path& folder)
 {
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    for (const auto& entry : platform::folderEntries(folder, error)) {
         const long writer = temporaryWriter(entry.path().filename().string());
         if (writer == 0)
             continue;

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/folder_entries.h"
+
 namespace platform::dos_path {
 namespace {
 
@@ -113,7 +115,7 @@ std::optional<std::filesystem::path> findExisting(const std::filesystem::path& p
             continue;
         }
         std::vector<std::string> matches;
-        for (const auto& entry : std::filesystem::directory_iterator(found.empty() ? "." : found, error))
+        for (const auto& entry : platform::folderEntries(found.empty() ? "." : found, error))
             if (equalsIgnoringCase(entry.path().filename().string(), part.string()))
                 matches.push_back(entry.path().filename().string());
         if (matches.empty())

@@ -369,8 +369,8 @@ Status writeProfileString(const std::filesystem::path& file, std::string_view se
     std::vector<Line> lines;
     if (auto content = readWholeFile(file))
         lines = splitLines(*content);
-    else if (std::filesystem::exists(file))
-        return systemError("cannot read " + file.string());
+    else if (std::error_code unknown; std::filesystem::exists(file, unknown) || unknown)
+        return systemError("cannot read " + file.string()); // a link loop, an unsearchable folder
     // A value that stays is not written: the file keeps its owner, its time
     // and its place, and a read-only file holding it is no failure.
     if (auto span = findSection(lines, section))

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/folder_entries.h"
 #include "platform/runtime_folder.h"
 
 namespace platform {
@@ -40,7 +41,7 @@ bool processGone(pid_t pid)
 void removeSocketsOfEndedProcesses(const std::filesystem::path& folder)
 {
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    for (const auto& entry : platform::folderEntries(folder, error)) {
         const std::string name = entry.path().filename().string();
         unsigned handle = 0;
         char end = 0;

@@ -24,7 +24,11 @@ SarvixLibrary::~SarvixLibrary()
 
 std::filesystem::path SarvixLibrary::fileIn(const std::filesystem::path& programFolder)
 {
-    return std::filesystem::absolute(programFolder / file_name::ConverterLibrary);
+    // Without a current folder a relative folder stays relative, and the
+    // library is then refused by name rather than ending the program.
+    std::error_code error;
+    auto file = std::filesystem::absolute(programFolder / file_name::ConverterLibrary, error);
+    return error ? programFolder / file_name::ConverterLibrary : file;
 }
 
 platform::Status SarvixLibrary::bind()

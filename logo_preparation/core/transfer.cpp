@@ -65,7 +65,11 @@ platform::Result<ProgramEnd> runProgramAndWait(const std::filesystem::path& prog
 
 std::filesystem::path transferProgramIn(const std::filesystem::path& programFolder)
 {
-    return std::filesystem::absolute(programFolder / file_name::TransferProgram);
+    // Without a current folder a relative folder stays relative, and the
+    // program is then refused by name rather than ending the caller.
+    std::error_code error;
+    auto program = std::filesystem::absolute(programFolder / file_name::TransferProgram, error);
+    return error ? programFolder / file_name::TransferProgram : program;
 }
 
 platform::Result<SendReport> sendConvertedImage(LogoPreparationState& state,

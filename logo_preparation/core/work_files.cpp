@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/atomic_file.h"
+#include "platform/folder_entries.h"
 
 namespace logo_preparation {
 namespace {
@@ -123,7 +124,7 @@ std::optional<std::filesystem::path> findNewestBitmap(const std::filesystem::pat
     std::optional<std::filesystem::path> newest;
     std::filesystem::file_time_type newestTime;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    for (const auto& entry : platform::folderEntries(folder, error)) {
         std::error_code entryError;
         if (!isBitmapName(entry.path()) || !entry.is_regular_file(entryError))
             continue;

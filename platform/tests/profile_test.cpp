@@ -231,6 +231,23 @@ TEST_P(ProfileInPlaceOf, IsRefusedAtOnceNamingTheFile)
     EXPECT_EQ(getProfileString("S", "K", "d", buffer, sizeof buffer, file), 1u);
 }
 
+// A write reads the file first: the same forms fail it, naming the file,
+// and leave what stands there in place (a link loop once ended the program).
+TEST_P(ProfileInPlaceOf, AWriteIsRefusedNamingTheFile)
+{
+    TempFolder folder;
+    auto file = folder / "a.ini";
+    ASSERT_TRUE(ecr_testing::putHostile(file, GetParam(), "[S]\r\nK=value\r\n"));
+    const auto before = std::filesystem::symlink_status(file).type();
+    auto outcome = ecr_testing::readUnlessItWaitsForAWriter(file, [&] {
+        auto written = writeProfileString(file, "S", "K", "new");
+        return written.ok() ? std::string("written") : written.error().message;
+    });
+    ASSERT_TRUE(outcome) << "the write waited for a writer";
+    EXPECT_NE(outcome->find(file.string()), std::string::npos) << *outcome;
+    EXPECT_EQ(std::filesystem::symlink_status(file).type(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, ProfileInPlaceOf, ::testing::ValuesIn(ecr_testing::hostileForms()),
                          [](const auto& info) { return std::string(ecr_testing::nameOf(info.param)); });
 

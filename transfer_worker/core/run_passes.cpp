@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/folder_entries.h"
 #include "transfer_worker/core/hex_text.h"
 #include "transfer_worker/core/result_codes.h"
 
@@ -67,7 +68,7 @@ std::vector<std::filesystem::path> receivedFiles(const WorkNames& names)
     std::vector<std::filesystem::path> found;
     std::string prefix = "$#" + names.name;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(names.folder, error)) {
+    for (const auto& entry : platform::folderEntries(names.folder, error)) {
         auto name = entry.path().filename().string();
         bool matches = name == prefix || (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
                                           name[prefix.size()] == '.');

@@ -10,6 +10,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/dos_path.h"
+#include "platform/folder_entries.h"
 
 namespace transfer_worker {
 namespace {
@@ -100,7 +101,7 @@ std::vector<std::filesystem::path> keepWorkFiles(const WorkNames& names)
 {
     std::vector<std::filesystem::path> mine;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(names.folder, error)) {
+    for (const auto& entry : platform::folderEntries(names.folder, error)) {
         const auto fileName = entry.path().filename().string();
         std::error_code statusError;
         if ((isWorkFileOf(fileName, "#" + names.name) || isWorkFileOf(fileName, "$#" + names.name)) &&
@@ -120,7 +121,7 @@ void cleanUpWorkFiles(const std::filesystem::path& folder)
     for (char prefix : {'$', '#'}) {
         std::vector<std::filesystem::path> doomed;
         std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        for (const auto& entry : platform::folderEntries(folder, error)) {
             auto name = entry.path().filename().string();
             std::error_code statusError;
             // symlink_status: a link is never followed, and never removed.
