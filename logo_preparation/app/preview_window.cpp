@@ -57,35 +57,39 @@ void PreviewWindow::placeControls(const LogoGeometry& geometry)
     const int boxWidth = twipsFromPixels(geometry.dataWidth + 4);
     const int boxHeight = twipsFromPixels(geometry.totalHeight + 4);
     m_imageBox->setGeometry(0, 0, pixelsFromTwips(boxWidth), pixelsFromTwips(boxHeight));
-    const int width = boxWidth + 150;
-    const int height = boxHeight + ButtonHeight + 960;
-    setFixedSize(pixelsFromTwips(width), pixelsFromTwips(height));
-    move(pixelsFromTwips((screenWidthTwips() - twipsFromPixels(geometry.dataWidth)) / 2),
-         pixelsFromTwips(centredTopTwips(height)));
+    int width = boxWidth + 150;
+    int height = boxHeight + ButtonHeight + 960;
 
-    const int labelLeft = 120;
+    const int margin = 120;
     const int labelTop = boxHeight + 240;
-    m_dutyLabel->move(pixelsFromTwips(labelLeft), pixelsFromTwips(labelTop));
+    m_dutyLabel->move(pixelsFromTwips(margin), pixelsFromTwips(labelTop));
     // Centred under the duty line, but never cut at the left: a warning
     // wider than the duty line starts where the duty line does.
     const int centred = m_dutyLabel->x() + (m_dutyLabel->width() - m_warningLabel->width()) / 2;
     m_warningLabel->move(std::max(centred, m_dutyLabel->x()), m_dutyLabel->y() + m_dutyLabel->height());
-    // Nor at the right: the window grows to hold the longer line.
-    const int labelsRight = std::max(m_dutyLabel->x() + m_dutyLabel->width(),
-                                     m_warningLabel->x() + m_warningLabel->width());
-    if (labelsRight + pixelsFromTwips(labelLeft) > this->width())
-        setFixedWidth(labelsRight + pixelsFromTwips(labelLeft));
 
-    int buttonTop = (height - boxHeight - ButtonHeight) / 2 + twipsFromPixels(geometry.dataHeight) + 60;
-    // The designed place puts the buttons over the warning line; they move
-    // below it, and the window grows with them.
-    const int warningBottom = twipsFromPixels(m_warningLabel->y() + m_warningLabel->height()) + 60;
-    if (!m_warningLabel->text().isEmpty() && buttonTop < warningBottom) {
-        setFixedHeight(pixelsFromTwips(height + warningBottom - buttonTop));
-        buttonTop = warningBottom;
-    }
-    m_buttons[0]->move(pixelsFromTwips(labelLeft), pixelsFromTwips(buttonTop));
-    m_buttons[1]->move(pixelsFromTwips(labelLeft + ButtonWidth + 240), pixelsFromTwips(buttonTop));
+    // The designed place lies over the picture when the output is taller
+    // than the picture, and over the lines in any case: the buttons go below
+    // the last line shown, and the window grows with them.
+    const QLabel* lastLine = m_warningLabel->text().isEmpty() ? m_dutyLabel : m_warningLabel;
+    const int linesBottom = twipsFromPixels(lastLine->y() + lastLine->height()) + 60;
+    const int designedTop = (height - boxHeight - ButtonHeight) / 2 + twipsFromPixels(geometry.dataHeight) + 60;
+    const int buttonTop = std::max(designedTop, linesBottom);
+    // Below them the room that the designed place leaves under a logo as
+    // high as its output.
+    const int designedRoomBelow = (height - boxHeight - ButtonHeight) / 2;
+    height = std::max(height, buttonTop + ButtonHeight + designedRoomBelow);
+    m_buttons[0]->move(pixelsFromTwips(margin), pixelsFromTwips(buttonTop));
+    m_buttons[1]->move(pixelsFromTwips(margin + ButtonWidth + 240), pixelsFromTwips(buttonTop));
+
+    // Wide enough for the picture, both buttons and the longer line.
+    int right = m_buttons[1]->x() + m_buttons[1]->width();
+    for (const QLabel* line : {m_dutyLabel, m_warningLabel})
+        right = std::max(right, line->x() + line->width());
+    width = std::max(width, twipsFromPixels(right) + margin);
+    setFixedSize(pixelsFromTwips(width), pixelsFromTwips(height));
+    move(pixelsFromTwips((screenWidthTwips() - twipsFromPixels(geometry.dataWidth)) / 2),
+         pixelsFromTwips(centredTopTwips(height)));
 }
 
 void PreviewWindow::click(int index)

@@ -43,7 +43,7 @@ std::vector<std::uint8_t> buildPreviewBitmap(std::span<const std::uint8_t> workB
 {
     const std::size_t rowBytes = static_cast<std::size_t>(std::max(geometry.rowBytes(), 0));
     const std::size_t padded = paddedRowBytes(rowBytes);
-    const std::size_t rows = static_cast<std::size_t>(std::max(geometry.dataHeight, 0));
+    const std::size_t rows = static_cast<std::size_t>(std::max(geometry.totalHeight, 0));
     const std::uint32_t fileSize = static_cast<std::uint32_t>(PreviewHeaderSize + rows * padded);
 
     std::vector<std::uint8_t> out;
@@ -63,15 +63,12 @@ std::vector<std::uint8_t> buildPreviewBitmap(std::span<const std::uint8_t> workB
     appendLe32(out, 0x00000000);                                      // palette 1: black
 
     std::vector<std::uint8_t> row(rowBytes);
-    for (std::size_t r = 1; r <= rows; ++r) {
+    for (std::size_t outputRow = rows; outputRow-- > 0;) {
         std::fill(row.begin(), row.end(), 0);
-        const long long outputRow = static_cast<long long>(geometry.totalHeight) - static_cast<long long>(r);
-        if (outputRow >= 0) {
-            const std::size_t offset = static_cast<std::size_t>(outputRow) * rowBytes;
-            if (offset < workBytes.size()) {
-                auto available = workBytes.subspan(offset, std::min(rowBytes, workBytes.size() - offset));
-                std::copy(available.begin(), available.end(), row.begin());
-            }
+        const std::size_t offset = outputRow * rowBytes;
+        if (offset < workBytes.size()) {
+            auto available = workBytes.subspan(offset, std::min(rowBytes, workBytes.size() - offset));
+            std::copy(available.begin(), available.end(), row.begin());
         }
         dropLeftDummyBits(row, leftDummy);
         out.insert(out.end(), row.begin(), row.end());

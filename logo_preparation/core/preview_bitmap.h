@@ -2,12 +2,12 @@
 // The preview bitmap "xch_work.bmp": the converted logo as the register will
 // print it, drawn from the work bytes of the memory image.
 //
-// A 1-bit BMP, TotalWidth dots wide and DataHeight rows high, palette entry 0
-// white and 1 black, rows bottom-up and padded to whole 32-bit words. Its
-// bottom row is the output's last row; each row is moved back left by the
-// left dummy dots that the library put before the picture. Rows that lie
-// above the output (a data height beyond the total height) or past the end
-// of the work bytes are white.
+// A 1-bit BMP, TotalWidth dots wide and TotalHeight rows high: every output
+// row that is sent, so a picture that the top dummy moves down, or that is
+// lower than the output, shows where the register prints it. Palette entry
+// 0 white and 1 black, rows bottom-up and padded to whole 32-bit words; each
+// row is moved back left by the left dummy dots that the library put before
+// the picture. Rows past the end of the work bytes are white.
 #include <cstdint>
 #include <span>
 #include <vector>

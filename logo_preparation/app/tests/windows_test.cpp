@@ -102,9 +102,10 @@ TEST_F(WindowsTest, PreviewIsSizedForTheLogoAndKeepsDesignedCaptionsWhenTextsAre
     EXPECT_EQ(window.button(0)->text(), "Home");
     EXPECT_TRUE(window.button(0)->isEnabled());
     EXPECT_EQ(window.imageBox()->size(), QSize(288 + 4, 130 + 4));
-    // The box and 150 twips across; the box, a button and 960 twips down.
+    // The box and 150 twips across; the box, a button and 960 twips down,
+    // and 2 dots more to keep the buttons 60 twips below the duty line.
     EXPECT_EQ(window.width(), 302);
-    EXPECT_EQ(window.height(), 223);
+    EXPECT_EQ(window.height(), 225);
     EXPECT_FALSE(window.imageBox()->pixmap().isNull());
     EXPECT_EQ(window.imageBox()->pixmap().width(), 288);
 
@@ -279,6 +280,52 @@ TEST_F(WindowsTest, TheWarningLineStaysClearOfTheButtons)
     EXPECT_GE(window.button(0)->y(), window.warningLabel()->y() + window.warningLabel()->height());
     EXPECT_LE(window.button(0)->y() + window.button(0)->height(), window.height());
     EXPECT_FALSE(window.button(0)->isEnabled());
+}
+
+// Geometries the settings allow, with and without the warning line: the
+// picture, the lines and both buttons lie whole inside the window, and no
+// button covers the picture or a line.
+TEST_F(WindowsTest, ThePreviewHoldsEveryControlWhole)
+{
+    useShippedTexts(folder);
+    const std::string geometries[] = {
+        "TOTALWIDTH=288\nTOTALHEIGHT=130\nDATAWIDTH=288\nDATAHEIGHT=130\n",
+        "TOTALWIDTH=288\nTOTALHEIGHT=130\nDATAWIDTH=100\nDATAHEIGHT=50\nLEFTDMYLEN=41\nTOPDMYLEN=20\n",
+        "TOTALWIDTH=64\nTOTALHEIGHT=30\nDATAWIDTH=8\nDATAHEIGHT=8\n",
+        "TOTALWIDTH=384\nTOTALHEIGHT=168\nDATAWIDTH=360\nDATAHEIGHT=168\n"};
+    for (const auto& geometry : geometries) {
+        for (float duty : {12.5f, 45.125f}) {
+            const std::string what = geometry + std::to_string(duty) + "%";
+            folder.write("Alpha.ini", "[SECTION]\nMachineName=Alpha\nImageLogoNum=1\n[IMAGE LOGO]\n" + geometry +
+                                          "[PerLimit]\nLimit=30.0\n");
+            scriptImage(duty, 0);
+            auto program = start("");
+            ASSERT_TRUE(program);
+            PreviewRequest request{folder.path(), folder / "picture.bmp", 1, true};
+            auto outcome =
+                runPreviewConversion(request, program->state.machine, *program->converter, program->texts);
+            ASSERT_TRUE(outcome.converted) << what;
+            PreviewWindow window(program->state, outcome);
+            window.show();
+            std::vector<QWidget*> parts{window.imageBox(), window.dutyLabel(), window.button(0), window.button(1)};
+            if (!window.warningLabel()->text().isEmpty())
+                parts.push_back(window.warningLabel());
+            for (QWidget* part : parts)
+                EXPECT_TRUE(window.rect().contains(part->geometry()))
+                    << what << ": " << part->metaObject()->className() << " at " << part->x() << "," << part->y()
+                    << " " << part->width() << "x" << part->height() << " in " << window.width() << "x"
+                    << window.height();
+            for (int index : {0, 1}) {
+                for (QWidget* other : parts) {
+                    if (other == window.button(0) || other == window.button(1))
+                        continue;
+                    EXPECT_FALSE(window.button(index)->geometry().intersects(other->geometry()))
+                        << what << ": button " << index << " over " << other->metaObject()->className();
+                }
+            }
+            window.close();
+        }
+    }
 }
 
 } // namespace

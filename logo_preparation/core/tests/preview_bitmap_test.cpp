@@ -47,36 +47,34 @@ TEST(PreviewBitmap, RowsAreBottomUpAndPaddedToWords)
     }
 }
 
-TEST(PreviewBitmap, ShowsTheBottomRowsOfATallerOutput)
+// Every output row that is sent, whatever the picture's own height: a
+// picture that the top dummy moves down shows where it is printed.
+TEST(PreviewBitmap, ShowsEveryOutputRow)
 {
-    // Total height 140, data height 130: output rows 10 to 139.
-    const LogoGeometry geometry{8, 140, 8, 130};
-    std::vector<std::uint8_t> work(140 * 4);
-    for (std::size_t row = 0; row < 140; ++row)
-        work[row] = static_cast<std::uint8_t>(row);
-    auto bitmap = buildPreviewBitmap(std::span(work).first(140), geometry, 0);
-    ASSERT_EQ(bitmap.size(), 62u + 130 * 4);
-    EXPECT_EQ(bitmap[62], 139);                 // first row written: the output's last
-    EXPECT_EQ(bitmap[62 + 129 * 4], 10);        // last row written: output row 10
+    struct Case {
+        LogoGeometry geometry;
+        std::size_t rows;
+    };
+    for (const auto& [geometry, rows] : {Case{{8, 140, 8, 130}, 140}, Case{{8, 130, 8, 50}, 130},
+                                         Case{{8, 2, 8, 4}, 2}}) {
+        std::vector<std::uint8_t> work(rows * 4);
+        for (std::size_t row = 0; row < rows; ++row)
+            work[row] = static_cast<std::uint8_t>(row + 1);
+        auto bitmap = buildPreviewBitmap(std::span(work).first(rows), geometry, 0);
+        ASSERT_EQ(bitmap.size(), 62u + rows * 4) << geometry.totalHeight;
+        EXPECT_EQ(bitmap[22], rows) << geometry.totalHeight; // the header's height
+        for (std::size_t index = 0; index < rows; ++index)
+            EXPECT_EQ(rowOf(bitmap, 4, index)[0], rows - index) << "row written " << index;
+    }
 }
 
-// A data height beyond the total height gives white rows at the top instead
-// of reading before the work bytes.
-TEST(PreviewBitmap, RowsOutsideTheImageAreWhite)
+// Work bytes that end early (a short memory image) leave white rows.
+TEST(PreviewBitmap, RowsBeyondTheWorkBytesAreWhite)
 {
-    const LogoGeometry geometry{8, 2, 8, 4};
     const std::vector<std::uint8_t> work{0xAA, 0xBB};
-    auto bitmap = buildPreviewBitmap(work, geometry, 0);
-    ASSERT_EQ(bitmap.size(), 62u + 4 * 4);
-    EXPECT_EQ(rowOf(bitmap, 4, 0)[0], 0xBB);
+    auto bitmap = buildPreviewBitmap(std::span(work).first(1), LogoGeometry{8, 2, 8, 2}, 0);
+    EXPECT_EQ(rowOf(bitmap, 4, 0)[0], 0);
     EXPECT_EQ(rowOf(bitmap, 4, 1)[0], 0xAA);
-    EXPECT_EQ(rowOf(bitmap, 4, 2)[0], 0);
-    EXPECT_EQ(rowOf(bitmap, 4, 3)[0], 0);
-
-    // Work bytes that end early (a short memory image) leave white rows too.
-    auto shortBitmap = buildPreviewBitmap(std::span(work).first(1), LogoGeometry{8, 2, 8, 2}, 0);
-    EXPECT_EQ(rowOf(shortBitmap, 4, 0)[0], 0);
-    EXPECT_EQ(rowOf(shortBitmap, 4, 1)[0], 0xAA);
 }
 
 TEST(PreviewBitmap, LeftDummiesAreDroppedFromEveryRow)

@@ -31,13 +31,14 @@ void put(std::vector<std::uint8_t>& out, std::uint32_t value, int width)
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-// A 1-bit BMP (palette 0 white, so a set bit is black) of the given rows;
-// the width is a multiple of 32, so rows need no padding.
+// A 1-bit BMP (palette 0 white, so a set bit is black) of the given rows,
+// each (width + 7) / 8 bytes, padded to whole 32-bit words in the file.
 std::vector<std::uint8_t> bitmapOf(const std::vector<std::uint8_t>& rows, std::uint32_t width, std::uint32_t height)
 {
-    const std::uint32_t rowBytes = width / 8;
+    const std::uint32_t rowBytes = (width + 7) / 8;
+    const std::uint32_t stride = (width + 31) / 32 * 4;
     std::vector<std::uint8_t> out{'B', 'M'};
-    put(out, 62 + rowBytes * height, 4);
+    put(out, 62 + stride * height, 4);
     put(out, 0, 4);
     put(out, 62, 4);
     put(out, 40, 4);
@@ -48,8 +49,10 @@ std::vector<std::uint8_t> bitmapOf(const std::vector<std::uint8_t>& rows, std::u
     out.insert(out.end(), 24, 0);
     put(out, 0x00FFFFFF, 4);
     put(out, 0, 4);
-    for (std::uint32_t y = height; y-- > 0;)
+    for (std::uint32_t y = height; y-- > 0;) {
         out.insert(out.end(), rows.begin() + y * rowBytes, rows.begin() + (y + 1) * rowBytes);
+        out.insert(out.end(), stride - rowBytes, 0);
+    }
     return out;
 }
 
@@ -161,6 +164,34 @@ TEST_F(RealLibrary, WideLogoOverThreePages)
     ASSERT_EQ(image.size(), 13312u);
     EXPECT_EQ(image[2 * 4096 + 6 * 68 + 3], 0xB4); // the end record on page 3
     EXPECT_EQ(readBytes(folder / "Image.wrk"), rows);
+}
+
+// A narrow picture that the dummies move right and down into a taller
+// output: the preview holds every output row, with the picture where the
+// register prints it once the left dummy is dropped.
+TEST_F(RealLibrary, APictureMovedIntoATallerOutputIsShownWhereItIsPrinted)
+{
+    constexpr int Width = 100, Height = 50, TopDummy = 20;
+    const auto rows = pictureRows(Height, 13);
+    auto outcome = convert(rows, Width, Height,
+                           "[IMAGE LOGO]\nTOTALWIDTH=288\nTOTALHEIGHT=130\nDATAWIDTH=100\nDATAHEIGHT=50\n"
+                           "LEFTDMYLEN=41\nTOPDMYLEN=20\n");
+    ASSERT_TRUE(outcome.converted);
+    EXPECT_GT(outcome.duty, 0.0f);
+    auto preview = readBytes(folder / "xch_work.bmp");
+    ASSERT_EQ(preview.size(), 62u + 130 * 36);
+    EXPECT_EQ(preview[22], 130); // the height in the header: every output row
+    auto pictureDot = [&](int x, int y) { return (rows[std::size_t(y) * 13 + std::size_t(x) / 8] >> (7 - x % 8)) & 1; };
+    int black = 0;
+    for (int y = 0; y < 130; ++y)
+        for (int x = 0; x < 288; ++x) {
+            const std::size_t at = 62 + std::size_t(129 - y) * 36 + std::size_t(x) / 8;
+            const bool shown = (preview[at] >> (7 - x % 8)) & 1;
+            const bool printed = y >= TopDummy && y < TopDummy + Height && x < Width && pictureDot(x, y - TopDummy);
+            ASSERT_EQ(shown, printed) << "dot " << x << "," << y;
+            black += shown;
+        }
+    EXPECT_GT(black, 0);
 }
 
 // The all-black default logo: a duty of 169.41 % with a complete image is
