@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <string>
 #include <string_view>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -26,11 +25,13 @@ namespace {
 // Looks at a worker that cannot be waited on through a pidfd.
 constexpr auto FallbackLook = std::chrono::milliseconds(5);
 
-// Runs in the child between fork and exec: only system calls.
+// Runs in the child between fork and exec: only system calls. No parent-
+// death signal: it follows the thread that forked, not the process, so a
+// caller's thread that ends would end the worker. The worker watches the
+// caller's process itself (CallerProcessVariable).
 [[noreturn]] void becomeWorker(const char* program, const char* folder, pid_t parent, int wakeDescriptor,
                                char* const* environment)
 {
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent)
         ::_exit(127);
     if (::chdir(folder) != 0)
@@ -42,18 +43,21 @@ constexpr auto FallbackLook = std::chrono::milliseconds(5);
     ::_exit(127);
 }
 
-// The caller's environment, with the wake descriptor's number in place of
-// any value the caller had.
+// The caller's environment, with the wake descriptor's number and the
+// caller's process id in place of any values the caller had.
 std::vector<std::string> workerEnvironment(int wakeDescriptor)
 {
     const std::string prefix = std::string(transfer_worker::link::WakeEventVariable) + "=";
+    const std::string callerPrefix = std::string(transfer_worker::link::CallerProcessVariable) + "=";
     std::vector<std::string> entries;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        if (std::string_view(*entry).substr(0, prefix.size()) != prefix)
+        const std::string_view text(*entry);
+        if (text.substr(0, prefix.size()) != prefix && text.substr(0, callerPrefix.size()) != callerPrefix)
             entries.emplace_back(*entry);
     }
     if (wakeDescriptor >= 0)
         entries.push_back(prefix + std::to_string(wakeDescriptor));
+    entries.push_back(callerPrefix + std::to_string(::getpid()));
     return entries;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/runtime_folder.h"
+#include "transfer_worker/app/caller_watch.h"
 #include "transfer_worker/app/termination.h"
 #include "transfer_worker/app/worker_window.h"
 
@@ -27,7 +28,8 @@ int main(int argc, char** argv)
     // port left in exclusive mode; the run's end is then lost too.
     const auto termination = transfer_worker::app::Termination::install();
     if (!termination)
-        std::fprintf(stderr, "QV_RS: cannot handle SIGTERM and SIGINT: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "QV_RS: cannot handle SIGTERM, SIGINT and SIGHUP: %s\n", std::strerror(errno));
+    transfer_worker::app::watchCallerProcess();
     std::error_code error;
     transfer_worker::app::WorkerWindow window(std::filesystem::current_path(error));
     if (!window.create()) {

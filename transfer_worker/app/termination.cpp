@@ -50,10 +50,14 @@ std::unique_ptr<Termination> Termination::install()
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
-    if (::sigaction(SIGTERM, &action, nullptr) != 0 || ::sigaction(SIGINT, &action, nullptr) != 0) {
+    // A hang-up (the terminal or session of the caller went away) ends the
+    // worker as an end request does, never in the middle of a run.
+    if (::sigaction(SIGTERM, &action, nullptr) != 0 || ::sigaction(SIGINT, &action, nullptr) != 0 ||
+        ::sigaction(SIGHUP, &action, nullptr) != 0) {
         const int error = errno;
         signal(SIGTERM, SIG_DFL);
         signal(SIGINT, SIG_DFL);
+        signal(SIGHUP, SIG_DFL);
         signalState.wakeUp = -1;
         ::close(ends[0]);
         ::close(ends[1]);

@@ -1,6 +1,6 @@
 #pragma once
-// The worker's end on SIGTERM or SIGINT (the controlling process died, or
-// ended it). The handler only marks the request, wakes the event loop and
+// The worker's end on SIGTERM, SIGINT or SIGHUP (the controlling process
+// died, or ended it). The handler only marks the request, wakes the event loop and
 // signals the wake event that the run's waits on the line watch; the run
 // that is going on sees the line down and a stop at its next look,
 // ends as a stopped run does (RTS dropped, hung up, the port's exclusive

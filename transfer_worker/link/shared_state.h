@@ -29,6 +29,9 @@ inline constexpr std::uint32_t Debug = 3114;
 // The environment variable through which the controlling side names, to
 // the worker it starts, the descriptor of its wake event.
 inline constexpr const char* WakeEventVariable = "ECR_WAKE_FD";
+// The variable through which it names its own process: the worker ends
+// with that process, whichever of its threads started the worker.
+inline constexpr const char* CallerProcessVariable = "ECR_CALLER_PID";
 
 // The stop request of the command sender, as AbortRequest.
 inline constexpr std::uint16_t StopRequest = 4096;

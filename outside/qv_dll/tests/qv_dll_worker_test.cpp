@@ -155,6 +155,24 @@ TEST_F(QvDllWorker, AWindowRegisteredByAnotherCallersWorkerIsNotTaken)
     EXPECT_EQ(awaitReturnCode(), 60) << "the worker answers: the test's folder holds no tables";
 }
 
+TEST_F(QvDllWorker, AWorkerStartedFromAThreadThatEndsServesTheProcessOn)
+{
+    objects.reset();
+    EndQV();
+    std::int32_t started = -1;
+    std::thread([&started] { started = InitQV(0); }).join();
+    ASSERT_EQ(started, 0);
+    auto opened = link::SharedObjects::open();
+    ASSERT_TRUE(opened) << opened.error().message;
+    objects = std::move(*opened);
+    const pid_t worker = static_cast<pid_t>(objects->readManage().workerPid);
+    for (int request = 0; request < 2; ++request) {
+        ASSERT_EQ(CnvDataLoad(), 0);
+        EXPECT_EQ(awaitReturnCode(), 60) << "the worker answers: the test's folder holds no tables";
+    }
+    EXPECT_EQ(::kill(worker, 0), 0) << "the worker ended with the thread";
+}
+
 TEST_F(QvDllWorker, EndStopsTheWorkerAndRemovesTheObjects)
 {
     const pid_t worker = static_cast<pid_t>(fields.workerPid);

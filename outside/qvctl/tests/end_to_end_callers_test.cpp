@@ -38,5 +38,24 @@ TEST_F(Callers, ASecondCallerIsRefusedAndTheFirstRunGoesOnUnbroken)
     EXPECT_EQ(otherRegister.events("command").size(), 1u);
 }
 
+TEST_F(Callers, AHangUpSignalEndsTheWorkersRunAsAStopAndFreesTheLine)
+{
+    // 400 records take 18 frames at 9600 bit/s, about a second each.
+    Simulator& regsim = startSimulator({"--records", "400", "--baud", "9600"});
+    const auto file = commandFile("HUP.CMD", {header(), "/20-00/;" + argument("PLU")});
+    auto qvctl = startQvctl({file});
+    ASSERT_TRUE(qvctl);
+    ASSERT_TRUE(regsim.awaitEvents("send", 3));
+    const auto worker = childProcess(qvctl->pid(), "QV_RS");
+    ASSERT_TRUE(worker);
+
+    ASSERT_EQ(::kill(*worker, SIGHUP), 0);
+    const QvctlResult run = finish(*qvctl);
+
+    EXPECT_EQ(run.results, std::vector<int>{36});
+    EXPECT_TRUE(lineOpensAgain(regsim)) << "the line stayed exclusive";
+    EXPECT_FALSE(fs::exists(data / "PLU.DAT"));
+}
+
 } // namespace
 } // namespace end_to_end

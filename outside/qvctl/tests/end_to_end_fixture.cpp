@@ -273,6 +273,41 @@ std::vector<std::string> EndToEnd::workFilesLeft() const
     return left;
 }
 
+bool lineOpensAgain(const Simulator& regsim)
+{
+    for (int i = 0; i < 500; ++i) {
+        const int fd = ::open(regsim.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return false;
+}
+
+std::optional<pid_t> childProcess(pid_t parent, const std::string& name)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string number = entry.path().filename().string();
+        if (number.find_first_not_of("0123456789") != std::string::npos)
+            continue; // not a process
+        const std::string stat = readWholeFile(entry.path() / "stat");
+        const auto open = stat.find('(');
+        const auto close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state;
+        pid_t parentOfEntry = 0;
+        rest >> state >> parentOfEntry;
+        if (parentOfEntry == parent && stat.substr(open + 1, close - open - 1) == name)
+            return static_cast<pid_t>(std::stoi(number));
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> readLines(const fs::path& file)
 {
     std::vector<std::string> lines;

@@ -75,6 +75,13 @@ private:
     std::string m_device;
 };
 
+// Whether the register's line opens within 10 s: nobody holds it in
+// exclusive mode any more.
+bool lineOpensAgain(const Simulator& regsim);
+
+// The child process of parent whose program is named name, if any.
+std::optional<pid_t> childProcess(pid_t parent, const std::string& name);
+
 struct QvctlResult {
     std::optional<int> exitCode; // nothing: it did not end in time
     std::vector<int> results;    // the printed result codes

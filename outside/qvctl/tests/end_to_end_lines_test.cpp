@@ -14,21 +14,6 @@ namespace {
 
 using Lines = EndToEnd;
 
-// Whether the register's line opens within 10 s: the worker no longer holds
-// it in exclusive mode.
-bool lineOpensAgain(const Simulator& regsim)
-{
-    for (int i = 0; i < 500; ++i) {
-        const int fd = ::open(regsim.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            ::close(fd);
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
 TEST_F(Lines, ARunOverADialledLineUsesTheLineTheCallOpened)
 {
     Simulator& modem = startSimulator({"--modem"});
