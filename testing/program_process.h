@@ -35,6 +35,9 @@ struct ProgramStart {
     uid_t user = static_cast<uid_t>(-1);    // run as this user (the caller must be root)
 };
 
+// The exit status of a child that could not become ProgramStart::user.
+constexpr int CannotRunAsUser = 125;
+
 struct ProgramEnd {
     bool ended = false;    // false: still running at the bound, then killed
     bool signalled = false;
@@ -42,7 +45,19 @@ struct ProgramEnd {
     std::string errors;    // standard error
 
     bool exitedWith(int expected) const { return ended && !signalled && status == expected; }
+    // The child could not become the user asked for, or run the program as
+    // that user (the build may lie where only its owner can go).
+    bool couldNotRunAsUser() const { return exitedWith(CannotRunAsUser) || exitedWith(127); }
 };
+
+// How it ended and what it said, for a failing check.
+inline std::string describe(const ProgramEnd& end)
+{
+    std::string how = !end.ended ? "still running at the bound" : end.signalled ? "signal " : "status ";
+    if (end.ended)
+        how += std::to_string(end.status);
+    return how + "\n" + end.errors;
+}
 
 inline std::filesystem::path programPath(const std::filesystem::path& program)
 {
@@ -132,10 +147,6 @@ private:
     std::filesystem::path m_errorFile;
     bool m_reaped = false;
 };
-
-// The exit status of a child that could not become start.user or run the
-// program as that user (the build may lie where only its owner can go).
-constexpr int CannotRunAsUser = 125;
 
 inline std::unique_ptr<RunningProgram> startProgram(const ProgramStart& start)
 {

@@ -6,6 +6,7 @@
 // and run the program as a spare user; without root they are not made.
 #include <cerrno>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <fstream>
 #include <ostream>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 #include <system_error>
 #include <unistd.h>
 #include <vector>
+
+#include "testing/program_process.h"
 
 namespace ecr_testing {
 
@@ -103,6 +106,39 @@ public:
     }
     FaultyRuntimeFolder(const FaultyRuntimeFolder&) = delete;
     FaultyRuntimeFolder& operator=(const FaultyRuntimeFolder&) = delete;
+
+    // start, with the fault's environment and user on top.
+    ProgramStart appliedTo(ProgramStart start) const
+    {
+        start.set.insert(start.set.end(), set.begin(), set.end());
+        start.unset.insert(start.unset.end(), unset.begin(), unset.end());
+        if (user != static_cast<uid_t>(-1))
+            start.user = user;
+        return start;
+    }
+
+    // Gives a program folder (and what it holds) to the user the program
+    // runs as, so that it can write its outcome there.
+    void handOver(const std::filesystem::path& programFolder) const
+    {
+        if (user == static_cast<uid_t>(-1))
+            return;
+        if (::chown(programFolder.c_str(), user, user) != 0)
+            throw std::system_error(errno, std::generic_category(), "cannot hand over " + programFolder.string());
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(programFolder))
+            if (::lchown(entry.path().c_str(), user, user) != 0)
+                throw std::system_error(errno, std::generic_category(), "cannot hand over " + entry.path().string());
+    }
+
+    // What every program's refusal holds: status 1, the folder and the
+    // reason on standard error, and no word of a second copy.
+    void expectRefusal(const ProgramEnd& end, const std::string& reason, const std::string& secondCopyWords) const
+    {
+        EXPECT_TRUE(end.exitedWith(1)) << describe(end);
+        EXPECT_NE(end.errors.find(folder.string()), std::string::npos) << end.errors;
+        EXPECT_NE(end.errors.find(reason), std::string::npos) << end.errors;
+        EXPECT_EQ(end.errors.find(secondCopyWords), std::string::npos) << end.errors;
+    }
 
     std::vector<std::string> set;
     std::vector<std::string> unset;

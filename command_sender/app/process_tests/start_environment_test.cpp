@@ -52,7 +52,7 @@ TEST_F(ParvaneStart, WithoutADisplayARunThatNeedsAPersonSaysSoAndFails)
         ProgramStart start = startWith(arguments);
         start.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
         const ProgramEnd end = ecr_testing::runProgram(start);
-        EXPECT_TRUE(end.exitedWith(1)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
+        EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
         EXPECT_NE(end.errors.find("DISPLAY"), std::string::npos) << end.errors;
     }
     EXPECT_EQ(readWholeFile(program / "error.txt"), "151\r\n") << "only a run with /F or /P writes it";
@@ -66,24 +66,14 @@ TEST_P(ParvaneRuntimeFolder, IsNamedWithItsReasonNotTakenForASecondCopy)
     ecr_testing::FaultyRuntimeFolder fault(GetParam().fault, root.path());
     if (!fault.skipReason.empty())
         GTEST_SKIP() << fault.skipReason;
-    if (fault.user != static_cast<uid_t>(-1)) {
-        for (const auto& path : {program, program / "msgdat", program / "error.txt"})
-            ASSERT_EQ(::chown(path.c_str(), fault.user, fault.user), 0);
-    }
+    fault.handOver(program);
 
     for (const bool batch : {true, false}) {
-        ProgramStart start = startWith(batch ? std::vector<std::string> {"/F", (root / "JOB.CMD").string()}
-                                             : std::vector<std::string> {});
-        start.set.insert(start.set.end(), fault.set.begin(), fault.set.end());
-        start.unset = fault.unset;
-        start.user = fault.user;
-        const ProgramEnd end = ecr_testing::runProgram(start);
-        if (end.exitedWith(ecr_testing::CannotRunAsUser) || end.exitedWith(127))
+        const ProgramEnd end = ecr_testing::runProgram(fault.appliedTo(
+            startWith(batch ? std::vector<std::string> {"/F", (root / "JOB.CMD").string()} : std::vector<std::string> {})));
+        if (end.couldNotRunAsUser())
             GTEST_SKIP() << "the build cannot be run as another user here";
-        EXPECT_TRUE(end.exitedWith(1)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
-        EXPECT_NE(end.errors.find(fault.folder.string()), std::string::npos) << end.errors;
-        EXPECT_NE(end.errors.find(GetParam().reason), std::string::npos) << end.errors;
-        EXPECT_EQ(end.errors.find("another copy"), std::string::npos) << end.errors;
+        fault.expectRefusal(end, GetParam().reason, "another copy");
         if (batch) {
             EXPECT_EQ(readWholeFile(program / "error.txt"), "0\r\n");
         }

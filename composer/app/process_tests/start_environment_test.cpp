@@ -40,7 +40,7 @@ TEST_F(QuorvelStart, WithoutADisplaySaysSoAndFails)
     ProgramStart withoutDisplay = start();
     withoutDisplay.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
     const ProgramEnd end = ecr_testing::runProgram(withoutDisplay);
-    EXPECT_TRUE(end.exitedWith(1)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
+    EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
     EXPECT_NE(end.errors.find("DISPLAY"), std::string::npos) << end.errors;
 }
 
@@ -50,7 +50,7 @@ TEST_F(QuorvelStart, ASecondCopyIsStillToldAsOne)
     QLockFile firstCopy(QString::fromStdString((runtime / "ecr" / "Quorvel.lock").string()));
     ASSERT_TRUE(firstCopy.tryLock(0));
     const ProgramEnd end = ecr_testing::runProgram(start());
-    EXPECT_TRUE(end.exitedWith(0)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
+    EXPECT_TRUE(end.exitedWith(0)) << ecr_testing::describe(end);
     EXPECT_NE(end.errors.find("Can not go twice."), std::string::npos) << end.errors;
 }
 
@@ -81,18 +81,10 @@ TEST_P(QuorvelRuntimeFolder, IsNamedWithItsReasonNotTakenForASecondCopy)
     ecr_testing::FaultyRuntimeFolder fault(GetParam().fault, root.path());
     if (!fault.skipReason.empty())
         GTEST_SKIP() << fault.skipReason;
-    ProgramStart faulty = start();
-    faulty.set = {"QT_QPA_PLATFORM=offscreen"};
-    faulty.set.insert(faulty.set.end(), fault.set.begin(), fault.set.end());
-    faulty.unset = fault.unset;
-    faulty.user = fault.user;
-    const ProgramEnd end = ecr_testing::runProgram(faulty);
-    if (end.exitedWith(ecr_testing::CannotRunAsUser) || end.exitedWith(127))
+    const ProgramEnd end = ecr_testing::runProgram(fault.appliedTo(start()));
+    if (end.couldNotRunAsUser())
         GTEST_SKIP() << "the build cannot be run as another user here";
-    EXPECT_TRUE(end.exitedWith(1)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
-    EXPECT_NE(end.errors.find(fault.folder.string()), std::string::npos) << end.errors;
-    EXPECT_NE(end.errors.find(GetParam().reason), std::string::npos) << end.errors;
-    EXPECT_EQ(end.errors.find("Can not go twice."), std::string::npos) << end.errors;
+    fault.expectRefusal(end, GetParam().reason, "Can not go twice.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, QuorvelRuntimeFolder, ::testing::ValuesIn(ecr_testing::runtimeFolderFaultCases()),

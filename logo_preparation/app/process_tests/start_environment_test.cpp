@@ -68,7 +68,7 @@ TEST_F(GlimmetStart, WithoutADisplaySaysSoAndFails)
         ProgramStart withoutDisplay = start(arguments);
         withoutDisplay.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
         const ProgramEnd end = ecr_testing::runProgram(withoutDisplay);
-        EXPECT_TRUE(end.exitedWith(1)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
+        EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
         EXPECT_NE(end.errors.find("DISPLAY"), std::string::npos) << end.errors;
     }
     EXPECT_EQ(resultKey(), "false");
@@ -80,7 +80,7 @@ TEST_F(GlimmetStart, ASecondCopyIsStillToldAsOne)
     QLockFile firstCopy(QString::fromStdString((runtime / "ecr" / "Glimmet.lock").string()));
     ASSERT_TRUE(firstCopy.tryLock(0));
     const ProgramEnd end = ecr_testing::runProgram(start({Verb}));
-    EXPECT_TRUE(end.exitedWith(1)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
+    EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
     EXPECT_NE(end.errors.find("another copy is running"), std::string::npos) << end.errors;
     EXPECT_EQ(resultKey(), "false");
 }
@@ -93,24 +93,12 @@ TEST_P(GlimmetRuntimeFolder, IsNamedWithItsReasonNotTakenForASecondCopy)
     ecr_testing::FaultyRuntimeFolder fault(GetParam().fault, root.path());
     if (!fault.skipReason.empty())
         GTEST_SKIP() << fault.skipReason;
-    if (fault.user != static_cast<uid_t>(-1)) {
-        for (const auto& entry : fs::directory_iterator(program))
-            ASSERT_EQ(::chown(entry.path().c_str(), fault.user, fault.user), 0);
-        ASSERT_EQ(::chown(program.c_str(), fault.user, fault.user), 0);
-    }
-    ProgramStart faulty = start({Verb});
-    faulty.set = {"QT_QPA_PLATFORM=offscreen"};
-    faulty.set.insert(faulty.set.end(), fault.set.begin(), fault.set.end());
-    faulty.unset = fault.unset;
-    faulty.user = fault.user;
-    const ProgramEnd end = ecr_testing::runProgram(faulty);
-    if (end.exitedWith(ecr_testing::CannotRunAsUser) || end.exitedWith(127))
+    fault.handOver(program);
+    const ProgramEnd end = ecr_testing::runProgram(fault.appliedTo(start({Verb})));
+    if (end.couldNotRunAsUser())
         GTEST_SKIP() << "the build cannot be run as another user here";
-    EXPECT_TRUE(end.exitedWith(1)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
+    fault.expectRefusal(end, GetParam().reason, "another copy");
     EXPECT_NE(end.errors.find(std::string(Verb) + ": "), std::string::npos) << end.errors;
-    EXPECT_NE(end.errors.find(fault.folder.string()), std::string::npos) << end.errors;
-    EXPECT_NE(end.errors.find(GetParam().reason), std::string::npos) << end.errors;
-    EXPECT_EQ(end.errors.find("another copy"), std::string::npos) << end.errors;
     EXPECT_EQ(resultKey(), "false");
 }
 
