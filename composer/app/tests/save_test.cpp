@@ -3,6 +3,7 @@
 #include "composer/app/tests/main_form_fixture.h"
 #include "composer/core/black_rate.h"
 #include "composer/core/messages.h"
+#include "testing/comma_locale.h"
 
 namespace composer::testing {
 namespace {
@@ -73,6 +74,19 @@ TEST_F(SaveTest, BlackRateButtonShowsTheRates)
     // The framed picture: 4 x 40 - 4 = 156 black dots of 37,440 -> 0.42 %.
     EXPECT_EQ(control<QLineEdit>("Text13")->text(), " .42%");
     EXPECT_FALSE(control<QWidget>("Image6")->isVisibleTo(form.get()));
+}
+
+// A desktop in a locale with a decimal comma: the box still shows ".".
+TEST_F(SaveTest, TheRateBoxKeepsItsPointInACommaLocale)
+{
+    ecr_testing::CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no German locale on this system";
+    addPicture("logo.bmp", 40, 40);
+    start();
+    selectPicture("logo.bmp");
+    click("Command10");
+    EXPECT_EQ(control<QLineEdit>("Text13")->text(), " .42%");
 }
 
 TEST_F(SaveTest, TheSampleKeepsTheSelectedPictureWhenAnotherFileIsClicked)
