@@ -150,11 +150,8 @@ Canvas::Canvas(std::function<Sample()> sampleShown, QWidget* parent, double scal
     : QWidget(parent), m_border(border)
 {
     m_surface = new Surface(std::move(sampleShown), scale, this);
-    if (!outerSize.isValid())
-        outerSize = m_surface->size() + QSize(2 * border, 2 * border);
-    m_surface->move(std::clamp(outerSize.width() - m_surface->width(), 0, border),
-                    std::clamp(outerSize.height() - m_surface->height(), 0, border));
-    setFixedSize(outerSize.expandedTo(m_surface->size()));
+    m_surface->move(border, border);
+    setFixedSize(outerSize.expandedTo(m_surface->size() + QSize(2 * border, 2 * border)));
 }
 
 void Canvas::paintEvent(QPaintEvent*)

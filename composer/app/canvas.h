@@ -105,10 +105,9 @@ class Canvas : public QWidget {
 public:
     // sampleShown builds the sample as the canvas shows it, in the pixels of
     // a view of the given scale, inside a one-pixel frame or a sunken border
-    // of two. Without an outer size the canvas fits the sample and its
-    // border; with one (the main window's designed box, a little narrower
-    // than sample and border) the sample sits inside the border as far as
-    // that size leaves room, and is never cut.
+    // of two. The canvas fits the sample and its whole border on every side;
+    // an outer size (the main window's designed box) makes it larger, never
+    // smaller: the designed box is a little narrower than sample and border.
     explicit Canvas(std::function<Sample()> sampleShown, QWidget* parent = nullptr, double scale = 1.0,
                     int border = 1, QSize outerSize = QSize());
 

@@ -117,7 +117,8 @@ TEST_F(StartupTest, ControlsLieAtTheirDesignedPlaces)
     };
     for (const Place& place : places)
         EXPECT_EQ(control<QWidget>(place.name)->geometry(), place.place) << place.name;
-    EXPECT_EQ(control<QWidget>("Picture2")->geometry(), QRect(328, 72, 289, 134));
+    // The designed box, widened to hold the sample and its border.
+    EXPECT_EQ(control<QWidget>("Picture2")->geometry(), QRect(328, 72, 292, 134));
     // The whole sample shows inside it.
     const QWidget* surface = logo()->parentWidget();
     EXPECT_EQ(surface->size(), QSize(288, 130));
@@ -128,6 +129,31 @@ TEST_F(StartupTest, ControlsLieAtTheirDesignedPlaces)
     // Used but never seen: right of the window's visible area.
     for (const char* hidden : {"Text14", "Text15", "Command2", "Command5"})
         EXPECT_GE(control<QWidget>(hidden)->x(), form->width()) << hidden;
+}
+
+// The canvas's sunken border shows two lines deep on all four sides around
+// the whole sample: shadow above and left, light below and right.
+TEST_F(StartupTest, TheCanvasShowsItsWholeSunkenBorder)
+{
+    start();
+    auto* canvas = control<QWidget>("Picture2");
+    const QImage shot = canvas->grab().toImage();
+    const int right = shot.width() - 1, bottom = shot.height() - 1;
+    const QRgb outerShadow = qRgb(128, 128, 128), innerShadow = qRgb(64, 64, 64);
+    const QRgb outerLight = qRgb(255, 255, 255), innerLight = qRgb(212, 208, 200);
+    for (int y : {4, shot.height() / 2, bottom - 4}) {
+        EXPECT_EQ(shot.pixel(0, y), outerShadow) << y;
+        EXPECT_EQ(shot.pixel(1, y), innerShadow) << y;
+        EXPECT_EQ(shot.pixel(right - 1, y), innerLight) << y;
+        EXPECT_EQ(shot.pixel(right, y), outerLight) << y;
+    }
+    for (int x : {4, shot.width() / 2, right - 4}) {
+        EXPECT_EQ(shot.pixel(x, 0), outerShadow) << x;
+        EXPECT_EQ(shot.pixel(x, 1), innerShadow) << x;
+        EXPECT_EQ(shot.pixel(x, bottom - 1), innerLight) << x;
+        EXPECT_EQ(shot.pixel(x, bottom), outerLight) << x;
+    }
+    EXPECT_EQ(logo()->parentWidget()->geometry(), QRect(2, 2, 288, 130));
 }
 
 // The list taking the focus, as the window opens or by the Tab key, chooses
