@@ -65,6 +65,32 @@ TEST_F(SaveTest, ATooDarkSampleIsRefusedAndTheWindowStays)
     EXPECT_GT(qj.BlackRate, 34);
 }
 
+// A library picture whose palette black is a near-black is stored black
+// by the save: the rate box shows it as black, and the limits refuse it.
+TEST_F(SaveTest, APalettesNearBlackCountsAsTheBlackTheLogoStores)
+{
+    for (QRgb ink : {qRgb(0, 0, 0), qRgb(1, 1, 1)}) {
+        SCOPED_TRACE(ink);
+        std::filesystem::remove_all(program / "Material");
+        std::filesystem::create_directories(program / "Material");
+        QImage picture(100, 100, QImage::Format_Mono);
+        picture.setColorTable({qRgb(255, 255, 255), ink});
+        picture.fill(1);
+        ASSERT_TRUE(picture.save(QString::fromStdString((program / "Material" / "ink.bmp").string()), "BMP"));
+        boxes.boxes.clear();
+        start();
+        selectPicture("ink.bmp");
+        click("Command10");
+        EXPECT_EQ(control<QLineEdit>("Text13")->text(), " 26.71%");
+        entryBox(1)->setText(QString(26, QChar(0x2588)));
+        click("Command6");
+        EXPECT_EQ(messages(),
+                  (std::vector<std::string>{std::string(message::BlackRateOver), std::string(message::CanNotSave)}));
+        EXPECT_FALSE(std::filesystem::exists(program / "logo" / "logokestrin0001.bmp"));
+        form.reset();
+    }
+}
+
 TEST_F(SaveTest, BlackRateButtonShowsTheRates)
 {
     addPicture("logo.bmp", 40, 40);
