@@ -148,7 +148,10 @@ Result<std::unique_ptr<MessageEndpoint>> MessageEndpoint::create()
     if (::setsockopt(receiver.get(), SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0 ||
         ::bind(receiver.get(), reinterpret_cast<sockaddr*>(&*address), sizeof(sockaddr_un)) != 0) {
         int error = errno;
-        return systemError("cannot create window " + std::to_string(handle), error);
+        const std::filesystem::path socket = address->sun_path;
+        return systemError("the runtime folder " + socket.parent_path().string() + " cannot be written (window socket " +
+                               socket.filename().string() + ")",
+                           error);
     }
     return std::unique_ptr<MessageEndpoint>(new MessageEndpoint(handle, std::move(receiver), address->sun_path));
 }

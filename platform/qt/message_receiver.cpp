@@ -2,11 +2,14 @@
 
 namespace platform {
 
-std::unique_ptr<MessageReceiver> MessageReceiver::create(QObject* parent)
+std::unique_ptr<MessageReceiver> MessageReceiver::create(QObject* parent, std::string* failure)
 {
     auto endpoint = MessageEndpoint::create();
-    if (!endpoint)
+    if (!endpoint) {
+        if (failure != nullptr)
+            *failure = endpoint.error().message;
         return nullptr;
+    }
     return std::unique_ptr<MessageReceiver>(new MessageReceiver(std::move(*endpoint), parent));
 }
 

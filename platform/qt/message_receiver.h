@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <memory>
+#include <string>
 
 #include "platform/window_messages.h"
 
@@ -12,8 +13,9 @@ namespace platform {
 class MessageReceiver : public QObject {
     Q_OBJECT
 public:
-    // Nothing when the window's socket cannot be created.
-    static std::unique_ptr<MessageReceiver> create(QObject* parent = nullptr);
+    // Nothing when the window's socket cannot be created; then *failure
+    // (when given) says why, naming the runtime folder.
+    static std::unique_ptr<MessageReceiver> create(QObject* parent = nullptr, std::string* failure = nullptr);
 
     WindowHandle handle() const { return m_endpoint->handle(); }
     MessageEndpoint& endpoint() { return *m_endpoint; }

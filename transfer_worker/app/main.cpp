@@ -8,7 +8,6 @@
 
 #include "platform/display.h"
 #include "platform/qt/qt_platform.h"
-#include "platform/runtime_folder.h"
 #include "transfer_worker/app/caller_watch.h"
 #include "transfer_worker/app/termination.h"
 #include "transfer_worker/app/worker_window.h"
@@ -33,9 +32,7 @@ int main(int argc, char** argv)
     std::error_code error;
     transfer_worker::app::WorkerWindow window(std::filesystem::current_path(error));
     if (!window.create()) {
-        const auto folder = platform::runtimeFolder();
-        std::fprintf(stderr, "QV_RS: no window for the requests: %s\n",
-                     folder ? "its socket cannot be created" : folder.error().message.c_str());
+        std::fprintf(stderr, "QV_RS: no window for the requests: %s\n", window.failure().c_str());
         return 1;
     }
     window.frame().show();

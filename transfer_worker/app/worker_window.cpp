@@ -32,7 +32,7 @@ WorkerWindow::~WorkerWindow() = default;
 
 bool WorkerWindow::create()
 {
-    m_receiver = platform::MessageReceiver::create(this);
+    m_receiver = platform::MessageReceiver::create(this, &m_failure);
     if (!m_receiver)
         return false;
     m_frame = std::make_unique<MainFrame>();

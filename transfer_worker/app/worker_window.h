@@ -29,8 +29,10 @@ public:
     ~WorkerWindow() override;
 
     // Creates the view's window and opens the shared objects; false when
-    // the window's socket cannot be had (the program cannot be reached).
+    // the window's socket cannot be had (the program cannot be reached),
+    // and failure() then says why.
     bool create();
+    const std::string& failure() const { return m_failure; }
 
     MainFrame& frame() { return *m_frame; }
     WorkerProgram& program() { return m_program; }
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<MainFrame> m_frame;
     std::unique_ptr<platform::MessageReceiver> m_receiver;
     bool m_escapeSeen = false;
+    std::string m_failure;
 };
 
 } // namespace transfer_worker::app

@@ -1,0 +1,79 @@
+// The transfer worker as a process where its start-up environment differs
+// from a desktop: without a display it still serves (its window drawn off
+// screen, as the communication library starts it for an unattended send);
+// with a runtime folder it cannot use it ends, naming the folder.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include "testing/program_process.h"
+#include "testing/runtime_folder_faults.h"
+#include "testing/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ecr_testing::ProgramEnd;
+using ecr_testing::ProgramStart;
+
+class WorkerStart : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0); }
+
+    ProgramStart start() const
+    {
+        ProgramStart start;
+        start.program = "QV_RS";
+        start.set = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime.string()};
+        start.errorFile = root / "stderr.txt";
+        start.bound = std::chrono::seconds(60);
+        return start;
+    }
+
+    // The socket the worker's window takes requests on.
+    bool hasWindowSocket() const
+    {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(runtime / "ecr", error))
+            if (entry.path().filename().string().starts_with("win-"))
+                return true;
+        return false;
+    }
+
+    ecr_testing::TempFolder root;
+    fs::path runtime = root / "runtime";
+};
+
+TEST_F(WorkerStart, WithoutADisplayItServesOffScreen)
+{
+    ProgramStart withoutDisplay = start();
+    withoutDisplay.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    auto worker = ecr_testing::startProgram(withoutDisplay);
+    for (int i = 0; i < 3000 && worker->stillRuns() && !hasWindowSocket(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(hasWindowSocket());
+    EXPECT_TRUE(worker->stillRuns());
+    ::kill(worker->pid(), SIGTERM);
+    const ProgramEnd end = worker->wait(std::chrono::seconds(30));
+    EXPECT_TRUE(end.ended && !(end.signalled && end.status == SIGABRT)) << ecr_testing::describe(end);
+}
+
+class WorkerRuntimeFolder : public WorkerStart,
+                            public ::testing::WithParamInterface<ecr_testing::RuntimeFolderFaultCase> {};
+
+TEST_P(WorkerRuntimeFolder, IsNamedWithItsReason)
+{
+    ecr_testing::FaultyRuntimeFolder fault(GetParam().fault, root.path());
+    if (!fault.skipReason.empty())
+        GTEST_SKIP() << fault.skipReason;
+    const ProgramEnd end = ecr_testing::runProgram(fault.appliedTo(start()));
+    if (end.couldNotRunAsUser())
+        GTEST_SKIP() << "the build cannot be run as another user here";
+    fault.expectRefusal(end, GetParam().reason, "another copy");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WorkerRuntimeFolder, ::testing::ValuesIn(ecr_testing::runtimeFolderFaultCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
