@@ -339,7 +339,10 @@ LinkStatus LinkProtocol::receiveDataFrame(std::string& data)
             return status;
         m_state.armTimer(3, DataFrameTicks);
         for (bool answer = false; !answer;) {
-            const LinkStatus status = receiveFrame();
+            // A register that falls silent for the frame's whole time-out
+            // must not hold a stop back that long: the stop is seen while
+            // no byte comes, as in the other waits of a receive.
+            const LinkStatus status = readFrame({.timed = true, .checkAbort = true, .abortWhileSilent = true});
             if (status == link_status::Ack || status == link_status::Nak)
                 continue;
             if (status == link_status::Enq) {

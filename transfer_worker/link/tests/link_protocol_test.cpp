@@ -222,7 +222,13 @@ TEST(LinkWaits, AStopOrALineStatusEndsAWaitOnTheLineAtOnceOrWithinTheLongestWait
         std::string data;
         return link.receiveCallFrame(data);
     };
+    const auto readData = [](LinkProtocol& link) {
+        std::string data;
+        return link.receiveDataFrame(data);
+    };
     const Case cases[] = {
+        {"stop while a silent register's data frame is awaited", 1,
+         [](FakeWorld& w) { w.state.manage.abortRequest = StopRequest; }, readData, StopRequest},
         {"line down while the frame waits for its answer", 1,
          [](FakeWorld& w) { w.state.line = LineDownStatus; }, sendFrame, LineDownStatus},
         {"stop while a call frame is read", 0, [](FakeWorld& w) { w.state.manage.abortRequest = StopRequest; },
