@@ -210,6 +210,25 @@ Status createFileAtomically(const std::filesystem::path& file, std::string_view 
     return replaceWith(file, ownTarget(file, OwnFileAccess::Shared), contentFill(content), ignored, Naming::NewOnly);
 }
 
+Result<UniqueFd> createOwnFileAfresh(const std::filesystem::path& file, OwnFileAccess access)
+{
+    const WriteTarget target = ownTarget(file, access);
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return Error{EISDIR, "cannot write " + file.string() + ": a folder stands there", EISDIR};
+        if (::unlink(file.c_str()) != 0)
+            return systemError("cannot write " + file.string() + ": what stands there cannot be removed");
+    }
+    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd)
+        return systemError("cannot write " + file.string());
+    // Exactly the mode asked for, whatever the umask took from it.
+    if (::fchmod(fd.get(), target.attributes.mode) != 0)
+        return systemError("cannot write " + file.string());
+    return fd;
+}
+
 Status writeResultFile(const std::filesystem::path& file, std::string_view content, OwnFileAccess access)
 {
     auto replaced = writeOwnFileAtomically(file, content, access);

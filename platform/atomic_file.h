@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "platform/result.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -63,6 +64,14 @@ Status copyToOwnFileAtomically(const std::filesystem::path& source, const std::f
 // given the name, so the name never shows a cut file. 0666 & ~umask. Fails
 // with EEXIST when the name is taken, by the time of the naming included.
 Status createFileAtomically(const std::filesystem::path& file, std::string_view content);
+
+// A program's own file written as its data comes (received data, work
+// files): whatever stands at the name (a link, a FIFO, an old file) is
+// removed and the file created exclusively, never following a link, so no
+// other file is ever written. A folder there, or a name that cannot be
+// removed (another user's file in a sticky folder), is refused. The mode is
+// as writeOwnFileAtomically gives it.
+Result<UniqueFd> createOwnFileAfresh(const std::filesystem::path& file, OwnFileAccess access);
 
 // A program's own file whose content a caller reads as a result: replaced
 // whole as writeOwnFileAtomically does; when that fails the old content must

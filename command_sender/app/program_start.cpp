@@ -9,6 +9,7 @@
 #include "command_sender/core/message_numbers.h"
 #include "command_sender/core/show_message.h"
 #include "command_sender/core/qv_dll_library.h"
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/runtime_folder.h"
 
@@ -100,6 +101,10 @@ int runProgram(QApplication& application, int argc, char** argv)
         std::fprintf(stderr, "Parvane: %s\n", tempFile.error().message.c_str());
         return 1;
     }
+    // What a killed copy's whole-file writes left (error.txt, the settings,
+    // the command file) goes now, not at those files' next write.
+    platform::removeLeftTemporaries(folder);
+    platform::removeLeftTemporaries(tempFile->parent_path());
     SysSub sys = makeSysSub(folder, *tempFile);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     sys.unattended = isBatchRun(arguments);

@@ -29,7 +29,7 @@ bool CommJobs::writeEditorText(std::string_view editorText, std::string_view tit
     platform::traceFailure(deleteFile(m_sys, temp), "stale command file not removed");
     // A file that could not be written must not be sent: an older one may
     // still be in its place.
-    return SaveEditorText(m_sys, editorText, temp, title);
+    return SaveCommandTempFile(m_sys, editorText, title);
 }
 
 void CommJobs::Communication(std::string_view editorText, std::string_view title)

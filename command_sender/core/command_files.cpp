@@ -21,12 +21,7 @@ std::string tempPath(const SysSub& sys) { return sys.commandTempFile.string(); }
 
 bool writeTempFile(const SysSub& sys, std::string_view content, std::string_view title)
 {
-    auto status = writeTextFile(sys, tempPath(sys), content);
-    if (!status) {
-        showPlainMessage(sys, msg::RuntimeError, title, status.error().message);
-        return false;
-    }
-    return true;
+    return SaveCommandTempFile(sys, content, title);
 }
 
 std::vector<std::string> splitAtLineEnds(std::string_view text)

@@ -34,11 +34,12 @@ std::string textOf(const MessageRecord& record)
 }
 
 // Quiet mode: "error.txt" holds only the number of the last message. A
-// failed write leaves the previous number, so the run's end must say so.
+// number that cannot be written takes the previous one away (a caller must
+// never read an old success), and the run's end says so.
 void writeErrorFile(const SysSub& sys, int number)
 {
     auto file = sys.programFolder / "error.txt";
-    auto status = platform::writeFileAtomically(file, std::to_string(number) + "\r\n");
+    auto status = platform::writeResultFile(file, std::to_string(number) + "\r\n", platform::OwnFileAccess::Shared);
     sys.outcome.errorFileFailed = !status;
     if (!status)
         std::fprintf(stderr, "message %d: %s\n", number, status.error().message.c_str());

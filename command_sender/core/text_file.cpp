@@ -123,6 +123,15 @@ bool SaveEditorText(const SysSub& sys, std::string_view text, std::string_view p
     return false;
 }
 
+bool SaveCommandTempFile(const SysSub& sys, std::string_view text, std::string_view title)
+{
+    auto status = platform::writeOwnFileAtomically(sys.commandTempFile, text, platform::OwnFileAccess::Private);
+    if (status)
+        return true;
+    showPlainMessage(sys, msg::RuntimeError, title, status.error().message);
+    return false;
+}
+
 platform::Status deleteFile(const SysSub& sys, std::string_view path)
 {
     std::error_code error;

@@ -59,6 +59,11 @@ platform::Status writeTextFile(const SysSub& sys, std::string_view path, std::st
 // titled title on failure and gives false.
 bool SaveEditorText(const SysSub& sys, std::string_view text, std::string_view path, std::string_view title);
 
+// SaveEditorText for the temporary command file, which belongs to the
+// program: its name is replaced (a link or a FIFO planted there is replaced,
+// never written through) and it is readable by the user alone.
+bool SaveCommandTempFile(const SysSub& sys, std::string_view text, std::string_view title);
+
 // Removes a file; a missing file is no error.
 platform::Status deleteFile(const SysSub& sys, std::string_view path);
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "testing/file_size_limit.h"
+#include "testing/small_disk.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -299,36 +300,35 @@ TEST(AtomicFile, ANewFileTakesOnlyAFreeName)
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"logo-0001.cnv", "logo-0002.cnv", "logo-0003.cnv"}));
 }
 
-// A full disk (the file size limit: no file grows beyond the old result)
-// keeps the temporary file from being written.
+// A disk too full for the temporary file: the file size limit (nothing
+// grows beyond the old result, so neither the new file nor the longer text
+// in place can be written) or a small file system without a free inode
+// (the old result can be overwritten where it stands).
 TEST(AtomicFile, AResultThatCannotBeReplacedNeverKeepsItsOldValue)
 {
-    struct Case {
-        const char* old;
-        const char* wanted;
-        bool written; // in place; else removed
-    };
-    for (const Case one : {Case{"151\r\n", "0\r\n", true}, Case{"151\r\n", "152\r\n", true},
-                           Case{"0\r\n", "151\r\n", false}}) {
-        SCOPED_TRACE(one.wanted);
+    {
         TempFolder folder;
-        const auto file = folder.write("error.txt", one.old);
+        const auto file = folder.write("error.txt", "0\r\n");
         platform::Status status = platform::success();
         {
-            ecr_testing::FileSizeLimit full(std::string(one.old).size());
+            ecr_testing::FileSizeLimit full(3);
             ASSERT_TRUE(full.active());
-            status = platform::writeResultFile(file, one.wanted, platform::OwnFileAccess::Shared);
+            status = platform::writeResultFile(file, "151\r\n", platform::OwnFileAccess::Shared);
         }
-        EXPECT_EQ(status.ok(), one.written);
-        if (one.written) {
-            EXPECT_EQ(folder.read("error.txt"), one.wanted);
-        } else {
-            EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
-            EXPECT_NE(status.error().message.find("error.txt was removed"), std::string::npos)
-                << status.error().message;
-        }
-        EXPECT_EQ(namesIn(folder.path()).size(), one.written ? 1u : 0u) << "a temporary file was left";
+        ASSERT_FALSE(status);
+        EXPECT_NE(status.error().message.find("error.txt was removed"), std::string::npos) << status.error().message;
+        EXPECT_TRUE(namesIn(folder.path()).empty()) << "the old result or a temporary file was left";
     }
+    ecr_testing::SmallDisk disk(64 * 1024, 2); // its root folder and one file
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const auto file = disk / "error.txt";
+    std::ofstream(file, std::ios::binary) << "151\r\n";
+    ASSERT_FALSE(platform::writeOwnFileAtomically(disk / "other", "x", platform::OwnFileAccess::Shared))
+        << "the disk still takes a new file";
+    EXPECT_TRUE(platform::writeResultFile(file, "8\r\n", platform::OwnFileAccess::Shared));
+    EXPECT_EQ(ecr_testing::readWholeFile(file), "8\r\n");
+    EXPECT_EQ(namesIn(disk.path()), std::vector<std::string>{"error.txt"});
 }
 
 TEST(AtomicFile, AResultInAFolderThatTakesNoNewFileIsRewrittenInPlace)

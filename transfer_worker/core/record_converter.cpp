@@ -6,6 +6,7 @@
 #include "transfer_worker/core/field_conversion.h"
 #include "transfer_worker/core/field_expression.h"
 #include "transfer_worker/core/result_codes.h"
+#include "transfer_worker/core/work_file_output.h"
 
 namespace transfer_worker {
 namespace {
@@ -77,15 +78,11 @@ private:
 
 class FileOutput final : public ConverterOutput {
 public:
-    explicit FileOutput(std::ofstream& out) : m_out(out) {}
-    bool write(std::string_view text) override
-    {
-        m_out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        return static_cast<bool>(m_out);
-    }
+    explicit FileOutput(WorkFileOutput& out) : m_out(out) {}
+    bool write(std::string_view text) override { return m_out.write(text); }
 
 private:
-    std::ofstream& m_out;
+    WorkFileOutput& m_out;
 };
 
 int convertWith(Direction direction, std::string_view expression, ConverterInput& input, std::string& output,
@@ -178,8 +175,8 @@ int convertFile(Direction direction, const ConversionSetup& setup, const std::fi
     auto size = std::filesystem::file_size(inputFile, error);
     if (!error && size > MaxInputFileSize)
         return inputFailure;
-    std::ofstream out(outputFile, std::ios::binary | std::ios::trunc);
-    if (!out)
+    WorkFileOutput out(outputFile);
+    if (!out.isOpen())
         return outputFailure;
     PassConversionState freshState;
     FileInput input(in);
@@ -188,9 +185,7 @@ int convertFile(Direction direction, const ConversionSetup& setup, const std::fi
     int converted = convertWith(direction, expression, input, output, &sink, setup.fileType, setup.settings,
                                 setup.passState ? *setup.passState : freshState);
     // What was converted before a failure is kept.
-    out.write(output.data(), static_cast<std::streamsize>(output.size()));
-    out.close();
-    if (!out)
+    if (!out.write(output) || !out.close())
         return toRegister ? result::TextSideFile : result::RegisterSideFile;
     return converted;
 }

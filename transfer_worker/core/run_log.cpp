@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,12 +39,20 @@ int readCounter(const char* bytes, std::size_t count)
     return value;
 }
 
+bool isRegularFile(int fd)
+{
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // Creates the log with its first count, or counts one more line. Result 0,
 // 49 (full) or 6.
 int countLine(const std::filesystem::path& logFile)
 {
-    platform::UniqueFd file(::open(logFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (!file)
+    // Without waiting: a FIFO in the log's place is refused, never opened for
+    // good. A new log follows the umask.
+    platform::UniqueFd file(::open(logFile.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!file || !isRegularFile(file.get()))
         return result::LogFile;
     // No sharing while the counter is read and rewritten.
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
@@ -99,8 +108,8 @@ int appendLogLine(const std::filesystem::path& logFile, const LogTime& time, int
     int counted = countLine(logFile);
     if (counted != result::Success)
         return counted;
-    platform::UniqueFd file(::open(logFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-    if (!file)
+    platform::UniqueFd file(::open(logFile.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file || !isRegularFile(file.get()))
         return result::LogFile;
     auto line = formatLogLine(time, lineResult, id, commandText);
     if (!platform::writeAll(file.get(), line) || file.reset() != 0)

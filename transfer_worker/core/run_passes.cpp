@@ -43,7 +43,7 @@ bool counts(const CommandLine& line) { return line.hasArgument && !line.tooLong;
 // Prepares one send of a data file with its descriptor.
 int prepareSendFile(const PassContext& context, RunPartState& state, const WorkNames& names, bool& furtherParts)
 {
-    if (!copyWorkFile(names.argumentWith(".FDS"), names.textWith(".FDS")))
+    if (!copyIntoWorkFile(names.argumentWith(".FDS"), names.textWith(".FDS")))
         return result::TextSideFile;
     int loaded = loadDescriptor(context, names, state.descriptor);
     if (loaded != result::Success)
@@ -56,7 +56,7 @@ int prepareSendFile(const PassContext& context, RunPartState& state, const WorkN
         furtherParts = true;
     }
     auto extension = partExtension(state.partCounter);
-    if (!copyWorkFile(names.argumentWith(extension), names.textWith(extension)))
+    if (!copyIntoWorkFile(names.argumentWith(extension), names.textWith(extension)))
         return result::TextSideFile;
     return convert(context, state, Direction::ToRegister, state.descriptor.fileType(), names.textWith(extension),
                    names.registerWith(extension));
@@ -196,7 +196,7 @@ int runPassA(const PassContext& context, const std::vector<CommandLine>& lines, 
         if (line.code == SendFileCode) {
             outcome = prepareSendFile(context, state, names, furtherParts);
         } else if (line.code == SendBlocks60Code) {
-            outcome = copyWorkFile(names.argumentWith(".DAT"), names.text)
+            outcome = copyIntoWorkFile(names.argumentWith(".DAT"), names.text)
                           ? convert(context, state, Direction::ToRegister, Blocks60FileType, names.text,
                                     names.registerForm)
                           : result::TextSideFile;

@@ -116,6 +116,11 @@ std::vector<std::filesystem::path> keepWorkFiles(const WorkNames& names)
     return kept;
 }
 
+bool copyIntoWorkFile(const std::filesystem::path& source, const std::filesystem::path& workFile)
+{
+    return platform::copyToOwnFileAtomically(source, workFile, platform::OwnFileAccess::Private).ok();
+}
+
 void cleanUpWorkFiles(const std::filesystem::path& folder)
 {
     for (char prefix : {'$', '#'}) {

@@ -47,6 +47,11 @@ bool copyWorkFile(const std::filesystem::path& source, const std::filesystem::pa
 // taken, so that the clean-up leaves them. Returns the new paths.
 std::vector<std::filesystem::path> keepWorkFiles(const WorkNames& names);
 
+// Copies a file to be sent into its work file (which belongs to the run: a
+// link or a FIFO at its name is replaced, never written through). False
+// when the copy failed.
+bool copyIntoWorkFile(const std::filesystem::path& source, const std::filesystem::path& workFile);
+
 // Deletes the regular files of folder whose names begin with "$", then those
 // beginning with "#". Symbolic links and folders are left alone.
 void cleanUpWorkFiles(const std::filesystem::path& folder);

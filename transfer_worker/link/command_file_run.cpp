@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/atomic_file.h"
 #include "transfer_worker/core/result_codes.h"
 #include "transfer_worker/core/run_log.h"
 #include "transfer_worker/core/work_files.h"
@@ -45,6 +46,9 @@ int CommandFileRun::run(std::string_view commandFileName)
         }
     }
     cycle.folder = folder.folder();
+    // What a killed run's whole-file writes left there goes before this run.
+    if (result == result::Success)
+        platform::removeLeftTemporaries(cycle.folder);
 
     for (;;) {
         if (result == result::Success)

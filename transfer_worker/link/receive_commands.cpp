@@ -5,6 +5,7 @@
 #include "transfer_worker/core/hex_text.h"
 #include "transfer_worker/core/record_converter.h"
 #include "transfer_worker/core/result_codes.h"
+#include "transfer_worker/core/work_file_output.h"
 #include "transfer_worker/link/transfer_commands.h"
 
 namespace transfer_worker::link {
@@ -16,11 +17,7 @@ constexpr std::size_t ModelOffset = 8;
 constexpr std::size_t ModelCharacters = 12;
 constexpr std::size_t CallRecordCharacters = 42;
 
-bool write(std::ofstream& out, std::string_view data)
-{
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    return static_cast<bool>(out);
-}
+bool write(WorkFileOutput& out, std::string_view data) { return out.write(data); }
 
 } // namespace
 
@@ -55,8 +52,8 @@ int TransferCommands::storeDescriptor(const DispatchContext& context, std::strin
 {
     const auto registerFile = context.names->registerWith(".FDS");
     {
-        std::ofstream out(registerFile, std::ios::binary | std::ios::trunc);
-        if (!out || !write(out, registerText))
+        WorkFileOutput out(registerFile);
+        if (!write(out, registerText) || !out.close())
             return result::DescriptorFile;
     }
     Descriptor descriptor = *context.descriptor;
@@ -71,9 +68,8 @@ int TransferCommands::storeDescriptor(const DispatchContext& context, std::strin
 
 int TransferCommands::receiveOneFile(const DispatchContext& context, const Descriptor& descriptor)
 {
-    std::ofstream out(context.names->registerWith(partExtension(descriptor.partNumber())),
-                      std::ios::binary | std::ios::trunc);
-    if (!out)
+    WorkFileOutput out(context.names->registerWith(partExtension(descriptor.partNumber())));
+    if (!out.isOpen())
         return result::RegisterSideFile;
     // Record mode: number (4), count (2), last flag (2); byte mode: offset
     // (4), count (4), last flag (2); then the data.
@@ -90,21 +86,22 @@ int TransferCommands::receiveOneFile(const DispatchContext& context, const Descr
         if (!write(out, std::string_view(m_frame).substr(flagAt + 2)))
             return result::RegisterSideFile;
     }
-    out.close();
-    return out ? result::Success : result::RegisterSideFile;
+    return out.close() ? result::Success : result::RegisterSideFile;
 }
 
 int TransferCommands::receiveFrames(const std::filesystem::path& file, const FrameWriter& writeFrame)
 {
     if (int started = startReceive(); started != result::Success)
         return started;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
+    WorkFileOutput out(file);
+    if (!out.isOpen())
         return result::RegisterSideFile;
     for (;;) {
         bool end = false;
-        if (int received = receiveDataBlock(end); received != result::Success || end)
+        if (int received = receiveDataBlock(end); received != result::Success)
             return received;
+        if (end)
+            return out.close() ? result::Success : result::RegisterSideFile;
         if (int written = writeFrame(out); written != result::Success)
             return written;
     }
@@ -112,14 +109,14 @@ int TransferCommands::receiveFrames(const std::filesystem::path& file, const Fra
 
 int TransferCommands::receiveLines(const DispatchContext& context)
 {
-    return receiveFrames(context.names->textWith(".DAT"), [this](std::ofstream& out) {
+    return receiveFrames(context.names->textWith(".DAT"), [this](WorkFileOutput& out) {
         return write(out, m_frame) && write(out, "\r\n") ? result::Success : result::RegisterSideFile;
     });
 }
 
 int TransferCommands::receiveBlock(const DispatchContext& context)
 {
-    return receiveFrames(context.names->registerForm, [this](std::ofstream& out) {
+    return receiveFrames(context.names->registerForm, [this](WorkFileOutput& out) {
         if (m_frame.size() < BlockHeadCharacters)
             return result::HeaderLength;
         return write(out, std::string_view(m_frame).substr(BlockHeadCharacters)) ? result::Success
@@ -130,7 +127,7 @@ int TransferCommands::receiveBlock(const DispatchContext& context)
 int TransferCommands::receiveModel(const DispatchContext& context)
 {
     const std::string_view expected = ExpectedModel.substr(0, ModelCharacters);
-    return receiveFrames(context.names->registerForm, [this, expected](std::ofstream& out) {
+    return receiveFrames(context.names->registerForm, [this, expected](WorkFileOutput& out) {
         if (!write(out, m_frame))
             return result::RegisterSideFile;
         if (m_frame.size() < ModelOffset + ModelCharacters ||
@@ -142,8 +139,8 @@ int TransferCommands::receiveModel(const DispatchContext& context)
 
 int TransferCommands::receiveCalls(const DispatchContext& context)
 {
-    std::ofstream out(context.names->registerForm, std::ios::binary | std::ios::trunc);
-    if (!out)
+    WorkFileOutput out(context.names->registerForm);
+    if (!out.isOpen())
         return result::RegisterSideFile;
     bool inBlock = false;
     for (;;) {
@@ -164,7 +161,7 @@ int TransferCommands::receiveCalls(const DispatchContext& context)
 }
 
 // Call records until a block closes (lineAgain) or the command ends.
-int TransferCommands::receiveCallsOnce(std::ofstream& out, bool& inBlock, bool& lineAgain)
+int TransferCommands::receiveCallsOnce(WorkFileOutput& out, bool& inBlock, bool& lineAgain)
 {
     for (;;) {
         bool end = false;

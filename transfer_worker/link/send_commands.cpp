@@ -2,6 +2,7 @@
 // 60-character blocks (92) and the logo (60).
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "platform/regular_file.h"

@@ -9,7 +9,6 @@
 // folder, ARG) and descriptor; preparing and bringing back files is the job
 // of passes A and C. Every operation returns a run result.
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "transfer_worker/core/command_file.h"
 #include "transfer_worker/core/conversion_tables.h"
 #include "transfer_worker/core/descriptor.h"
+#include "transfer_worker/core/work_file_output.h"
 #include "transfer_worker/core/work_files.h"
 #include "transfer_worker/core/worker_settings.h"
 #include "transfer_worker/link/link_protocol.h"
@@ -95,14 +95,14 @@ private:
     int sendLines(const DispatchContext& context);
     // Asks the register to send and gives every data frame to writeFrame
     // (a result) until the end; file is created for it first.
-    using FrameWriter = std::function<int(std::ofstream& out)>;
+    using FrameWriter = std::function<int(WorkFileOutput& out)>;
     int receiveFrames(const std::filesystem::path& file, const FrameWriter& writeFrame);
     int receiveLines(const DispatchContext& context);
     int receiveBlock(const DispatchContext& context);
     int sendBlocks60(const DispatchContext& context);
     int receiveModel(const DispatchContext& context);
     int receiveCalls(const DispatchContext& context);
-    int receiveCallsOnce(std::ofstream& out, bool& inBlock, bool& lineAgain);
+    int receiveCallsOnce(WorkFileOutput& out, bool& inBlock, bool& lineAgain);
     int sendLogo(const DispatchContext& context);
 
     WorkerLine& m_line;

@@ -1,5 +1,6 @@
 #include "command_sender/core/command_files.h"
 
+#include <functional>
 #include <sys/stat.h>
 
 #include "command_sender/core/command_header.h"
@@ -31,6 +32,34 @@ TEST_F(CommandFilesTest, SwitchOffJobWritesTheHeaderAndTheSwitchOffCommand)
                       "[CmdFile Data Information]\r\nZR-OFF(PC)=/FF-01/\r\n");
     ASSERT_TRUE(WriteRegisterOffFile(sys, "Parvane"));
     EXPECT_EQ(temp(), "000000,2,2,0,RUN.LOG\r\n/FF-01/\r\n");
+}
+
+// The command file is the program's own: what stands at its name is
+// replaced, never written through, and only the user may read it.
+TEST_F(CommandFilesTest, TheCommandFileIsTheUsersAloneAndNeverWrittenThroughALink)
+{
+    writeIni(Serial + "[Wizard comm Information]\r\nLogFilePath=RUN.LOG\r\n");
+    folder.write("victim", "kept");
+    const auto temporary = folder / "run" / "cmd.tmp";
+    const std::function<void()> forms[] = {
+        [&] { std::filesystem::create_symlink(folder / "victim", temporary); },
+        [&] { ::mkfifo(temporary.c_str(), 0600); },
+        [&] {
+            folder.write("run/cmd.tmp", "old");
+            ::chmod(temporary.c_str(), 0644);
+        },
+    };
+    for (const auto& make : forms) {
+        std::filesystem::remove(temporary);
+        make();
+        ASSERT_TRUE(WriteDialOffFile(sys, "Parvane"));
+        EXPECT_EQ(temp(), "000001,2,2,0,RUN.LOG\r\n");
+        EXPECT_EQ(folder.read("victim"), "kept");
+        struct stat status {};
+        ASSERT_EQ(::lstat(temporary.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+    }
 }
 
 TEST_F(CommandFilesTest, HangUpJobWritesTheHeaderAlone)

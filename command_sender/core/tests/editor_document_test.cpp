@@ -1,6 +1,7 @@
 #include "command_sender/core/editor_document.h"
 
 #include <deque>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,50 @@ TEST_F(EditorDocumentTest, AFailedSaveKeepsTheDocumentChanged)
     boxes.answers = {platform::id::Yes};
     EXPECT_TRUE(document.QuerySaveChanges());
     EXPECT_TRUE(window.Dirty);
+}
+
+// A file the user may not write is not saved over, whatever the save goes
+// through: a read-only file, a link to one, a FIFO (never waited on). The
+// box names the file; the document stays changed.
+TEST_F(EditorDocumentTest, AFileTheUserMayNotWriteIsNotSavedOver)
+{
+    const auto readOnly = [&](const std::filesystem::path& file) {
+        folder.write(file.filename(), "kept");
+        ::chmod(file.c_str(), 0444);
+    };
+    struct Form {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::filesystem::path kept; // the file that must stay as it was
+    };
+    const Form forms[] = {
+        {"read-only", readOnly, folder / "JOB.CMD"},
+        {"link to a read-only file",
+         [&](const std::filesystem::path& file) {
+             readOnly(folder / "TARGET.CMD");
+             std::filesystem::create_symlink(folder / "TARGET.CMD", file);
+         },
+         folder / "TARGET.CMD"},
+        {"FIFO", [](const std::filesystem::path& file) { ::mkfifo(file.c_str(), 0600); }, folder / "JOB.CMD"},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        std::filesystem::remove(folder / "JOB.CMD");
+        std::filesystem::remove(folder / "TARGET.CMD");
+        form.make(folder / "JOB.CMD");
+        boxes.boxes.clear();
+        type("new text");
+        dialogs.answers = {(folder / "JOB.CMD").string()};
+        document.saveAs();
+        EXPECT_TRUE(window.Dirty);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_NE(boxes.boxes.front().text.find((folder / "JOB.CMD").string()), std::string::npos)
+            << boxes.boxes.front().text;
+        if (std::filesystem::is_fifo(form.kept))
+            continue;
+        EXPECT_EQ(ecr_testing::readWholeFile(form.kept), "kept");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "JOB.CMD"));
 }
 
 TEST_F(EditorDocumentTest, TheSaveQuestionFollowsTheAnswer)

@@ -1,5 +1,7 @@
 #include "command_sender/core/wizard_finish.h"
 
+#include <sys/stat.h>
+
 #include "command_sender/core/tests/wizard_fixture.h"
 #include "command_sender/core/text_file.h"
 #include "platform/profile.h"
@@ -138,6 +140,19 @@ TEST_F(WizardFinishTest, SaveIntoTheOpenDocumentOrStayWhenItCannotBeWritten)
     EXPECT_EQ(finishWizard(sys, session, host), FinishOutcome::Stay);
     EXPECT_EQ(messages(), std::vector<std::string>{boxes.boxes.back().text});
     EXPECT_TRUE(sys.DocumentPath.empty()) << "a failed save names no document";
+}
+
+TEST_F(WizardFinishTest, SaveIntoAReadOnlyDocumentStaysAndNamesTheFile)
+{
+    const auto file = folder.write("JOB.CMD", "000007,1,0,0,A.LOG\r\n");
+    ::chmod(file.c_str(), 0444);
+    sys.DocumentPath = file.string();
+    toFinalPage(1);
+    EXPECT_EQ(finishWizard(sys, session, host), FinishOutcome::Stay);
+    EXPECT_EQ(folder.read("JOB.CMD"), "000007,1,0,0,A.LOG\r\n");
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_NE(boxes.boxes.back().text.find(file.string()), std::string::npos) << boxes.boxes.back().text;
+    EXPECT_TRUE(requests.empty()) << "nothing may be sent after a failed save";
 }
 
 TEST_F(WizardFinishTest, AMissingCommandKeyKeepsTheFinalPage)
