@@ -1,6 +1,6 @@
 #pragma once
-// A full disk: a tmpfs of a few pages mounted on a folder of its own, so
-// that writes fail with ENOSPC once it is full. Mounting needs root; without
+// A full disk: a small tmpfs mounted on a folder of its own, so that writes
+// fail with ENOSPC once it is full (of bytes or of files). Mounting needs root; without
 // it (or where mounting is not allowed) mounted() is false and the test
 // skips. Unmounted and removed by the destructor.
 #include <cerrno>
@@ -38,6 +38,21 @@ public:
     SmallDisk& operator=(const SmallDisk&) = delete;
 
     bool mounted() const { return m_mounted; }
+
+    // Lets no new file be made from now on (every inode taken), while the
+    // files there can still be written, up to the size: a disk whose space
+    // for new files has run out. False when it could not be done.
+    bool refuseNewFiles()
+    {
+        std::size_t used = 1; // the root folder
+        std::error_code error;
+        for (auto entry = std::filesystem::recursive_directory_iterator(m_path, error);
+             !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+            ++used;
+        const std::string options = "nr_inodes=" + std::to_string(used);
+        return m_mounted && !error &&
+               ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_REMOUNT, options.c_str()) == 0;
+    }
     const std::filesystem::path& path() const { return m_path; }
     std::filesystem::path operator/(const std::filesystem::path& name) const { return m_path / name; }
 

@@ -7,6 +7,24 @@
 
 namespace platform {
 
+namespace {
+
+// A copy killed while writing its lock file (a full disk, a signal) leaves
+// one that names no owner, which would otherwise refuse every later start.
+// The removal takes the file's own lock first, so a copy that still holds
+// it keeps it.
+bool takeOverCutLock(QLockFile& lock)
+{
+    qint64 owner = 0;
+    QString host;
+    QString application;
+    if (lock.error() != QLockFile::LockFailedError || lock.getLockInfo(&owner, &host, &application))
+        return false;
+    return lock.removeStaleLockFile() && lock.tryLock(0);
+}
+
+} // namespace
+
 SingleInstance::SingleInstance(const QString& programName)
 {
     auto folder = runtimeFolder();
@@ -18,7 +36,7 @@ SingleInstance::SingleInstance(const QString& programName)
     m_lock = std::make_unique<QLockFile>(QString::fromStdString(path.string()));
     m_lock->setStaleLockTime(0); // only a dead owner's lock is stale
     errno = 0;
-    if (m_lock->tryLock(0)) {
+    if (m_lock->tryLock(0) || takeOverCutLock(*m_lock)) {
         m_outcome = Outcome::Acquired;
         return;
     }

@@ -8,8 +8,11 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -177,6 +180,43 @@ TEST(QtPlatform, OnlyOneInstancePerProgram)
     }
     platform::SingleInstance again("Quorvel");
     EXPECT_TRUE(again.acquired());
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// A copy killed while writing its lock file leaves one naming no owner:
+// the next start takes it over, unless a living process still holds it.
+TEST(QtPlatform, ACutLockFileIsTakenOverUnlessItIsHeld)
+{
+    TempFolder runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    const auto lockFile = runtime / "ecr" / "Parvane.lock";
+    std::filesystem::create_directories(lockFile.parent_path());
+    std::filesystem::permissions(lockFile.parent_path(), std::filesystem::perms::owner_all);
+    runtime.write("ecr/Parvane.lock", "");
+    // A child that holds the file's lock until it is killed.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(lockFile.c_str(), O_RDWR);
+        const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        (void)::write(ready[1], &held, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char held = 'n';
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(held, 'y');
+    {
+        platform::SingleInstance taken("Parvane");
+        EXPECT_FALSE(taken.acquired()) << "a lock a living process holds was taken";
+    }
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    platform::SingleInstance cut("Parvane");
+    EXPECT_TRUE(cut.acquired());
     ::unsetenv("XDG_RUNTIME_DIR");
 }
 

@@ -1,15 +1,12 @@
 // The program as a process: a run started with /F ends by itself, leaves the
 // number of its last message in "error.txt" and tells through its exit status
-// whether the transfer ended normally. Each case has a program folder of its
-// own (the program, the library, the worker, the tables, the message file and
-// the settings file), a runtime folder of its own and, where it sends, the
-// register simulator on COM1.
+// whether the transfer ended normally.
 #include <fstream>
 #include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "outside/qvctl/tests/end_to_end_fixture.h"
+#include "command_sender/app/process_tests/parvane_program.h"
 #include "testing/named_objects_lock.h"
 
 namespace end_to_end {
@@ -34,43 +31,7 @@ void PrintTo(const BatchCase& batch, std::ostream* out)
     *out << batch.name;
 }
 
-class BatchRun : public EndToEnd, public ::testing::WithParamInterface<BatchCase> {
-protected:
-    void SetUp() override
-    {
-        EndToEnd::SetUp();
-        program = root / "program";
-        fs::create_directories(program / "msgdat");
-        const fs::path built = std::getenv("ECR_PROGRAM_FOLDER");
-        for (const char* name : {"Parvane", "QV_RS", "libqv_dll.so", "Parvane.ini", "charcnv1.dat", "charcnv2.dat",
-                                 "charcnv3.dat", "cnvfiltb.dat", "cnvramtb.dat", "msgdat/message.dat"})
-            fs::copy_file(built / name, program / name);
-    }
-
-    std::unique_ptr<Child> startParvane(const fs::path& folder, const std::vector<std::string>& arguments,
-                                        const std::string& output, bool withDisplay = true)
-    {
-        std::vector<std::string> environment {"XDG_RUNTIME_DIR=" + runtime.string(), "ECR_TICK_MS=50",
-                                              "QT_QPA_PLATFORM=offscreen"};
-        if (!withDisplay)
-            environment = {"XDG_RUNTIME_DIR=" + runtime.string(), "ECR_TICK_MS=50", "QT_QPA_PLATFORM=", "DISPLAY=",
-                           "WAYLAND_DISPLAY="};
-        environment.insert(environment.end(), ports.begin(), ports.end());
-        return startProgram((folder / "Parvane").string(), arguments, environment, root / output);
-    }
-
-    std::optional<int> errorNumber() const
-    {
-        std::ifstream in(program / "error.txt", std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in && text.empty())
-            return std::nullopt;
-        EXPECT_TRUE(text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") << text;
-        return std::stoi(text);
-    }
-
-    fs::path program;
-};
+class BatchRun : public ParvaneProgram, public ::testing::WithParamInterface<BatchCase> {};
 
 TEST_P(BatchRun, EndsWithItsNumberInTheErrorFileAndAnExitStatusThatTellsSuccess)
 {
