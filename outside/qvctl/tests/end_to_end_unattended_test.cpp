@@ -37,5 +37,20 @@ TEST_F(Unattended, EveryFailingEndIsSaidInWordsOnStandardError)
     EXPECT_TRUE(modem.events("dtr").empty());
 }
 
+TEST_F(Unattended, ARunNeedsNoDisplay)
+{
+    Simulator& regsim = startSimulator();
+    const auto file = commandFile("RUN.CMD", {header(), "/30-00/"});
+    std::vector<std::string> environment {"XDG_RUNTIME_DIR=" + runtime.string(), "ECR_TICK_MS=50",
+                                          "QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY="};
+    environment.insert(environment.end(), ports.begin(), ports.end());
+    auto qvctl = startProgram("qvctl", {"run", file}, environment, root / "headless.out");
+    ASSERT_TRUE(qvctl);
+
+    EXPECT_EQ(qvctl->wait(std::chrono::seconds(120)), 0) << readWholeFile(root / "headless.out.err");
+    EXPECT_EQ(qvctl->output(), "0\n");
+    EXPECT_EQ(regsim.events("command"), std::vector<std::string>{"command /30-00/"});
+}
+
 } // namespace
 } // namespace end_to_end
