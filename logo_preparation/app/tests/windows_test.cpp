@@ -148,6 +148,55 @@ TEST_F(WindowsTest, HelpOpensTheSelectedMachinesPageOrSaysItIsMissing)
     EXPECT_EQ(helpWindows, 1);
 }
 
+// The pages of the help windows open now; the windows are closed.
+std::vector<std::string> takeHelpWindows()
+{
+    std::vector<std::string> pages;
+    for (auto* widget : QApplication::topLevelWidgets())
+        if (auto* help = dynamic_cast<platform::HelpWindow*>(widget); help && help->isVisible()) {
+            pages.push_back(help->source().fileName().toStdString());
+            help->close();
+            delete help;
+        }
+    return pages;
+}
+
+TEST_F(WindowsTest, F1OpensTheStartMachinesHelpPageAsHelpContentsDoes)
+{
+    folder.write("glimmet.ini", "[SECTION]\nNUM=2\nMachineInfo1=Alpha.ini\nMachineInfo2=Beta.ini\n"
+                                "DefaultMachineNumber=1\n");
+    folder.write("Beta.ini", machineFile("Beta", 2));
+    folder.write("Glimmet_Alpha.html", "<html><body>Alpha help</body></html>");
+    folder.write("Glimmet_Beta.html", "<html><body>Beta help</body></html>");
+    auto program = start("");
+    ASSERT_TRUE(program);
+    auto& window = *program->window;
+    window.show();
+    const auto pressF1 = [&] {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(window.windowHandle(), Qt::Key_F1);
+    };
+    using Pages = std::vector<std::string>;
+    pressF1();
+    EXPECT_EQ(takeHelpWindows(), Pages{"Glimmet_Alpha.html"});
+    action(window.helpMenu(), 0)->trigger();
+    EXPECT_EQ(takeHelpWindows(), Pages{"Glimmet_Alpha.html"});
+
+    // Another machine: its page for Help > Contents, the start machine's for F1.
+    window.machineList()->setCurrentIndex(1);
+    action(window.helpMenu(), 0)->trigger();
+    EXPECT_EQ(takeHelpWindows(), Pages{"Glimmet_Beta.html"});
+    pressF1();
+    EXPECT_EQ(takeHelpWindows(), Pages{"Glimmet_Alpha.html"});
+
+    std::filesystem::remove(folder / "Glimmet_Alpha.html");
+    pressF1();
+    EXPECT_TRUE(takeHelpWindows().empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("Glimmet_Alpha.hlp"), std::string::npos);
+}
+
 TEST_F(WindowsTest, AboutWindowShowsItsThreeLinesEvenWhenEmpty)
 {
     AboutWindow empty(MessageTexts::inProgramFolder(folder.path()));
