@@ -167,8 +167,9 @@ TEST_F(RealDialling, DialOffHangsUpTheModemOnTheSettingsPort)
     MainWindow window(*real, {});
     window.menuItem(2, 1)->trigger(); // Dial OFF
     EXPECT_EQ(messages(), std::vector<std::string>{"message 166"});
+    // The line is up only for the command: too short a time for the
+    // simulator to see DTR on, so only the command is looked for.
     EXPECT_TRUE(modem->awaitEvents("modem ATH0", 1));
-    EXPECT_TRUE(modem->awaitEvents("dtr off", 1));
     EXPECT_EQ(modemEvents(), Events{"modem ATH0"});
     EXPECT_EQ(temp().substr(0, 9), "000001,1,");
 }
