@@ -93,8 +93,13 @@ bool copyWorkFile(const std::filesystem::path& source, const std::filesystem::pa
     if (std::filesystem::equivalent(source, target, error))
         return true;
     // The target is often the user's own file: after a full disk or a kill it
-    // must be the old file or the new one, never a cut one.
-    return platform::copyFileAtomically(source, target).ok();
+    // must be the old file or the new one, never a cut one. The result code
+    // says only that the text side failed; the reason (a read-only target,
+    // another user's link) goes to standard error.
+    auto copied = platform::copyFileAtomically(source, target);
+    if (!copied)
+        std::fprintf(stderr, "QV_RS: %s\n", copied.error().message.c_str());
+    return copied.ok();
 }
 
 std::vector<std::filesystem::path> keepWorkFiles(const WorkNames& names)

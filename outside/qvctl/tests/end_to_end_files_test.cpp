@@ -109,6 +109,8 @@ TEST_F(ReceivedFiles, ALinkInASharedStickyFolderIsFollowedOnlyWhenItIsTrusted)
     ASSERT_EQ(::lchown((shared / "PLU.DAT").c_str(), 61002, 61002), 0);
     EXPECT_EQ(receiveInto(shared / "PLU").results, std::vector<int>{4});
     EXPECT_EQ(victim(), "kept");
+    const std::string told = readWholeFile(root / "qvctl.out.err");
+    EXPECT_NE(told.find("link of another user"), std::string::npos) << told;
 
     fs::create_symlink(data / "VICTIM.DAT", data / "MINE.DAT");
     EXPECT_EQ(receiveInto(data / "MINE").results, std::vector<int>{0});
