@@ -76,9 +76,7 @@ public:
     void closedByUser();
 
     const TelePhoneState& state() const { return m_state; }
-    std::int32_t TimeOutMs() const { return m_timeOutMs; }
     std::int32_t TickLimit() const { return m_tickLimit; }
-    const std::string& DialType() const { return m_dialType; }
 
 private:
     bool LoadDialingSettings();

@@ -21,8 +21,6 @@ public:
 
     QLabel* commandFileName() const { return m_commandFileName; }
     QLabel* debugLine() const { return m_debugLine; }
-    QPushButton* timerStartButton() const { return m_timerStart; }
-    QPushButton* timerEndButton() const { return m_timerEnd; }
 
 signals:
     void timerStartClicked();
