@@ -140,7 +140,10 @@ bool CmdWizard::StartWizard()
         return false;
     }
     const auto path = wizardPicturePath(m_sys, info.info->imageFileName);
-    const bool found = std::filesystem::exists(path);
+    // What cannot even be looked at (a link loop) goes to the check, which
+    // names the cause.
+    std::error_code unknown;
+    const bool found = std::filesystem::exists(path, unknown) || unknown;
     const auto whole = found ? checkPictureFileWhole(path) : platform::Status(runtimeError("No such file."));
     const QPixmap pixmap = whole ? QPixmap(qt(path.string())) : QPixmap();
     if (pixmap.isNull()) {

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <unistd.h>
 
 #include "command_sender/core/text_file.h"
 #include "command_sender/wizard/command_wizard.h"
@@ -310,7 +311,8 @@ TEST_F(CmdWizardTest, AWizardWhosePictureCannotBeLoadedWholeStaysOpenAfterTheMes
     const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF,
                                  0xFF, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0};
     folder.write("imagedat/cut.GIF", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
-    for (const char* name : {"none.bmp", "cut.bmp", "zero.bmp", "cut.JPG", "cut.GIF"}) {
+    ASSERT_EQ(::symlink("loop.bmp", (folder / "imagedat" / "loop.bmp").c_str()), 0);
+    for (const char* name : {"none.bmp", "cut.bmp", "zero.bmp", "cut.JPG", "cut.GIF", "loop.bmp"}) {
         delete wizard.data();
         boxes.boxes.clear();
         ASSERT_TRUE(platform::writeProfileString(sys.IniFilePath, "Wizard comm Information", "ImageFileName", name).ok());
