@@ -108,6 +108,8 @@ int runProgram(QApplication& application, int argc, char** argv)
     SysSub sys = makeSysSub(folder, *tempFile);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     sys.unattended = isBatchRun(arguments);
+    if (sys.unattended && parseCommandLine(arguments).quiet)
+        clearOutcome(sys);
 
     std::unique_ptr<QvLibraryInterface> library;
     if (auto loaded = QvDll::load(qvDllPath(folder))) {

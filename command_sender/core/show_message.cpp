@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "command_sender/core/message_numbers.h"
 #include "command_sender/core/numbers.h"
 #include "platform/atomic_file.h"
 #include "platform/little_endian.h"
@@ -101,6 +102,12 @@ void recordOutcome(const SysSub& sys, int number)
     sys.outcome.lastMessage = number;
     if (!sys.ShowMessages)
         writeErrorFile(sys, number);
+}
+
+void clearOutcome(const SysSub& sys)
+{
+    if (!sys.ShowMessages)
+        writeErrorFile(sys, msg::RuntimeError);
 }
 
 int ShowMessage(const SysSub& sys, int Number, int Style1, int Style2, std::string_view Title,

@@ -56,6 +56,10 @@ int ShowMessage(const SysSub& sys, int Number, int Style1, int Style2, std::stri
 // quiet mode written to "error.txt"; nothing is shown.
 void recordOutcome(const SysSub& sys, int number);
 
+// A quiet run that has no outcome yet: "error.txt" says so (0), so that a run
+// killed before its last message never leaves an earlier run's number there.
+void clearOutcome(const SysSub& sys);
+
 // The usual call: both styles 0.
 inline int showPlainMessage(const SysSub& sys, int number, std::string_view title, std::string_view suffix = {})
 {

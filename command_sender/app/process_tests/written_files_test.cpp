@@ -125,6 +125,21 @@ TEST_F(WrittenFiles, ARunKilledMidWriteLeavesNoCutFile)
     EXPECT_TRUE(temporariesIn(runtime).empty());
 }
 
+// A run ended by a signal before its outcome, after a run that succeeded:
+// its caller must not read the earlier success from "error.txt".
+TEST_F(WrittenFiles, ARunKilledBeforeItsOutcomeLeavesNoOldSuccess)
+{
+    std::ofstream(program / "error.txt", std::ios::binary) << "151\r\n";
+    Simulator& register_ = startSimulator({"--fault", "silence"});
+    auto parvane = startParvane(program, {"/F", job}, "parvane.out");
+    ASSERT_NE(parvane, nullptr);
+    ASSERT_TRUE(register_.awaitEvents("fault", 1)) << "the run never reached the register";
+    parvane->signal(SIGKILL);
+    EXPECT_EQ(parvane->wait(RunLimit), 128 + SIGKILL);
+    EXPECT_NE(errorNumber(), 151);
+    EXPECT_TRUE(lineOpensAgain(register_)) << "the killed run's worker still holds the line";
+}
+
 // A setting that keeps its value is not written; one that changes keeps the
 // shared file's owner, group and mode.
 TEST_F(WrittenFiles, TheSettingsFileIsWrittenOnlyForAChangeAndKeepsItsOwners)
