@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "logo_preparation/app/glimmet_program.h"
+#include "logo_preparation/app/unseen_windows.h"
+#include "logo_preparation/app/window_placement.h"
 #include "platform/display.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/runtime_folder.h"
@@ -17,6 +19,8 @@ int main(int argc, char** argv)
             logo_preparation::startArgumentsOf(argc, argv), display.reason);
     QApplication application(argc, argv);
     platform::installQtPlatform(display);
+    if (display.offscreen)
+        logo_preparation::setModalHook(logo_preparation::answerUnseenWindow);
     logo_preparation::StartOptions options;
     options.programFolder = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
     options.startArguments = logo_preparation::startArgumentsOf(argc, argv);

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_platform.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <QFont>
 #include <QFontDatabase>
@@ -11,6 +12,7 @@
 #include <clocale>
 
 #include "platform/message_box.h"
+#include "platform/qt/file_dialog.h"
 
 namespace platform {
 namespace {
@@ -95,8 +97,18 @@ void installQtPlatform(const DisplayChoice& display)
     // texts of the suite have them.
     std::setlocale(LC_NUMERIC, "C");
     installFontSubstitutions();
-    if (!display.offscreen)
+    if (!display.offscreen) {
         setMessageBoxSink(showQtMessageBox);
+        return;
+    }
+    // Nobody could pick a file: the dialog is told on standard error and
+    // cancelled, as its caller handles a Cancel, instead of waiting for ever.
+    setFileDialogSink([](const FileDialogRequest& request) {
+        std::fprintf(stderr, "[%s] no file can be chosen: the windows are off screen\n",
+                     request.title.empty() ? (request.kind == FileDialogRequest::Kind::Save ? "Save As" : "Open")
+                                           : request.title.c_str());
+        return FileDialogResult{};
+    });
 }
 
 } // namespace platform
