@@ -289,4 +289,27 @@ Status overwriteFileInPlace(const std::filesystem::path& file, std::string_view 
     return success();
 }
 
+Status overwriteBytesInPlace(const std::filesystem::path& file, std::uint64_t offset, std::string_view bytes)
+{
+    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
+        return systemError("cannot write " + file.string());
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return Error{EINVAL, "cannot write " + file.string() + ": not a regular file", EINVAL};
+    if (offset + bytes.size() > static_cast<std::uint64_t>(status.st_size))
+        return Error{EINVAL, "cannot write " + file.string() + ": past its end", EINVAL};
+    errno = 0;
+    const ssize_t written = ::pwrite(fd.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    bool ok = written == static_cast<ssize_t>(bytes.size()) && ::fsync(fd.get()) == 0;
+    int error = errno != 0 ? errno : EIO;
+    if (fd.reset() != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok)
+        return systemError("cannot write " + file.string(), error);
+    return success();
+}
+
 } // namespace platform

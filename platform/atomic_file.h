@@ -21,6 +21,7 @@
 //   link or a FIFO standing there is replaced, never written through or
 //   opened.
 // Every failure's message names the file.
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -95,5 +96,11 @@ void removeLeftTemporaries(const std::filesystem::path& folder);
 // file whose folder takes no temporary file. Anything but a regular file is
 // refused.
 Status overwriteFileInPlace(const std::filesystem::path& file, std::string_view content);
+
+// Overwrites bytes of an existing regular file at offset, where they stand
+// (opened as above), and syncs: no new space and nothing else of the file
+// touched, for a change of a few bytes that must hold even where a whole
+// write cannot.
+Status overwriteBytesInPlace(const std::filesystem::path& file, std::uint64_t offset, std::string_view bytes);
 
 } // namespace platform

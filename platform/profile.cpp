@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -382,32 +383,42 @@ Status writeProfileString(const std::filesystem::path& file, std::string_view se
 Status writeProfileResult(const std::filesystem::path& file, std::string_view section, std::string_view key,
                           std::string_view value)
 {
-    auto written = writeProfileString(file, section, key, value);
-    if (written || written.error().code == EINVAL)
-        return written;
-    // The file could not be replaced whole. A refused file stays as it is.
     auto target = documentTarget(file);
-    if (!target)
-        return written;
-    auto content = readWholeFile(target->file);
+    auto content = target ? readWholeFile(target->file) : std::nullopt;
     if (!content)
-        return written;
+        return writeProfileString(file, section, key, value);
     auto lines = splitLines(*content);
     auto span = findSection(lines, section);
     auto index = span ? findKey(lines, *span, key) : std::nullopt;
-    if (!index)
-        return written; // no old value to survive
-    // Where the set key needs no new space it is written in place, else the
-    // key is taken out of the file (shorter, so again no new space).
-    const std::string set = joinLines(withKey(lines, section, key, value));
-    if (set.size() <= content->size() && overwriteFileInPlace(target->file, set))
+    if (!index || readBack(keyOf(lines[*index].text)->value) == readBack(value))
+        return writeProfileString(file, section, key, value); // no old value to survive
+    // The old value is first made unreadable where it stands: one byte over
+    // the start of its line turns it into another key, which needs no new
+    // space and touches nothing else. A replacement that then fails, or a
+    // writer killed in the middle of it, never leaves the old value behind.
+    std::uint64_t offset = 0;
+    for (std::size_t i = 0; i < *index; ++i)
+        offset += lines[i].text.size() + lines[i].ending.size();
+    if (!overwriteBytesInPlace(target->file, offset, ";")) {
+        auto written = writeProfileString(file, section, key, value);
+        if (written)
+            return written;
+        return Error{written.error().code,
+                     written.error().message + "; the old " + std::string(trim(key)) + " could not be removed",
+                     written.error().systemError};
+    }
+    const std::string entry = std::string(trim(key)) + "=" + std::string(value);
+    auto written = rewrite(file, withKey(lines, section, key, value));
+    if (written)
+        return written;
+    // Where the new entry fits the old line it takes its place, padded with
+    // blanks that reading trims.
+    const std::string& old = lines[*index].text;
+    if (entry.size() <= old.size() &&
+        overwriteBytesInPlace(target->file, offset, entry + std::string(old.size() - entry.size(), ' ')))
         return success();
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*index));
     const Error& failed = written.error();
-    if (overwriteFileInPlace(target->file, joinLines(lines)))
-        return Error{failed.code, failed.message + "; the old " + std::string(trim(key)) + " was removed",
-                     failed.systemError};
-    return Error{failed.code, failed.message + "; the old " + std::string(trim(key)) + " could not be removed",
+    return Error{failed.code, failed.message + "; the old " + std::string(trim(key)) + " was removed",
                  failed.systemError};
 }
 

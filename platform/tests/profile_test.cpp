@@ -303,20 +303,27 @@ TEST(Profile, AValueTheFileHoldsIsNotWrittenAgain)
     EXPECT_FALSE(writeProfileString(file, "A", "K", "2")) << "a read-only file was changed";
 }
 
-// A full disk (the file size limit: nothing grows beyond the old file)
-// keeps the file from being replaced whole: the result key is set where it
-// fits, else removed, and never stays at its old value.
+// A full disk (the file size limit: nothing grows beyond the old file, or
+// nothing at all is written past the limit) keeps the file from being
+// replaced whole: the result key takes the new value where it fits, else
+// becomes another key, never keeps its old value, and no other byte of the
+// file changes (a rewrite in place that stops at the limit would tear it).
 TEST(Profile, AResultKeyThatCannotBeReplacedNeverKeepsItsOldValue)
 {
+    std::string longTail;
+    for (int line = 0; line < 200; ++line)
+        longTail += "; a line the user keeps " + std::to_string(line) + "\r\n";
     struct Case {
-        const char* old;
+        std::string old;
         const char* wanted;
-        const char* after;
+        std::string after;
         bool set;
+        std::size_t limit; // 0: the old file's size
     };
     const Case cases[] = {
-        {"[RESULT]\r\nglimmet=false\r\nother=1\r\n", "true", "[RESULT]\r\nglimmet=true\r\nother=1\r\n", true},
-        {"[RESULT]\r\nglimmet=true\r\nother=1\r\n", "false", "[RESULT]\r\nother=1\r\n", false},
+        {"[RESULT]\r\nglimmet=false\r\nother=1\r\n", "true", "[RESULT]\r\nglimmet=true\r\nother=1\r\n", true, 0},
+        {"[RESULT]\r\nglimmet=true\r\nother=1\r\n", "false", "[RESULT]\r\n;limmet=true\r\nother=1\r\n", false, 0},
+        {"[RESULT]\r\nglimmet=true\r\n" + longTail, "false", "[RESULT]\r\n;limmet=true\r\n" + longTail, false, 1024},
     };
     for (const auto& one : cases) {
         SCOPED_TRACE(one.wanted);
@@ -324,12 +331,13 @@ TEST(Profile, AResultKeyThatCannotBeReplacedNeverKeepsItsOldValue)
         auto file = folder.write("a.ini", one.old);
         platform::Status status = platform::success();
         {
-            ecr_testing::FileSizeLimit full(std::string(one.old).size());
+            ecr_testing::FileSizeLimit full(one.limit != 0 ? one.limit : one.old.size());
             ASSERT_TRUE(full.active());
             status = platform::writeProfileResult(file, "RESULT", "glimmet", one.wanted);
         }
         EXPECT_EQ(status.ok(), one.set);
         EXPECT_EQ(folder.read("a.ini"), one.after);
+        EXPECT_EQ(platform::readProfileString(file, "RESULT", "glimmet", "absent"), one.set ? one.wanted : "absent");
         if (!one.set) {
             EXPECT_NE(status.error().message.find("glimmet was removed"), std::string::npos);
         }
