@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <signal.h>
+#include <sys/resource.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -33,6 +34,11 @@ struct ProgramStart {
     std::filesystem::path errorFile;        // where standard error goes; required
     std::chrono::seconds bound {120};
     uid_t user = static_cast<uid_t>(-1);    // run as this user (the caller must be root)
+    // No file of the program grows past this size: a write beyond it fails
+    // with EFBIG (a full disk), or, with fileSizeLimitKills, ends the program
+    // by SIGXFSZ in the middle of that write (a killed writer).
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    bool fileSizeLimitKills = false;
 };
 
 // The exit status of a child that could not become ProgramStart::user.
@@ -171,6 +177,12 @@ inline std::unique_ptr<RunningProgram> startProgram(const ProgramStart& start)
         if (output < 0 || nothing < 0 || ::dup2(output, STDERR_FILENO) < 0 || ::dup2(nothing, STDOUT_FILENO) < 0 ||
             ::dup2(nothing, STDIN_FILENO) < 0)
             ::_exit(126);
+        if (start.fileSizeLimit != RLIM_INFINITY) {
+            const rlimit limit {start.fileSizeLimit, start.fileSizeLimit};
+            if (::signal(SIGXFSZ, start.fileSizeLimitKills ? SIG_DFL : SIG_IGN) == SIG_ERR ||
+                ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(126);
+        }
         if (start.user != static_cast<uid_t>(-1) &&
             (::setgroups(0, nullptr) != 0 || ::setgid(start.user) != 0 || ::setuid(start.user) != 0 ||
              ::access(path.c_str(), X_OK) != 0))
