@@ -11,6 +11,7 @@
 
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
+#include "platform/write_target.h"
 #include "transfer_worker/core/result_codes.h"
 
 namespace transfer_worker {
@@ -45,14 +46,32 @@ bool isRegularFile(int fd)
     return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// The log is the user's file, written where it stands: its links are
+// followed as a document's are (not another user's link in a sticky shared
+// folder), a read-only log or one that is no regular file is refused, and
+// the open never waits (a FIFO). The reason of a refusal goes to standard
+// error; the result code only names the log.
+platform::UniqueFd openLog(const std::filesystem::path& logFile, int flags)
+{
+    auto target = platform::documentTarget(logFile);
+    if (!target) {
+        std::fprintf(stderr, "QV_RS: %s\n", target.error().message.c_str());
+        return {};
+    }
+    platform::UniqueFd file(
+        ::open(target->file.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!file || !isRegularFile(file.get()))
+        return {};
+    return file;
+}
+
 // Creates the log with its first count, or counts one more line. Result 0,
 // 49 (full) or 6.
 int countLine(const std::filesystem::path& logFile)
 {
-    // Without waiting: a FIFO in the log's place is refused, never opened for
-    // good. A new log follows the umask.
-    platform::UniqueFd file(::open(logFile.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
-    if (!file || !isRegularFile(file.get()))
+    // A new log follows the umask.
+    platform::UniqueFd file = openLog(logFile, O_RDWR | O_CREAT);
+    if (!file)
         return result::LogFile;
     // No sharing while the counter is read and rewritten.
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
@@ -108,8 +127,8 @@ int appendLogLine(const std::filesystem::path& logFile, const LogTime& time, int
     int counted = countLine(logFile);
     if (counted != result::Success)
         return counted;
-    platform::UniqueFd file(::open(logFile.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file || !isRegularFile(file.get()))
+    platform::UniqueFd file = openLog(logFile, O_WRONLY | O_APPEND);
+    if (!file)
         return result::LogFile;
     auto line = formatLogLine(time, lineResult, id, commandText);
     if (!platform::writeAll(file.get(), line) || file.reset() != 0)

@@ -183,10 +183,10 @@ TEST_F(ReceivedFiles, ALogThatIsAFifoOrReadOnlyIsRefusedAtOnce)
     fs::remove(work / "RUN.LOG");
     std::ofstream(work / "RUN.LOG", std::ios::binary) << "00001\n";
     fs::permissions(work / "RUN.LOG", fs::perms::owner_read);
-    if (::geteuid() != 0) {
-        EXPECT_EQ(receiveInto(data / "LINES").results, std::vector<int>{6});
-        EXPECT_EQ(readWholeFile(work / "RUN.LOG"), "00001\n");
-    }
+    EXPECT_EQ(receiveInto(data / "LINES").results, std::vector<int>{6});
+    EXPECT_EQ(readWholeFile(work / "RUN.LOG"), "00001\n");
+    const std::string told = readWholeFile(root / "qvctl.out.err");
+    EXPECT_NE(told.find("RUN.LOG: the file is read-only"), std::string::npos) << told;
 }
 
 } // namespace
