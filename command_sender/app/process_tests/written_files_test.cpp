@@ -116,8 +116,9 @@ TEST_F(WrittenFiles, ARunKilledMidWriteLeavesNoCutFile)
         ::setrlimit(RLIMIT_FSIZE, &old);
     }
     EXPECT_EQ(killed, 128 + SIGXFSZ);
+    // The old number, the 0 a run holds until its outcome, or the new one.
     const auto left = errorNumber();
-    EXPECT_TRUE(left == 151 || left == 8);
+    EXPECT_TRUE(left == 151 || left == 0 || left == 8) << left.value_or(-1);
 
     EXPECT_EQ(sendNothing(program), 1) << stderrText;
     EXPECT_EQ(errorNumber(), 8);
