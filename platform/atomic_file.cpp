@@ -156,12 +156,44 @@ Status writeDocument(const std::filesystem::path& file, const Fill& fill, Atomic
 
 // Empties a file where it stands (which needs no space), for a result that
 // can be neither replaced nor removed.
-bool emptyInPlace(const std::filesystem::path& file)
+// An existing regular file opened for writing where it stands: a last link
+// is not followed and a FIFO is neither waited on nor written.
+Result<UniqueFd> openInPlace(const std::filesystem::path& file)
 {
     UniqueFd fd(::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
+        return systemError("cannot write " + file.string());
     struct stat status {};
-    return fd && ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode) && ::ftruncate(fd.get(), 0) == 0 &&
-           ::fsync(fd.get()) == 0;
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return Error{EINVAL, "cannot write " + file.string() + ": not a regular file", EINVAL};
+    return fd;
+}
+
+// Syncs and closes after a change in place that went as ok tells (error:
+// its errno); the close may be the first to report a failure.
+Status finishInPlace(const std::filesystem::path& file, UniqueFd& fd, bool ok, int error)
+{
+    ok = ok && ::fsync(fd.get()) == 0;
+    if (!ok && error == 0)
+        error = errno != 0 ? errno : EIO;
+    if (fd.reset() != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok)
+        return systemError("cannot write " + file.string(), error);
+    return success();
+}
+
+// Empties a file where it stands (which needs no space), for a result that
+// can be neither replaced nor removed.
+bool emptyInPlace(const std::filesystem::path& file)
+{
+    auto fd = openInPlace(file);
+    if (!fd)
+        return false;
+    const bool emptied = ::ftruncate(fd->get(), 0) == 0;
+    return finishInPlace(file, *fd, emptied, errno).ok();
 }
 
 } // namespace
@@ -271,45 +303,25 @@ void removeLeftTemporaries(const std::filesystem::path& folder)
 
 Status overwriteFileInPlace(const std::filesystem::path& file, std::string_view content)
 {
-    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    auto fd = openInPlace(file);
     if (!fd)
-        return systemError("cannot write " + file.string());
-    struct stat status {};
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return Error{EINVAL, "cannot write " + file.string() + ": not a regular file", EINVAL};
-    bool ok = writeAll(fd.get(), content) && ::ftruncate(fd.get(), static_cast<off_t>(content.size())) == 0 &&
-              ::fsync(fd.get()) == 0;
-    int error = errno;
-    if (fd.reset() != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok)
-        return systemError("cannot write " + file.string(), error);
-    return success();
+        return fd.error();
+    errno = 0;
+    const bool ok = writeAll(fd->get(), content) && ::ftruncate(fd->get(), static_cast<off_t>(content.size())) == 0;
+    return finishInPlace(file, *fd, ok, errno);
 }
 
 Status overwriteBytesInPlace(const std::filesystem::path& file, std::uint64_t offset, std::string_view bytes)
 {
-    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    auto fd = openInPlace(file);
     if (!fd)
-        return systemError("cannot write " + file.string());
+        return fd.error();
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return Error{EINVAL, "cannot write " + file.string() + ": not a regular file", EINVAL};
-    if (offset + bytes.size() > static_cast<std::uint64_t>(status.st_size))
+    if (::fstat(fd->get(), &status) != 0 || offset + bytes.size() > static_cast<std::uint64_t>(status.st_size))
         return Error{EINVAL, "cannot write " + file.string() + ": past its end", EINVAL};
     errno = 0;
-    const ssize_t written = ::pwrite(fd.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    bool ok = written == static_cast<ssize_t>(bytes.size()) && ::fsync(fd.get()) == 0;
-    int error = errno != 0 ? errno : EIO;
-    if (fd.reset() != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok)
-        return systemError("cannot write " + file.string(), error);
-    return success();
+    const ssize_t written = ::pwrite(fd->get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    return finishInPlace(file, *fd, written == static_cast<ssize_t>(bytes.size()), errno);
 }
 
 } // namespace platform
