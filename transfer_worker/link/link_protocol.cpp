@@ -24,6 +24,8 @@ constexpr int EotPauseMilliseconds = 100;
 constexpr int EotPauses = 5;
 // A LineStatus of this value ends a call-frame read as a time-out.
 constexpr LinkStatus CallReadEnd = 6;
+// How often the wait for a call looks at the carrier.
+constexpr int CallLookMilliseconds = 50;
 
 std::string_view single(const unsigned char& byte)
 {
@@ -425,12 +427,16 @@ LinkStatus LinkProtocol::receiveCallFrame(std::string& data)
 {
     // The stop is looked at also when the carrier is on already: a register
     // that holds it would otherwise keep the stop from ever being seen.
+    // A call may be minutes away: the carrier is looked at every 50 ms
+    // rather than every poll, and a line that drops meanwhile ends the wait.
     for (;;) {
         if (m_state.abortRequest() != 0)
             return link_status::CallStopped;
+        if (const LinkStatus line = m_state.lineStatus(); line != 0)
+            return line;
         if (m_line.carrierOn() && m_state.rtsStatus() == 0)
             break;
-        m_clock.sleep(Clock::PollMilliseconds);
+        m_clock.sleep(CallLookMilliseconds);
     }
     m_state.writeLineStatus(0);
     for (;;) {

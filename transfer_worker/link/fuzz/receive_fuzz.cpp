@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -70,25 +71,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             pieces.pop_front();
         };
     } else {
+        // A frame the worker refuses is sent again a few times; then the
+        // simulated register gives the transfer up, as a real one does.
         if (calls)
             world.peer.calls = pieces;
         else
             world.peer.outgoing = pieces;
-        // The worker NAKs a bad frame as often as the register repeats it,
-        // as it should (silence or a stop ends that); the simulated register
-        // answers in no time, so it falls silent after a while instead.
-        world.peer.onByte = [&world, count = 0](unsigned char) mutable {
-            if (++count == 4000)
-                world.peer.raw = [](unsigned char) {};
-        };
     }
 
     const std::string header = "1,1,0," + std::to_string(mode) + ",RUN\r\n";
     const std::string job = header + std::string(command) + "\r\n";
     const auto file = ecr_testing::writeScratchFile("JOB.CMD", reinterpret_cast<const std::uint8_t*>(job.data()),
                                                      job.size());
-    // Call records come until someone stops the run: here after a minute.
-    world.at(60'000, [&world] { world.state.manage.abortRequest = 1; });
+    // Call records come until someone stops the run: here a few seconds
+    // after the register has sent its last one (it may be brought up again
+    // for each block), and after a minute at the latest.
+    std::function<void()> stopWhenDone = [&world, &stopWhenDone, quietSince = 0L]() mutable {
+        if (!world.peer.calls.empty())
+            quietSince = world.now();
+        if (world.now() - quietSince >= 5000 || world.now() >= 60'000)
+            world.state.manage.abortRequest = 1;
+        else
+            world.at(world.now() + 500, stopWhenDone);
+    };
+    if (calls)
+        world.at(500, stopWhenDone);
+    else
+        world.at(60'000, [&world] { world.state.manage.abortRequest = 1; });
     CommandFileRun run {RunEnvironment {world.state, world.clock, world.host, tables, {}, folder, {}}};
     (void)run.run(file.string());
     return 0;

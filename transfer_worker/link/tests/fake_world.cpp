@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <stdexcept>
 
 #include "transfer_worker/link/link_frame.h"
@@ -12,17 +13,30 @@ namespace {
 constexpr long OperationsWithoutWaitLimit = 20'000'000;
 constexpr long VirtualTimeLimit = 48L * 3600 * 1000;
 constexpr long CarrierHoldMilliseconds = 2;
+// How often the register sends a frame again after a NAK before it gives up.
+constexpr int ResendsBeforeGivingUp = 9;
 
 } // namespace
 
 // ---------------------------------------------------------------- state
 
-void FakeSharedState::tick()
+std::uint32_t FakeSharedState::ticksToNextTimeOut() const
+{
+    std::uint32_t ticks = 0;
+    for (int n = 1; n <= 3; ++n) {
+        if (counts[n] != 0 && (ticks == 0 || counts[n] < ticks))
+            ticks = counts[n];
+    }
+    return ticks;
+}
+
+void FakeSharedState::tick(std::uint32_t ticks)
 {
     for (int n = 1; n <= 3; ++n) {
         if (counts[n] == 0)
             continue;
-        if (--counts[n] == 0)
+        counts[n] -= std::min(counts[n], ticks);
+        if (counts[n] == 0)
             flags[n] = 1;
     }
 }
@@ -199,12 +213,22 @@ void FakeRegister::fromWorker(unsigned char byte)
         }
         break;
     case control::Ack:
+        m_naksInARow = 0;
         if (m_sending)
             sendNextFrame();
         break;
     case control::Nak:
-        if (m_sending)
-            send(m_lastFrame);
+        if (!m_sending)
+            break;
+        // A register sends a refused frame again a few times, then gives
+        // the transfer up with an EOT, as the worker does with its frames.
+        if (++m_naksInARow > ResendsBeforeGivingUp) {
+            m_naksInARow = 0;
+            m_sending = false;
+            send(std::string(1, static_cast<char>(control::Eot)));
+            break;
+        }
+        send(m_lastFrame);
         break;
     default: m_idText.push_back(static_cast<char>(byte)); break;
     }
@@ -275,6 +299,26 @@ void FakeRegister::stepCalls(long now)
         m_callDelivered = false;
         m_nextCallAt = now + 20;
     }
+}
+
+long FakeRegister::nextStepTime(long now) const
+{
+    constexpr long Never = std::numeric_limits<long>::max();
+    const long next = now + 1;
+    long at = Never;
+    if (!fullDuplex) {
+        if (!m_rts && !m_pending.empty())
+            return next;
+        if (m_carrierOffAt >= 0)
+            at = std::min(at, std::max(m_carrierOffAt, next));
+    }
+    if (!calls.empty() && m_dtr) {
+        if (!m_callActive)
+            at = std::min(at, std::max(m_nextCallAt, next));
+        else if (m_callDelivered != m_rts)
+            return next; // delivering while RTS is on, ending once it is off
+    }
+    return at;
 }
 
 void FakeRegister::step(long now)
@@ -372,8 +416,9 @@ void FakeLine::waitReadable(int milliseconds)
     const auto signalled = [this, before = m_world.state.wakeSignals()] {
         return hasWakeEvent() && m_world.state.signalsWrites && m_world.state.wakeSignals() != before;
     };
-    for (int i = 0; i < milliseconds && m_world.peer.toWorker.empty() && !signalled(); ++i)
-        m_world.advance(1);
+    const long end = m_world.now() + milliseconds;
+    while (m_world.now() < end && m_world.peer.toWorker.empty() && !signalled())
+        m_world.advanceToNextEvent(end);
 }
 
 void FakeLine::waitWritable(int milliseconds)
@@ -434,18 +479,39 @@ FakeWorld::FakeWorld(int tickMilliseconds) : m_tick(tickMilliseconds) {}
 
 void FakeWorld::advance(int milliseconds)
 {
+    const long end = m_now + milliseconds;
+    while (m_now < end)
+        advanceToNextEvent(end);
+}
+
+// Between two events nothing in the world changes: no timer is counted, no
+// action is due and the register has nothing to do. Time jumps from one to
+// the next, as if it had moved one millisecond at a time.
+long FakeWorld::nextEventTime() const
+{
+    long next = peer.nextStepTime(m_now);
+    // Ticks in between only count down: the next one that matters is the
+    // one at which a timer runs out.
+    if (const std::uint32_t ticks = state.ticksToNextTimeOut(); ticks != 0)
+        next = std::min(next, (m_now / m_tick + static_cast<long>(ticks)) * m_tick);
+    if (!m_actions.empty())
+        next = std::min(next, std::max(m_actions.begin()->first, m_now + 1));
+    return next;
+}
+
+void FakeWorld::advanceToNextEvent(long limit)
+{
     m_operations = 0;
-    for (int i = 0; i < milliseconds; ++i) {
-        ++m_now;
-        if (m_now % m_tick == 0)
-            state.tick();
-        while (!m_actions.empty() && m_actions.begin()->first <= m_now) {
-            auto action = std::move(m_actions.begin()->second);
-            m_actions.erase(m_actions.begin());
-            action();
-        }
-        peer.step(m_now);
+    const long before = m_now;
+    m_now = std::min(limit, nextEventTime());
+    if (const long ticks = m_now / m_tick - before / m_tick; ticks > 0)
+        state.tick(static_cast<std::uint32_t>(ticks));
+    while (!m_actions.empty() && m_actions.begin()->first <= m_now) {
+        auto action = std::move(m_actions.begin()->second);
+        m_actions.erase(m_actions.begin());
+        action();
     }
+    peer.step(m_now);
     if (m_now > VirtualTimeLimit)
         throw std::runtime_error("the worker waits for ever");
 }

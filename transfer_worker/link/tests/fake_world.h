@@ -5,9 +5,10 @@
 // half duplex.
 //
 // Time moves only when the worker waits (a sleep, or a wait for the line),
-// one virtual millisecond at a time, so every test is deterministic and
-// fast. A worker that loops without ever waiting, or waits for ever, makes
+// from one event of the world to the next, so every test is deterministic
+// and fast. A worker that loops without ever waiting, or waits for ever, makes
 // the world throw instead of hanging the test.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -46,11 +47,13 @@ public:
     // missing.
     bool signalsWrites = true;
 
-    // One tick of the controlling side.
-    void tick();
+    // Ticks of the controlling side.
+    void tick(std::uint32_t ticks = 1);
+    // Ticks until the first running timer runs out; 0 when none runs.
+    std::uint32_t ticksToNextTimeOut() const;
     // What the controlling side wakes the worker's line waits for (the stop,
     // the line status, the time-out flags), as one comparable value.
-    std::vector<std::uint32_t> wakeSignals() const
+    std::array<std::uint32_t, 5> wakeSignals() const
     {
         return {manage.abortRequest, line, flags[1], flags[2], flags[3]};
     }
@@ -129,6 +132,9 @@ public:
     bool carrier() const;
     std::uint32_t modemStatus() const;
     void step(long now);
+    // The first time after now at which step can change anything, as long
+    // as the worker does nothing meanwhile.
+    long nextStepTime(long now) const;
 
 private:
     Answer nextAnswer(const std::string& data);
@@ -155,6 +161,7 @@ private:
     bool m_callActive = false;
     bool m_callDelivered = false;
     long m_nextCallAt = 0;
+    int m_naksInARow = 0;
 };
 
 class FakeLine final : public SerialLine {
@@ -222,8 +229,11 @@ public:
     explicit FakeWorld(int tickMilliseconds = 10);
 
     long now() const { return m_now; }
-    // Moves time on by milliseconds, one millisecond at a time.
+    // Moves time on by milliseconds, from one event (a tick that counts a
+    // timer, an action, a step of the register) to the next.
     void advance(int milliseconds);
+    // Moves time on to the next event, or to limit when that comes first.
+    void advanceToNextEvent(long limit);
     // Runs action once time has reached time.
     void at(long time, std::function<void()> action);
     // Counts an operation of the worker; too many without time moving on
@@ -237,6 +247,8 @@ public:
     FakePortHost host {*this};
 
 private:
+    long nextEventTime() const;
+
     int m_tick;
     long m_now = 0;
     long m_operations = 0;

@@ -494,6 +494,16 @@ TEST_F(CallFrames, AStopIsSeenWhileTheRegisterHoldsTheCarrierAndSendsNothing)
     EXPECT_EQ(link.receiveCallFrame(data), link_status::CallStopped);
 }
 
+TEST_F(CallFrames, ALineThatDropsWhileNoCallComesEndsTheWait)
+{
+    bringUp(0);
+    const long start = world.now();
+    world.at(start + 1000, [this] { world.state.line = LineDownStatus; });
+    std::string data;
+    EXPECT_EQ(link.receiveCallFrame(data), LineDownStatus);
+    EXPECT_LT(world.now(), start + 1100);
+}
+
 TEST_F(CallFrames, AFrameThatNeverEndsEndsTheReadInBoundedTime)
 {
     bringUp(0);
