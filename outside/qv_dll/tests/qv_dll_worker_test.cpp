@@ -234,7 +234,8 @@ TEST_F(QvDllWorker, AStopRightAfterTheRunRequestEndsThatRunWith36)
     if (HasFatalFailure())
         return;
     const fs::path file = runtime / "STOP.CMD";
-    std::ofstream(file) << "1,1,0,1,RUN\r\n/93-00/\r\n";
+    // Its log goes to the test's folder, not the worker's (the build's).
+    std::ofstream(file) << "1,1,0,1,RUN," << runtime.string() << "\r\n/93-00/\r\n";
     const std::string field = file.string() + '\0' + std::string(511 - file.string().size(), ' ');
     SetCtrlBreak(); // an earlier run's stop: this request clears it
     ASSERT_EQ(SetCmdfnmShm(field.c_str(), 0), 0);
