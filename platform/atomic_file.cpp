@@ -158,9 +158,9 @@ Status writeDocument(const std::filesystem::path& file, const Fill& fill, Atomic
 // can be neither replaced nor removed.
 // An existing regular file opened for writing where it stands: a last link
 // is not followed and a FIFO is neither waited on nor written.
-Result<UniqueFd> openInPlace(const std::filesystem::path& file)
+Result<UniqueFd> openInPlace(const std::filesystem::path& file, int access = O_WRONLY)
 {
-    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(::open(file.c_str(), access | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (!fd)
         return systemError("cannot write " + file.string());
     struct stat status {};
@@ -311,14 +311,20 @@ Status overwriteFileInPlace(const std::filesystem::path& file, std::string_view 
     return finishInPlace(file, *fd, ok, errno);
 }
 
-Status overwriteBytesInPlace(const std::filesystem::path& file, std::uint64_t offset, std::string_view bytes)
+Status overwriteBytesInPlace(const std::filesystem::path& file, std::uint64_t offset, std::string_view bytes,
+                             std::string_view expected)
 {
-    auto fd = openInPlace(file);
+    auto fd = openInPlace(file, O_RDWR);
     if (!fd)
         return fd.error();
     struct stat status {};
     if (::fstat(fd->get(), &status) != 0 || offset + bytes.size() > static_cast<std::uint64_t>(status.st_size))
         return Error{EINVAL, "cannot write " + file.string() + ": past its end", EINVAL};
+    std::string standing(expected.size(), '\0');
+    if (::pread(fd->get(), standing.data(), standing.size(), static_cast<off_t>(offset)) !=
+            static_cast<ssize_t>(standing.size()) ||
+        standing != expected)
+        return Error{EAGAIN, "cannot write " + file.string() + ": it changed meanwhile", EAGAIN};
     errno = 0;
     const ssize_t written = ::pwrite(fd->get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
     return finishInPlace(file, *fd, written == static_cast<ssize_t>(bytes.size()), errno);

@@ -100,7 +100,9 @@ Status overwriteFileInPlace(const std::filesystem::path& file, std::string_view 
 // Overwrites bytes of an existing regular file at offset, where they stand
 // (opened as above), and syncs: no new space and nothing else of the file
 // touched, for a change of a few bytes that must hold even where a whole
-// write cannot.
-Status overwriteBytesInPlace(const std::filesystem::path& file, std::uint64_t offset, std::string_view bytes);
+// write cannot. Only when the file holds expected at offset (a file that
+// another writer replaced meanwhile is left alone: EAGAIN).
+Status overwriteBytesInPlace(const std::filesystem::path& file, std::uint64_t offset, std::string_view bytes,
+                             std::string_view expected);
 
 } // namespace platform

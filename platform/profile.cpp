@@ -399,7 +399,8 @@ Status writeProfileResult(const std::filesystem::path& file, std::string_view se
     std::uint64_t offset = 0;
     for (std::size_t i = 0; i < *index; ++i)
         offset += lines[i].text.size() + lines[i].ending.size();
-    if (!overwriteBytesInPlace(target->file, offset, ";")) {
+    const std::string& old = lines[*index].text;
+    if (!overwriteBytesInPlace(target->file, offset, ";", old)) {
         auto written = writeProfileString(file, section, key, value);
         if (written)
             return written;
@@ -413,9 +414,9 @@ Status writeProfileResult(const std::filesystem::path& file, std::string_view se
         return written;
     // Where the new entry fits the old line it takes its place, padded with
     // blanks that reading trims.
-    const std::string& old = lines[*index].text;
     if (entry.size() <= old.size() &&
-        overwriteBytesInPlace(target->file, offset, entry + std::string(old.size() - entry.size(), ' ')))
+        overwriteBytesInPlace(target->file, offset, entry + std::string(old.size() - entry.size(), ' '),
+                              ";" + old.substr(1)))
         return success();
     const Error& failed = written.error();
     return Error{failed.code, failed.message + "; the old " + std::string(trim(key)) + " was removed",
