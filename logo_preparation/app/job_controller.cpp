@@ -14,6 +14,14 @@ namespace {
 constexpr const char* PictureFilter = "BMP,PCX(*.bmp,*.pcx)|*.bmp;*.pcx|BMP(*.bmp)|*.bmp|PCX(*.pcx)|*.pcx|All(*.*)|*.*";
 constexpr const char* DataFileFilter = "ECRdata(*.fd)|*.fd|All(*.*)|*.*";
 
+// An unattended run's reason names the picture: in one mode the program
+// chose it, and the caller must learn which one failed.
+std::string notConvertedText(const LogoPreparationState& state)
+{
+    return "the picture " + state.sourcePicturePath.string() +
+           " was not converted, or its logo was not accepted in the preview";
+}
+
 } // namespace
 
 JobController::JobController(LogoPreparationState& state, JobServices services, const MessageTexts& texts,
@@ -66,7 +74,7 @@ void JobController::runSend()
 void JobController::sendImage()
 {
     if (!showPreview(m_state, dialog_mode::PreviewSend, m_services.converter, m_texts, m_owner))
-        return finish(JobEnd::Cancelled, "the logo was not converted, or not accepted in the preview");
+        return finish(JobEnd::Cancelled, notConvertedText(m_state));
     ProgramWait wait;
     if (m_cancel)
         wait = [this](pid_t process) { return waitWithCancel(process, *m_cancel); };
@@ -112,7 +120,7 @@ void JobController::runConvert()
         return endJob();
     }
     if (!showPreview(m_state, dialog_mode::PreviewConvert, m_services.converter, m_texts, m_owner)) {
-        finish(JobEnd::Cancelled, "the logo was not converted, or not accepted in the preview");
+        finish(JobEnd::Cancelled, notConvertedText(m_state));
         return endJob();
     }
 

@@ -1,7 +1,8 @@
 // Glimmet as a process, run by a verb with its windows off screen, while
-// each file the run writes stands in a hostile form: a link to another file,
-// a FIFO, a read-only file, a folder; a file-size limit that fails a write
-// (a full disk) or ends the program in the middle of it (a killed writer).
+// the logo bitmap it sends, or each file the run writes, stands in a
+// hostile form: a link to another file, a FIFO, a read-only file, a
+// folder; a file-size limit that fails a write (a full disk) or ends the
+// program in the middle of it (a killed writer).
 // The run ends; what it left is whole (the same as a plain run left) or not
 // there; nothing else changed; and the outcome is told: the exit status,
 // a reason on stderr, and a result key never left at an old "true".
@@ -270,5 +271,55 @@ TEST_F(GlimmetVerbRun, AFullDiskOrAKilledWriteLeavesNoCutFileAndNoOldSuccess)
     for (const auto& [name, what] : ecr_testing::snapshotOf(program))
         EXPECT_EQ(name.find(".ecr-tmp-"), std::string::npos) << name << " left";
 }
+
+struct NewestBitmapCase {
+    const char* name;
+    std::function<void(const fs::path& logoFolder)> plant; // a newer entry than logo.bmp
+    bool sendsTheOlderBitmap; // else the run fails, naming what it could not use
+    const char* named;
+};
+
+void PrintTo(const NewestBitmapCase& c, std::ostream* out) { *out << c.name; }
+
+class GlimmetNewestBitmap : public GlimmetVerbRun, public ::testing::WithParamInterface<NewestBitmapCase> {};
+
+// The verb sends the newest regular bitmap of the logo folder: what is no
+// regular file is passed over without being opened; a newest bitmap that
+// cannot be converted fails the run with its name told, never an old
+// success; a logo folder that is no folder is named.
+TEST_P(GlimmetNewestBitmap, IsARegularFileOrTheRunFailsNamingIt)
+{
+    const NewestBitmapCase& c = GetParam();
+    fs::last_write_time(program / "logo" / "logo.bmp", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    c.plant(program / "logo");
+    const ProgramEnd end = ecr_testing::runProgram(verbRun());
+    ASSERT_TRUE(end.ended) << "still running at the bound\n" << end.errors;
+    if (c.sendsTheOlderBitmap) {
+        EXPECT_TRUE(end.exitedWith(0)) << ecr_testing::describe(end);
+        EXPECT_EQ(resultKeyIn(program / "glimmet.ini"), "true");
+    } else {
+        EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+        EXPECT_NE(end.errors.find((program / c.named).string()), std::string::npos) << end.errors;
+        EXPECT_EQ(resultKeyIn(program / "glimmet.ini"), "false");
+    }
+}
+
+const NewestBitmapCase NewestBitmapCases[] = {
+    {"AFifo", [](const fs::path& logo) { ASSERT_EQ(::mkfifo((logo / "new.bmp").c_str(), 0600), 0); }, true, ""},
+    {"ADanglingLink", [](const fs::path& logo) { fs::create_symlink(logo / "gone", logo / "new.bmp"); }, true, ""},
+    {"ALinkToDevZero", [](const fs::path& logo) { fs::create_symlink("/dev/zero", logo / "new.bmp"); }, true, ""},
+    {"AFolder", [](const fs::path& logo) { fs::create_directory(logo / "new.bmp"); }, true, ""},
+    {"NotAPicture", [](const fs::path& logo) { std::ofstream(logo / "new.bmp") << "not a picture"; }, false,
+     "logo/new.bmp"},
+    {"TheLogoFolderIsAFile",
+     [](const fs::path& logo) {
+         fs::remove_all(logo);
+         std::ofstream(logo) << "a file";
+     },
+     false, "logo"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, GlimmetNewestBitmap, ::testing::ValuesIn(NewestBitmapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
