@@ -4,8 +4,10 @@
 // said in words on standard error. SIGINT or SIGTERM during a run
 // asks the run to stop (it then ends with its stop result).
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "qvctl: %s: %d: %s\n", what.c_str(), results[i], qvctl::resultInWords(results[i]).c_str());
         }
     }
-    std::fflush(stdout);
+    // A caller reads the codes: ones that never reached it are no success.
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (!flushed || std::ferror(stdout)) {
+        std::fprintf(stderr, "qvctl: the result codes cannot be written: %s\n",
+                     error != 0 ? std::strerror(error) : "a write failed");
+        return 1;
+    }
     return allDone ? 0 : 1;
 }

@@ -52,5 +52,22 @@ TEST_F(Unattended, ARunNeedsNoDisplay)
     EXPECT_EQ(regsim.events("command"), std::vector<std::string>{"command /30-00/"});
 }
 
+// The result codes are the run's answer: when they cannot be printed (a
+// full disk behind standard output), the run must not end as a success.
+TEST_F(Unattended, ResultsThatCannotBePrintedAreAFailure)
+{
+    Simulator& regsim = startSimulator();
+    const auto file = commandFile("RUN.CMD", {header(), "/30-00/"});
+    fs::create_symlink("/dev/full", root / "full.out");
+    auto qvctl = startQvctl({file}, 50, "full.out");
+    ASSERT_TRUE(qvctl);
+
+    EXPECT_EQ(qvctl->wait(std::chrono::seconds(120)), 1);
+    const std::string errors = readWholeFile(root / "full.out.err");
+    EXPECT_NE(errors.find("qvctl: the result codes cannot be written: No space left on device"), std::string::npos)
+        << errors;
+    EXPECT_EQ(regsim.events("command"), std::vector<std::string>{"command /30-00/"});
+}
+
 } // namespace
 } // namespace end_to_end
