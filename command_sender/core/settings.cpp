@@ -1,5 +1,7 @@
 #include "command_sender/core/settings.h"
 
+#include <cstdio>
+
 #include "command_sender/core/message_numbers.h"
 #include "command_sender/core/numbers.h"
 #include "command_sender/core/show_message.h"
@@ -48,12 +50,34 @@ void dropCutCharacter(std::string& value)
 
 } // namespace
 
-std::optional<std::string> readSetting(const SysSub& sys, std::string_view section, std::string_view key,
-                                       std::string_view defaultValue, std::size_t bufferSize)
+namespace {
+
+// The settings file, or nothing when it cannot be read: a FIFO, a folder or
+// a huge file in its place. That is told once with message 0, the cause as
+// its text (and on standard error in a run nobody watches).
+const platform::Profile* settingsFile(const SysSub& sys)
+{
+    const auto& loaded = sys.settingsFile.load(sys.IniFilePath);
+    if (loaded) {
+        sys.toldSettingsFailure.clear();
+        return &*loaded;
+    }
+    const std::string& cause = loaded.error().message;
+    if (sys.toldSettingsFailure != cause) {
+        sys.toldSettingsFailure = cause;
+        if (sys.unattended)
+            std::fprintf(stderr, "Parvane: %s\n", cause.c_str());
+        showPlainMessage(sys, msg::RuntimeError, sys.ExeTitle.empty() ? sys.applicationTitle : sys.ExeTitle, cause);
+    }
+    return nullptr;
+}
+
+// The value by the buffer rule, or nothing when it counts as missing.
+std::optional<std::string> valueOf(const platform::Profile& file, std::string_view section, std::string_view key,
+                                   std::string_view defaultValue, std::size_t bufferSize)
 {
     std::string buffer(bufferSize, '\0');
-    std::size_t count = platform::getProfileString(section, key, defaultValue, buffer.data(), buffer.size(),
-                                                   sys.IniFilePath);
+    std::size_t count = file.copy(section, key, defaultValue, buffer.data(), buffer.size());
     if (count == 0)
         return std::nullopt;
     buffer.resize(count);
@@ -64,11 +88,23 @@ std::optional<std::string> readSetting(const SysSub& sys, std::string_view secti
     return buffer;
 }
 
+} // namespace
+
+std::optional<std::string> readSetting(const SysSub& sys, std::string_view section, std::string_view key,
+                                       std::string_view defaultValue, std::size_t bufferSize)
+{
+    const auto* file = settingsFile(sys);
+    return file ? valueOf(*file, section, key, defaultValue, bufferSize) : std::nullopt;
+}
+
 std::optional<std::string> requireSetting(const SysSub& sys, std::string_view section, std::string_view key,
                                           std::string_view defaultValue, std::size_t bufferSize,
                                           std::string_view title)
 {
-    auto value = readSetting(sys, section, key, defaultValue, bufferSize);
+    const auto* file = settingsFile(sys);
+    if (!file)
+        return std::nullopt;
+    auto value = valueOf(*file, section, key, defaultValue, bufferSize);
     if (!value)
         showPlainMessage(sys, msg::KeyMissing, title);
     return value;
@@ -98,7 +134,10 @@ std::string fixedWidth(std::string_view value, std::size_t width)
 bool writeSetting(const SysSub& sys, std::string_view section, std::string_view key, std::string_view value,
                   std::string_view title)
 {
-    if (platform::writeProfileString(sys.IniFilePath, section, key, value))
+    const bool written = bool(platform::writeProfileString(sys.IniFilePath, section, key, value));
+    // A write in place within one clock tick could keep the file's stamp.
+    sys.settingsFile.forget();
+    if (written)
         return true;
     // The person who mends the settings file needs to know where to look.
     showPlainMessage(sys, msg::KeyNotWritten, title, " " + settingPlace(section, key));

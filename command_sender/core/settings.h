@@ -29,7 +29,9 @@ constexpr std::size_t LargeBuffer = 512;
 constexpr std::size_t ValueField = 32;
 constexpr std::size_t PathField = 256;
 
-// The value of a key, or nothing when it counts as missing.
+// The value of a key, or nothing when it counts as missing. A settings file
+// that cannot be read (not a regular file, far too large) gives nothing too,
+// after message 0 naming the file and the cause (once for the same cause).
 std::optional<std::string> readSetting(const SysSub& sys, std::string_view section, std::string_view key,
                                        std::string_view defaultValue, std::size_t bufferSize);
 

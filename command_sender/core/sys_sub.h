@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/profile.h"
+
 namespace command_sender {
 
 struct SysSub {
@@ -56,6 +58,13 @@ struct SysSub {
         bool messageFileMissing = false;
     };
     mutable RunOutcome outcome;
+
+    // The settings file as last read: many keys read in a row (a wizard
+    // screen's list) read the file once, and again only when it changed.
+    // The cause of the failure last told keeps one unreadable file from
+    // raising a message for every key.
+    mutable platform::ProfileCache settingsFile;
+    mutable std::string toldSettingsFailure;
 };
 
 // A state for a program in folder: the settings file inside it.

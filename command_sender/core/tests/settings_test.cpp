@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include "command_sender/core/tests/sender_fixture.h"
+#include "testing/fifo_reader.h"
+#include "testing/hostile_files.h"
 
 namespace command_sender {
 namespace {
@@ -84,6 +86,35 @@ TEST_F(SettingsTest, ATextTableStopsAtTheFirstMissingKeyTitledWithTheCaptionRead
     EXPECT_EQ(table.at(3), "");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].title, "Dial");
+}
+
+} // namespace
+} // namespace command_sender
+
+namespace command_sender {
+namespace {
+
+// A settings file that is no readable file: every read reports failure at
+// once, and message 0 names the file and the cause once, not per key.
+TEST_F(SettingsTest, AnUnreadableFileIsToldOnceWithItsCauseAndEveryReadFails)
+{
+    for (auto form : ecr_testing::hostileForms()) {
+        boxes.boxes.clear();
+        const auto file = folder / "Parvane.ini";
+        ASSERT_TRUE(ecr_testing::putHostile(file, form, "[S]\r\nKey=1\r\n"));
+        auto reads = ecr_testing::readUnlessItWaitsForAWriter(file, [&] {
+            return std::vector<std::optional<std::string>>{
+                readSetting(sys, "S", "Key", "d", SmallBuffer), readSetting(sys, "S", "Other", "d", SmallBuffer),
+                requireSetting(sys, "S", "Key", "d", SmallBuffer, "Caller")};
+        });
+        ASSERT_TRUE(reads) << "a read waited for a writer";
+        EXPECT_EQ(*reads, (std::vector<std::optional<std::string>>(3))) << nameOf(form);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << nameOf(form);
+        EXPECT_NE(boxes.boxes[0].text.find(file.string()), std::string::npos) << boxes.boxes[0].text;
+    }
+    std::filesystem::remove_all(folder / "Parvane.ini");
+    writeIni("[S]\r\nKey=1\r\n");
+    EXPECT_EQ(readSetting(sys, "S", "Key", "d", SmallBuffer), "1");
 }
 
 } // namespace
