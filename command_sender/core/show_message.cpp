@@ -1,15 +1,18 @@
 #include "command_sender/core/show_message.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 #include "command_sender/core/message_numbers.h"
 #include "command_sender/core/numbers.h"
 #include "platform/atomic_file.h"
+#include "platform/interrupt_retry.h"
 #include "platform/little_endian.h"
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 
 namespace command_sender {
 namespace {
@@ -72,16 +75,22 @@ MessageRecord decodeMessageRecord(std::string_view bytes)
 
 std::optional<MessageRecord> readMessageRecord(const std::filesystem::path& file, int number)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    // Only the one record is read, from a regular file opened without waiting.
+    auto opened = platform::RegularFile::open(file);
+    if (!opened)
         return std::nullopt;
     if (number <= 0)
         return MessageRecord{};
     std::string bytes(MessageRecord::Size, '\0');
-    in.seekg(static_cast<std::streamoff>(number - 1) * static_cast<std::streamoff>(MessageRecord::Size));
-    if (in)
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    auto got = in.gcount() > 0 ? static_cast<std::size_t>(in.gcount()) : 0;
+    const off_t offset = static_cast<off_t>(number - 1) * static_cast<off_t>(MessageRecord::Size);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t read = platform::retryOnInterrupt(
+            [&] { return ::pread(opened->descriptor(), bytes.data() + got, bytes.size() - got, offset + off_t(got)); });
+        if (read <= 0)
+            break;
+        got += static_cast<std::size_t>(read);
+    }
     std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), '\0');
     return decodeMessageRecord(bytes);
 }

@@ -4,8 +4,6 @@
 #include <array>
 #include <initializer_list>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "command_sender/core/numbers.h"
 #include "platform/bmp_layout.h"
@@ -75,25 +73,22 @@ platform::Status checkPictureWhole(std::span<const std::uint8_t> head, std::uint
     return platform::success();
 }
 
-platform::Status checkPictureFileWhole(const std::filesystem::path& file)
+platform::Result<std::string> readWholePicture(const std::filesystem::path& file)
 {
-    // Opened without waiting: a FIFO named as the picture must not hang the wizard.
-    auto opened = platform::RegularFile::open(file);
-    struct stat status {};
-    if (!opened || ::fstat(opened->descriptor(), &status) != 0)
-        return runtimeError("The picture " + file.string() + " cannot be read.");
-    auto head = opened->readFirst(BitmapHeadersSize);
-    if (!head)
-        return runtimeError("The picture " + file.string() + " cannot be read.");
-    const auto size = static_cast<std::uintmax_t>(status.st_size);
-    std::array<std::uint8_t, PictureTailSize> tail {};
-    const auto tailSize = static_cast<std::size_t>(std::min<std::uintmax_t>(size, PictureTailSize));
-    if (::pread(opened->descriptor(), tail.data(), tailSize, static_cast<off_t>(size - tailSize)) !=
-        static_cast<ssize_t>(tailSize))
-        return runtimeError("The picture " + file.string() + " cannot be read.");
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(head->data());
-    return checkPictureWhole(std::span<const std::uint8_t>(bytes, head->size()), size,
-                             std::span<const std::uint8_t>(tail.data(), tailSize));
+    // Opened without waiting: a FIFO named as the picture must not hang the
+    // wizard; and read with a bound, so a huge file is refused unread.
+    auto content = platform::readRegularFile(file, MaxWizardPictureSize);
+    if (!content)
+        return runtimeError("The picture " + file.string() + " cannot be read: " + content.error().message + ".");
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(content->data());
+    const std::size_t size = content->size();
+    const std::size_t headSize = std::min(size, BitmapHeadersSize);
+    const std::size_t tailSize = std::min(size, PictureTailSize);
+    if (auto whole = checkPictureWhole(std::span<const std::uint8_t>(bytes, headSize), size,
+                                       std::span<const std::uint8_t>(bytes + size - tailSize, tailSize));
+        !whole)
+        return whole.error();
+    return content;
 }
 
 } // namespace command_sender

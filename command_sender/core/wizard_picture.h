@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "command_sender/core/sys_sub.h"
@@ -27,7 +28,12 @@ constexpr std::size_t PictureTailSize = 16;
 platform::Status checkPictureWhole(std::span<const std::uint8_t> head, std::uintmax_t fileSize,
                                    std::span<const std::uint8_t> tail);
 
-// The same for a file; a file that cannot be read is an error too.
-platform::Status checkPictureFileWhole(const std::filesystem::path& file);
+// Far beyond any picture the wizard shows; a larger file is refused unread.
+constexpr std::size_t MaxWizardPictureSize = 32 * 1024 * 1024;
+
+// The content of a picture file that passes checkPictureWhole; a file
+// that is not regular, is larger than MaxWizardPictureSize or cannot be read
+// is an error naming it.
+platform::Result<std::string> readWholePicture(const std::filesystem::path& file);
 
 } // namespace command_sender

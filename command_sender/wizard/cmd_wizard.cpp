@@ -144,8 +144,10 @@ bool CmdWizard::StartWizard()
     // names the cause.
     std::error_code unknown;
     const bool found = std::filesystem::exists(path, unknown) || unknown;
-    const auto whole = found ? checkPictureFileWhole(path) : platform::Status(runtimeError("No such file."));
-    const QPixmap pixmap = whole ? QPixmap(qt(path.string())) : QPixmap();
+    const auto whole = found ? readWholePicture(path) : platform::Result<std::string>(runtimeError("No such file."));
+    QPixmap pixmap;
+    if (whole)
+        pixmap.loadFromData(reinterpret_cast<const uchar*>(whole->data()), static_cast<uint>(whole->size()));
     if (pixmap.isNull()) {
         showPlainMessage(m_sys, msg::RuntimeError, windowTitle().toStdString(),
                     "The picture " + path.string() + " cannot be loaded." +

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/fifo_reader.h"
+#include "testing/hostile_files.h"
 #include "testing/temp_folder.h"
 
 namespace command_sender {
@@ -124,15 +125,22 @@ TEST(WizardPictureTest, AFileIsCheckedWithoutWaitingOnIt)
     ecr_testing::TempFolder folder;
     const auto core = coreBitmap();
     const auto whole = folder.write("core.bmp", std::string(core.begin(), core.end()));
-    EXPECT_TRUE(checkPictureFileWhole(whole));
-    EXPECT_FALSE(checkPictureFileWhole(folder / "missing.bmp"));
+    EXPECT_TRUE(readWholePicture(whole));
+    EXPECT_FALSE(readWholePicture(folder / "missing.bmp"));
 
     const auto fifo = folder / "fifo.bmp";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto checked = ecr_testing::readUnlessItWaitsForAWriter(
-        fifo, [&] { return static_cast<bool>(checkPictureFileWhole(fifo)); });
+        fifo, [&] { return static_cast<bool>(readWholePicture(fifo)); });
     ASSERT_TRUE(checked) << "the check waited for a writer of the FIFO";
     EXPECT_FALSE(*checked);
+
+    // A valid header before a gigabyte of nothing is refused unread.
+    const auto huge = folder / "huge.bmp";
+    ASSERT_TRUE(ecr_testing::putHostile(huge, ecr_testing::HostileForm::HugeSparseFile, std::string(core.begin(), core.end())));
+    const auto refused = readWholePicture(huge);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find(huge.string()), std::string::npos);
 }
 
 } // namespace
