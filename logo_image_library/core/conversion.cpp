@@ -44,7 +44,12 @@ platform::Status readPicture(PictureKind kind, std::string_view picturePath, Con
 // Steps from the settings to the written image; the failure code, 0 on success.
 int convertInto(const ConvertRequest& request, ConversionState& state, ConvertOutcome& outcome, float& duty)
 {
-    state.settings = readLogoSettings(request.machineInfoPath, request.logoSelector);
+    auto loaded = loadLogoSettings(request.machineInfoPath, request.logoSelector);
+    if (!loaded) {
+        showError(loaded.error().message);
+        return loaded.error().code;
+    }
+    state.settings = *loaded;
     if (auto checked = checkLogoSettings(state.settings); !checked) {
         showError(checked.error().message);
         return checked.error().code;
@@ -114,7 +119,12 @@ ConvertOutcome convertPicture(const ConvertRequest& request)
 DutyOutcome perPrintDuty(std::string_view rowFilePath, std::string_view machineInfoPath, std::int32_t logoSelector)
 {
     auto source = FileSource::open(findInputFile(rowFilePath));
-    LogoSettings settings = readLogoSettings(machineInfoPath, logoSelector);
+    auto loaded = loadLogoSettings(machineInfoPath, logoSelector);
+    if (!loaded) {
+        showError(loaded.error().message);
+        return {};
+    }
+    const LogoSettings& settings = *loaded;
     if (auto checked = checkLogoSettings(settings); !checked) {
         showError(checked.error().message);
         return {};

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 #include "platform/dos_path.h"
 #include "platform/interrupt_retry.h"
+#include "platform/regular_file.h"
 
 namespace logo_image_library {
 namespace {
@@ -27,14 +27,11 @@ std::span<const std::uint8_t> MemorySource::read(std::uint64_t offset, std::size
 
 std::optional<FileSource> FileSource::open(const std::filesystem::path& file)
 {
-    // Non-blocking, so that opening a named pipe cannot wait for a writer.
-    platform::UniqueFd descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!descriptor)
-        return std::nullopt;
+    auto opened = platform::RegularFile::open(file);
     struct stat info {};
-    if (::fstat(descriptor.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!opened || ::fstat(opened->descriptor(), &info) != 0)
         return std::nullopt;
-    return FileSource(std::move(descriptor), static_cast<std::uint64_t>(info.st_size));
+    return FileSource(std::move(*opened), static_cast<std::uint64_t>(info.st_size));
 }
 
 std::span<const std::uint8_t> FileSource::read(std::uint64_t offset, std::size_t length)
@@ -48,7 +45,7 @@ std::span<const std::uint8_t> FileSource::read(std::uint64_t offset, std::size_t
     std::size_t done = 0;
     while (done < length) {
         const ssize_t count = platform::retryOnInterrupt([&] {
-            return ::pread(m_descriptor.get(), m_buffer.data() + done, length - done,
+            return ::pread(m_file.descriptor(), m_buffer.data() + done, length - done,
                            static_cast<off_t>(offset + done));
         });
         if (count <= 0)

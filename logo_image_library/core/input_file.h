@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/unique_fd.h"
+#include "platform/regular_file.h"
 
 namespace logo_image_library {
 
@@ -41,9 +41,9 @@ public:
     std::span<const std::uint8_t> read(std::uint64_t offset, std::size_t length) override;
 
 private:
-    FileSource(platform::UniqueFd descriptor, std::uint64_t size) : m_descriptor(std::move(descriptor)), m_size(size) {}
+    FileSource(platform::RegularFile file, std::uint64_t size) : m_file(std::move(file)), m_size(size) {}
 
-    platform::UniqueFd m_descriptor;
+    platform::RegularFile m_file;
     std::uint64_t m_size = 0;
     std::vector<std::uint8_t> m_buffer;
 };

@@ -21,12 +21,12 @@ constexpr std::string_view MachineInfoSection = "MACHINE INFO";
 // characters, and nothing when it is missing, empty or begins with "NULL".
 class KeyReader {
 public:
-    explicit KeyReader(std::filesystem::path file) : m_file(std::move(file)) {}
+    explicit KeyReader(const platform::Profile& file) : m_file(file) {}
 
     std::optional<std::string> value(std::string_view section, std::string_view key) const
     {
         std::array<char, 1024> buffer{};
-        std::size_t length = platform::getProfileString(section, key, "NULL", buffer.data(), buffer.size(), m_file);
+        std::size_t length = m_file.copy(section, key, "NULL", buffer.data(), buffer.size());
         std::string_view text(buffer.data(), length);
         if (length == 0 || text.starts_with("NULL"))
             return std::nullopt;
@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    std::filesystem::path m_file;
+    const platform::Profile& m_file;
 };
 
 bool readsSecondLogo(std::int32_t logoSelector)
@@ -125,9 +125,13 @@ platform::Status checkDummies(const LogoSettings& settings)
 
 } // namespace
 
-LogoSettings readLogoSettings(const std::filesystem::path& machineInfoFile, std::int32_t logoSelector)
+platform::Result<LogoSettings> loadLogoSettings(const std::filesystem::path& machineInfoFile,
+                                               std::int32_t logoSelector)
 {
-    KeyReader keys(findInputFile(machineInfoFile));
+    auto file = machineInfoFile.empty() ? platform::Profile() : platform::Profile::load(findInputFile(machineInfoFile));
+    if (!file)
+        return convertError(code::MachineInfo, file.error().message);
+    KeyReader keys(*file);
     LogoSettings settings;
     readGeometry(keys, readsSecondLogo(logoSelector), settings);
     readLimitsAndDummies(keys, settings);
@@ -137,9 +141,15 @@ LogoSettings readLogoSettings(const std::filesystem::path& machineInfoFile, std:
     return settings;
 }
 
+LogoSettings readLogoSettings(const std::filesystem::path& machineInfoFile, std::int32_t logoSelector)
+{
+    auto settings = loadLogoSettings(machineInfoFile, logoSelector);
+    return settings ? *settings : defaultLogoSettings(logoSelector);
+}
+
 LogoSettings defaultLogoSettings(std::int32_t logoSelector)
 {
-    return readLogoSettings({}, logoSelector);
+    return *loadLogoSettings({}, logoSelector);
 }
 
 platform::Status checkLogoSettings(const LogoSettings& settings)

@@ -3,8 +3,9 @@
 // machine-info file, and the limits within which the rest of the library can
 // use them.
 //
-// Reading never fails: a missing file, section or key, or a value that is no
-// number, gives the default or what the number reading makes of the text.
+// A missing file, section or key, or a value that is no number, gives the
+// default or what the number reading makes of the text. A file that cannot
+// be read (not a regular file, far too large) is an error of its own.
 // Whether the values fit the logo area, the memory image and the duty
 // division is a separate check (checkLogoSettings), made before anything is
 // read or written with them.
@@ -44,6 +45,12 @@ struct LogoSettings {
 
 // Logo selectors 3 and 4 read the second logo's keys (the plain key name with
 // "2" appended) and defaults; every other selector reads the plain keys.
+// A file that cannot be read is an error with code::MachineInfo whose message
+// names the file and the cause.
+platform::Result<LogoSettings> loadLogoSettings(const std::filesystem::path& machineInfoFile,
+                                               std::int32_t logoSelector);
+
+// As loadLogoSettings, with the defaults for a file that cannot be read.
 LogoSettings readLogoSettings(const std::filesystem::path& machineInfoFile, std::int32_t logoSelector);
 
 // The settings a missing file gives for a selector.

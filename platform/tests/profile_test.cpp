@@ -345,3 +345,25 @@ TEST(Profile, AResultKeyThatCannotBeReplacedNeverKeepsItsOldValue)
 }
 
 } // namespace
+
+namespace {
+
+// A settings file that cannot be read is not written over either: its
+// content would be lost, and a FIFO or a link loop must not throw or wait.
+TEST(Profile, WriteRefusesAFileItCannotRead)
+{
+    for (auto form : ecr_testing::hostileForms()) {
+        if (form == ecr_testing::HostileForm::NoPermissions)
+            continue; // not writable either: refused by the write itself
+        TempFolder folder;
+        auto file = folder / "a.ini";
+        ASSERT_TRUE(ecr_testing::putHostile(file, form));
+        auto written = ecr_testing::readUnlessItWaitsForAWriter(
+            file, [&] { return writeProfileString(file, "S", "K", "1"); });
+        ASSERT_TRUE(written) << "the write waited for a writer";
+        ASSERT_FALSE(*written) << nameOf(form);
+        EXPECT_NE(written->error().message.find(file.string()), std::string::npos) << written->error().message;
+    }
+}
+
+} // namespace
