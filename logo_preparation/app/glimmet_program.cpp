@@ -55,7 +55,17 @@ std::unique_ptr<GlimmetProgram> startGlimmet(StartOptions options)
     auto folder = options.programFolder;
     // Before the check for a second copy, which resets the key too: a
     // caller must never read the success of an earlier run.
-    if (auto reset = writeResultKey(folder, false); !reset) {
+    auto reset = writeResultKey(folder, false);
+    if (auto readable = checkSettingsFiles(folder); !readable) {
+        if (startModeOf(options.startArguments) != StartMode::Interactive)
+            std::fprintf(stderr, "Glimmet %s: %s; the run stops here.\n", options.startArguments.c_str(),
+                         readable.error().message.c_str());
+        else
+            platform::messageBox(readable.error().message, ProgramTitle,
+                                 platform::mb::Ok | platform::mb::IconExclamation);
+        return nullptr;
+    }
+    if (!reset) {
         if (startModeOf(options.startArguments) != StartMode::Interactive) {
             std::fprintf(stderr, "Glimmet %s: the result key cannot be reset (%s); the run stops here.\n",
                          options.startArguments.c_str(), reset.error().message.c_str());

@@ -24,7 +24,12 @@ MachineInfo loadMachineInfo(const std::filesystem::path& path)
     MachineInfo info;
     info.path = path;
     for (int logo = 0; logo < 2; ++logo) {
-        const auto settings = logo_image_library::readLogoSettings(path, SelectorOf[logo]);
+        const auto loaded = logo_image_library::loadLogoSettings(path, SelectorOf[logo]);
+        if (!loaded) {
+            info.problem[0] = info.problem[1] = loaded.error().message;
+            return info;
+        }
+        const auto& settings = *loaded;
         info.logo[logo] = {signed16(settings.totalWidth), signed16(settings.totalHeight),
                            signed16(settings.dataWidth), signed16(settings.dataHeight)};
         if (auto checked = logo_image_library::checkLogoSettings(settings); !checked)

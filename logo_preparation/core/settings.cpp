@@ -94,6 +94,29 @@ std::optional<std::filesystem::path> helpPagePath(const std::filesystem::path& p
     return platform::resolveHelpPage(programFolder, helpFileName);
 }
 
+platform::Status checkSettingsFiles(const std::filesystem::path& programFolder)
+{
+    auto settings = platform::Profile::load(settingsFile(programFolder));
+    if (!settings)
+        return settings.error();
+    if (auto texts = platform::Profile::load(programFolder / file_name::Texts); !texts)
+        return texts.error();
+    // The machine list reads the models' machine-info files at start, up to
+    // the first that names no model (as readMachineList does).
+    auto count = readIniInt16(settingsFile(programFolder), SettingsSection, "NUM");
+    const int models = count && *count ? **count : 0;
+    for (int number = 1; number <= models; ++number) {
+        auto path = machineInfoPath(programFolder, machineInfoFileName(programFolder, number));
+        if (!path)
+            break;
+        if (auto machine = platform::Profile::load(*path); !machine)
+            return machine.error();
+        if (!readIniText(*path, SettingsSection, "MachineName"))
+            break;
+    }
+    return platform::success();
+}
+
 platform::Status writeResultKey(const std::filesystem::path& programFolder, bool result)
 {
     return platform::writeProfileResult(settingsFile(programFolder), "RESULT", "parvane", result ? "true" : "false");

@@ -58,6 +58,12 @@ std::string helpFileNameFor(std::string_view machineName);
 std::optional<std::filesystem::path> helpPagePath(const std::filesystem::path& programFolder,
                                                   std::string_view helpFileName);
 
+// Whether glimmet.ini, Mes_Text.ini and the machine-info files glimmet.ini
+// lists can be read (a missing one can): an error naming the file and the
+// cause for a FIFO, folder, device or huge file in their place, which would
+// otherwise read as empty settings.
+platform::Status checkSettingsFiles(const std::filesystem::path& programFolder);
+
 // Writes "true" or "false" to RESULT / parvane of glimmet.ini. When the file
 // cannot be replaced whole the key is set in place or removed, never left at
 // its old value; an error says which.

@@ -1,0 +1,81 @@
+// Glimmet as a process, with each settings file it reads at start replaced
+// by something that is no readable file: an unattended run ends at once
+// with status 1, names the file on standard error, resets its result key
+// where it can and changes no other file.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+#include "testing/file_contents.h"
+#include "testing/folder_contents.h"
+#include "testing/hostile_files.h"
+#include "testing/program_process.h"
+#include "testing/temp_folder.h"
+
+namespace {
+
+using ecr_testing::folderContents;
+
+namespace fs = std::filesystem;
+using ecr_testing::HostileForm;
+
+struct HostileCase {
+    const char* file;
+    HostileForm form;
+};
+
+std::vector<HostileCase> hostileCases()
+{
+    std::vector<HostileCase> cases;
+    for (const char* file : {"glimmet.ini", "Mes_Text.ini", "Kestrin.ini"})
+        for (auto form : ecr_testing::hostileForms())
+            cases.push_back({file, form});
+    return cases;
+}
+
+class GlimmetHostileFile : public ::testing::TestWithParam<HostileCase> {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(program / "logo");
+        const fs::path built = std::getenv("ECR_PROGRAM_FOLDER");
+        for (const char* name : {"Glimmet", "glimmet.ini", "Mes_Text.ini", "Kestrin.ini"})
+            fs::copy_file(built / name, program / name);
+    }
+
+    ecr_testing::TempFolder root;
+    fs::path program = root / "program";
+};
+
+TEST_P(GlimmetHostileFile, EndsAtOnceNamingTheFile)
+{
+    const auto& c = GetParam();
+    const fs::path hostile = program / c.file;
+    ASSERT_TRUE(ecr_testing::putHostile(hostile, c.form, "[SECTION]\r\nNUM=1\r\n"));
+    fs::create_directories(root / "runtime");
+    fs::permissions(root / "runtime", fs::perms::owner_all);
+    const auto before = folderContents(program);
+
+    ecr_testing::ProgramStart start;
+    start.program = program / "Glimmet";
+    start.arguments = {"ChildSendUncndQVbyDF"};
+    start.set = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + (root / "runtime").string()};
+    start.errorFile = root / "stderr.txt";
+    start.bound = std::chrono::seconds(90);
+    const auto end = ecr_testing::runProgram(start);
+
+    ASSERT_TRUE(end.ended) << "the run did not end: " << end.errors;
+    EXPECT_TRUE(end.exitedWith(1)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
+    EXPECT_NE(end.errors.find(hostile.string()), std::string::npos) << end.errors;
+    EXPECT_EQ(folderContents(program), before) << "another file changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GlimmetHostileFile, ::testing::ValuesIn(hostileCases()), [](const auto& info) {
+    std::string name = std::string(info.param.file) + "_" + ecr_testing::nameOf(info.param.form);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
+
+} // namespace
