@@ -130,7 +130,7 @@ platform::Result<LogoSettings> loadLogoSettings(const std::filesystem::path& mac
 {
     auto file = machineInfoFile.empty() ? platform::Profile() : platform::Profile::load(findInputFile(machineInfoFile));
     if (!file)
-        return convertError(code::MachineInfo, file.error().message);
+        return convertError(code::MachineInfo, "Can't read machine info file.\n        " + file.error().message);
     KeyReader keys(*file);
     LogoSettings settings;
     readGeometry(keys, readsSecondLogo(logoSelector), settings);

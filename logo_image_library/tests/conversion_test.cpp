@@ -5,12 +5,15 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <tuple>
 #include <unistd.h>
 
 #include "core/logo_files.h"
 #include "tests/conversion_fixture.h"
 #include "testing/comma_locale.h"
+#include "testing/fifo_reader.h"
 #include "testing/file_size_limit.h"
+#include "testing/hostile_files.h"
 
 namespace logo_image_library {
 namespace {
@@ -283,6 +286,34 @@ TEST_F(ConversionTest, RawRowFileDutyMatchesTheConversion)
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].title, "Convert Error");
         EXPECT_EQ(boxes.boxes[0].text, c.message);
+    }
+}
+
+// A machine-info file that is no readable file ends both calls at once
+// with the machine-info failure and a box naming the file, never a wait or
+// a read without end.
+TEST_F(ConversionTest, AnUnreadableMachineInfoFileIsAConvertErrorNamingIt)
+{
+    auto picture = writeBytes("logo.bmp", makeBmp(logoPicture()));
+    auto rows = writeBytes("rows.raw", std::vector<std::uint8_t>(130 * 36, 0));
+    machineInfo = path("Kestrin.ini");
+    for (auto form : ecr_testing::hostileForms()) {
+        ASSERT_TRUE(ecr_testing::putHostile(machineInfo, form, "[IMAGE LOGO]\nTOTALHEIGHT=130\n"));
+        auto outcomes = ecr_testing::readUnlessItWaitsForAWriter(machineInfo, [&] {
+            boxes.boxes.clear();
+            auto quiet = convert(picture, -1.0f);
+            auto shown = convert(picture, 30.0f);
+            auto duty = perPrintDuty(rows, machineInfo, 1);
+            return std::make_tuple(quiet.result, shown.result, duty.duty);
+        });
+        ASSERT_TRUE(outcomes) << "a call waited for a writer";
+        EXPECT_EQ(*outcomes, std::make_tuple(131.0f, 31.0f, -1.0f)) << nameOf(form);
+        ASSERT_EQ(boxes.boxes.size(), 3u) << nameOf(form);
+        for (const auto& box : boxes.boxes) {
+            EXPECT_EQ(box.title, "Convert Error");
+            EXPECT_NE(box.text.find(machineInfo), std::string::npos) << box.text;
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder / "Image.cnv"));
     }
 }
 
