@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -53,6 +54,34 @@ Result<std::string> RegularFile::readAll(std::size_t limit)
     if (content && content->size() > limit)
         return systemError("the file is too large", EFBIG);
     return content;
+}
+
+RegularFileStream::RegularFileStream(const std::filesystem::path& file) : std::istream(nullptr)
+{
+    init(&m_buffer);
+    auto opened = RegularFile::open(file);
+    struct stat status {};
+    if (!opened || ::fstat(opened->descriptor(), &status) != 0) {
+        setstate(std::ios::failbit);
+        return;
+    }
+    m_file.emplace(std::move(*opened));
+    m_buffer.fd = m_file->descriptor();
+    m_size = static_cast<std::uintmax_t>(status.st_size);
+}
+
+RegularFileStream::Buffer::int_type RegularFileStream::Buffer::underflow()
+{
+    if (gptr() < egptr())
+        return traits_type::to_int_type(*gptr());
+    const ssize_t got = retryOnInterrupt([&] { return ::read(fd, m_chunk, sizeof m_chunk); });
+    // The stream turns what its buffer throws into its bad state.
+    if (got < 0)
+        throw std::system_error(errno, std::generic_category(), "cannot read");
+    if (got == 0)
+        return traits_type::eof();
+    setg(m_chunk, m_chunk, m_chunk + got);
+    return traits_type::to_int_type(*gptr());
 }
 
 Result<std::string> readRegularFile(const std::filesystem::path& file, std::size_t limit)

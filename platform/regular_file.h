@@ -4,7 +4,11 @@
 // end: such a file is refused at once. The file is opened without blocking
 // and what was opened is looked at, so even the open never waits.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <istream>
+#include <optional>
+#include <streambuf>
 #include <string>
 
 #include "platform/result.h"
@@ -28,6 +32,33 @@ public:
 private:
     explicit RegularFile(UniqueFd fd) : m_fd(std::move(fd)) {}
     UniqueFd m_fd;
+};
+
+// A regular file read as a stream, for readers that take a file piece by
+// piece. It is opened as RegularFile::open does: a FIFO, a folder or a
+// device leaves the stream failed at once, never waiting.
+class RegularFileStream : public std::istream {
+public:
+    explicit RegularFileStream(const std::filesystem::path& file);
+
+    // The file's size when it was opened (0 when it did not open).
+    std::uintmax_t size() const { return m_size; }
+
+private:
+    class Buffer : public std::streambuf {
+    public:
+        int fd = -1;
+
+    protected:
+        int_type underflow() override;
+
+    private:
+        char m_chunk[65536];
+    };
+
+    std::optional<RegularFile> m_file;
+    Buffer m_buffer;
+    std::uintmax_t m_size = 0;
 };
 
 // The whole content of a regular file of at most limit bytes.

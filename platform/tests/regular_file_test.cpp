@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <limits>
+#include <string>
 #include <sys/stat.h>
 
+#include "testing/fifo_reader.h"
+#include "testing/hostile_files.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -44,6 +47,35 @@ TEST(ReadRegularFile, RefusesAFifoAndAFolderAtOnce)
         EXPECT_EQ(content.error().code, EINVAL) << path;
     }
     EXPECT_EQ(platform::readRegularFile(folder / "missing", 100).error().code, ENOENT);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RegularFileStream, ReadsARegularFileAndFailsAtOnceOnAnythingElse)
+{
+    TempFolder folder;
+    auto file = folder.write("a.txt", "one\ntwo\n");
+    platform::RegularFileStream in(file);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in.size(), 8u);
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(first + second, "onetwo");
+    EXPECT_EQ(in.get(), std::char_traits<char>::eof());
+    EXPECT_FALSE(in.bad());
+
+    for (auto form : ecr_testing::hostileForms()) {
+        if (form == ecr_testing::HostileForm::HugeSparseFile || form == ecr_testing::HostileForm::NoPermissions)
+            continue; // regular files: their readers bound them by size()
+        ASSERT_TRUE(ecr_testing::putHostile(folder / "b.txt", form));
+        auto opened = ecr_testing::readUnlessItWaitsForAWriter(
+            folder / "b.txt", [&] { return static_cast<bool>(platform::RegularFileStream(folder / "b.txt")); });
+        ASSERT_TRUE(opened) << "the stream waited for a writer";
+        EXPECT_FALSE(*opened) << nameOf(form);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <fstream>
 
+#include "platform/regular_file.h"
 #include "transfer_worker/core/field_conversion.h"
 #include "transfer_worker/core/field_expression.h"
 #include "transfer_worker/core/result_codes.h"
@@ -58,7 +59,7 @@ std::string joinExpression(const ConversionRecord& record, int fieldCount, const
 // A file read a block at a time.
 class FileInput final : public ConverterInput {
 public:
-    explicit FileInput(std::ifstream& in) : m_in(in) {}
+    explicit FileInput(std::istream& in) : m_in(in) {}
     bool readBlock(std::string& buffer) override
     {
         char chunk[ReadBlockSize];
@@ -72,7 +73,7 @@ public:
     bool failed() const override { return m_failed; }
 
 private:
-    std::ifstream& m_in;
+    std::istream& m_in;
     bool m_failed = false;
 };
 
@@ -168,12 +169,8 @@ int convertFile(Direction direction, const ConversionSetup& setup, const std::fi
     const auto& outputFile = toRegister ? registerFile : textFile;
     int inputFailure = toRegister ? result::TextSideFile : result::RegisterSideFile;
     int outputFailure = toRegister ? result::RegisterSideFile : result::TextSideFile;
-    std::ifstream in(inputFile, std::ios::binary);
-    if (!in)
-        return inputFailure;
-    std::error_code error;
-    auto size = std::filesystem::file_size(inputFile, error);
-    if (!error && size > MaxInputFileSize)
+    platform::RegularFileStream in(inputFile);
+    if (!in || in.size() > MaxInputFileSize)
         return inputFailure;
     WorkFileOutput out(outputFile);
     if (!out.isOpen())

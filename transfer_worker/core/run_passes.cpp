@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/folder_entries.h"
+#include "platform/regular_file.h"
 #include "transfer_worker/core/hex_text.h"
 #include "transfer_worker/core/result_codes.h"
 
@@ -153,7 +154,7 @@ int loadDescriptor(const PassContext& context, const WorkNames& names, Descripto
     int converted = convertFile(Direction::ToRegister, setup, names.textWith(".FDS"), names.registerWith(".FDS"));
     if (converted != result::Success)
         return converted;
-    std::ifstream in(names.registerWith(".FDS"), std::ios::binary);
+    platform::RegularFileStream in(names.registerWith(".FDS"));
     std::string text(2 * descriptor.length(), '\0');
     if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
         return result::DescriptorFile;

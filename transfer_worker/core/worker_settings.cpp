@@ -1,5 +1,6 @@
 #include "transfer_worker/core/worker_settings.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -21,15 +22,29 @@ int profileNumber(const std::string& text)
 
 } // namespace
 
-WorkerSettings readWorkerSettings(const std::filesystem::path& startFolder)
+platform::Result<WorkerSettings> loadWorkerSettings(const std::filesystem::path& startFolder)
 {
     WorkerSettings settings;
     auto file = platform::dos_path::findExisting(startFolder / "Parvane.ini");
     if (!file)
         return settings;
-    settings.pluTextIdx = profileNumber(platform::readProfileString(*file, "Serial Port Information", "PLUTextIdx", "0"));
-    settings.textConv = profileNumber(platform::readProfileString(*file, "Parvane Etc", "TextConv", "0"));
+    auto profile = platform::Profile::load(*file);
+    if (!profile)
+        return profile.error();
+    settings.pluTextIdx = profileNumber(profile->read("Serial Port Information", "PLUTextIdx", "0"));
+    settings.textConv = profileNumber(profile->read("Parvane Etc", "TextConv", "0"));
     return settings;
+}
+
+WorkerSettings readWorkerSettings(const std::filesystem::path& startFolder)
+{
+    auto settings = loadWorkerSettings(startFolder);
+    if (settings)
+        return *settings;
+    // The command sender refuses such a file at its start; a run that meets
+    // it later keeps going as the profile functions would, on 0, and says why.
+    std::fprintf(stderr, "QV_RS: %s; PLUTextIdx and TextConv are taken as 0\n", settings.error().message.c_str());
+    return WorkerSettings{};
 }
 
 } // namespace transfer_worker

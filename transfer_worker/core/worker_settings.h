@@ -4,6 +4,8 @@
 // folder of a run, so a header's folder cannot change them).
 #include <filesystem>
 
+#include "platform/result.h"
+
 namespace transfer_worker {
 
 struct WorkerSettings {
@@ -11,7 +13,13 @@ struct WorkerSettings {
     int textConv = 0;   // "Parvane Etc" / TextConv: 1 = text fields travel as hexadecimal text unchanged
 };
 
-// Reads both keys (0 when the file or a key is missing, or not a number).
+// Reads both keys (0 when the file or a key is missing, or not a number); a
+// file that cannot be read (not a regular file, far too large) is an error
+// naming it.
+platform::Result<WorkerSettings> loadWorkerSettings(const std::filesystem::path& startFolder);
+
+// As loadWorkerSettings, with both keys 0 for a file that cannot be read,
+// which is told on standard error.
 WorkerSettings readWorkerSettings(const std::filesystem::path& startFolder);
 
 } // namespace transfer_worker

@@ -2,8 +2,10 @@
 // 60-character blocks (92) and the logo (60).
 #include <array>
 #include <cstdio>
-#include <fstream>
+#include <istream>
+#include <limits>
 #include <memory>
+#include <string>
 
 #include "platform/regular_file.h"
 #include "transfer_worker/core/hex_text.h"
@@ -34,7 +36,7 @@ std::string hexField(std::size_t value, int digits)
 // Reads the register form of a descriptor: its first 2 x length characters.
 int readRegisterDescriptor(const std::filesystem::path& file, Descriptor& descriptor, std::string& text)
 {
-    std::ifstream in(file, std::ios::binary);
+    platform::RegularFileStream in(file);
     text.assign(2 * descriptor.length(), '\0');
     if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
         return result::DescriptorFile;
@@ -43,6 +45,26 @@ int readRegisterDescriptor(const std::filesystem::path& file, Descriptor& descri
         return result::DescriptorFile;
     descriptor.bytes = std::move(*bytes);
     return result::Success;
+}
+
+enum class LineEnd { LineFeed, TooLong, None };
+
+// The next line into line, without its line feed and at most limit
+// characters. None: the file ended before a line feed; TooLong: the line
+// runs on past limit characters up to a line feed.
+LineEnd readLine(std::istream& in, std::string& line, std::size_t limit)
+{
+    line.clear();
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        if (c == '\n')
+            return LineEnd::LineFeed;
+        if (line.size() == limit) {
+            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+            return in.eof() ? LineEnd::None : LineEnd::TooLong;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return LineEnd::None;
 }
 
 std::size_t readUpTo(std::istream& in, char* buffer, std::size_t size)
@@ -64,7 +86,7 @@ int TransferCommands::sendFile(const DispatchContext& context)
     if (int sent = sendDataFrame("/HDR1/" + registerText); sent != result::Success)
         return sent;
 
-    std::ifstream data(context.names->registerWith(partExtension(descriptor.partNumber())), std::ios::binary);
+    platform::RegularFileStream data(context.names->registerWith(partExtension(descriptor.partNumber())));
     if (!data)
         return result::RegisterSideFile;
     const int sent = descriptor.byteMode() ? sendByteMode(data) : sendRecordMode(data, descriptor);
@@ -123,22 +145,21 @@ int TransferCommands::sendRecordMode(std::istream& data, const Descriptor& descr
 int TransferCommands::sendLines(const DispatchContext& context)
 {
     // The user's own file: a FIFO or a device there would hold the worker for
-    // ever, so it is looked at without blocking before it is read.
-    const auto file = context.names->argumentWith(".DAT");
-    if (!platform::RegularFile::open(file))
-        return result::TextSideFile;
-    std::ifstream in(file, std::ios::binary);
+    // ever, so it is opened without blocking and taken only when regular;
+    // no line is held beyond what one frame can carry.
+    platform::RegularFileStream in(context.names->argumentWith(".DAT"));
     if (!in)
         return result::TextSideFile;
     std::string line;
-    while (std::getline(in, line)) {
-        if (in.eof())
+    for (;;) {
+        const LineEnd end = readLine(in, line, MaxFrameData + 1);
+        if (end == LineEnd::None)
             break; // a last line without a line feed is not sent
         // Lines end in CR LF or in LF alone; only a CR is the line end's.
-        if (!line.empty() && line.back() == '\r')
+        if (end == LineEnd::LineFeed && !line.empty() && line.back() == '\r')
             line.pop_back();
         // A longer line does not fit one frame; sending it cut would change it.
-        if (line.size() > MaxFrameData)
+        if (end == LineEnd::TooLong || line.size() > MaxFrameData)
             return result::TextSideFile;
         if (int sent = sendDataFrame(line); sent != result::Success)
             return sent;
@@ -150,7 +171,7 @@ int TransferCommands::sendLines(const DispatchContext& context)
 
 int TransferCommands::sendBlocks60(const DispatchContext& context)
 {
-    std::ifstream in(context.names->registerForm, std::ios::binary);
+    platform::RegularFileStream in(context.names->registerForm);
     if (!in)
         return result::RegisterSideFile;
     std::array<char, BlockCharacters> block;
