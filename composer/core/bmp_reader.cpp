@@ -143,7 +143,7 @@ platform::Result<BmpHeader> ReadBmpHeader(QjState& qj, const std::filesystem::pa
 
 platform::Result<LoadOutcome> LoadBmp(QjState& qj, const std::filesystem::path& file)
 {
-    auto bytes = readFileBytes(file);
+    auto bytes = readFileBytes(file, kLargestBmpFile);
     if (!bytes)
         return bytes.error();
     const BmpHeader header = parseBmpHeader(*bytes);

@@ -58,9 +58,12 @@ platform::Result<LoadOutcome> decodeBmp(std::span<const std::uint8_t> bytes, Pix
 // LoadBmp: the same from a file; a file that cannot be read is an error.
 platform::Result<LoadOutcome> LoadBmp(QjState& qj, const std::filesystem::path& file);
 
+// Far beyond the composer's own logo bitmap, which LoadBmp reads back; a
+// longer file is read only this far, and its rows then fail to decode.
+constexpr std::size_t kLargestBmpFile = 64 * 1024 * 1024;
+
 // The content of a regular file, up to limit bytes; anything else (a FIFO,
 // a device, a folder) is an error, found without waiting.
-platform::Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& file,
-                                                          std::size_t limit = std::size_t(-1));
+platform::Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& file, std::size_t limit);
 
 } // namespace composer

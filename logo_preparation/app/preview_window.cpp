@@ -8,6 +8,7 @@
 
 #include "logo_preparation/app/window_placement.h"
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 #include "platform/twips.h"
 
 namespace logo_preparation {
@@ -18,6 +19,19 @@ using platform::twipsFromPixels;
 
 constexpr int ButtonWidth = 975; // twips
 constexpr int ButtonHeight = 375;
+
+// The preview bitmap of the largest logo area is a few tens of kilobytes; a
+// file far larger (or a FIFO put in its place since it was written) is not
+// shown rather than read whole or waited on.
+constexpr std::size_t MaxPreviewBitmapSize = 4 * 1024 * 1024;
+
+QPixmap previewPixmap(const std::filesystem::path& file)
+{
+    QPixmap pixmap;
+    if (auto bytes = platform::readRegularFile(file, MaxPreviewBitmapSize))
+        pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size()), "BMP");
+    return pixmap;
+}
 
 } // namespace
 
@@ -30,7 +44,7 @@ PreviewWindow::PreviewWindow(const LogoPreparationState& state, const PreviewOut
     m_imageBox->setFrameShape(QFrame::Box);
     m_imageBox->setLineWidth(2);
     if (!outcome.previewBitmap.empty())
-        m_imageBox->setPixmap(QPixmap(QString::fromStdString(outcome.previewBitmap.string())));
+        m_imageBox->setPixmap(previewPixmap(outcome.previewBitmap));
 
     const char* designed[] = {"Home", "Cancel"};
     for (int i = 0; i < 2; ++i) {
