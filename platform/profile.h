@@ -85,6 +85,8 @@ private:
 class ProfileCache {
 public:
     const Result<Profile>& load(const std::filesystem::path& file);
+    // The next load reads the file again (after this program wrote it).
+    void forget() { m_profile.reset(); }
 
 private:
     std::filesystem::path m_file;
