@@ -140,6 +140,10 @@ platform::Result<CommandFileHeader> parseCommandFileHeader(std::string_view line
     auto tab = line.find('\t');
     if (tab != std::string_view::npos)
         line = line.substr(0, tab);
+    // A NUL would cut the log file's or the folder's name short of what the
+    // header says.
+    if (line.find('\0') != std::string_view::npos)
+        return failure(result::Malformed, "the header holds a NUL character");
     auto fields = splitAt(line, ',');
     if (fields.size() < 5 || fields.size() > 6)
         return failure(result::Malformed, "the header needs 5 or 6 fields");

@@ -43,7 +43,8 @@ TEST(CommandFileHeader, MalformedHeaders)
 {
     const std::string longLog(252, 'L');
     for (const std::string& line : std::vector<std::string>{"1234567,1,2,0,RUN", "1,1,2,0", "1,1,2,0,RUN,F,extra", "", "1,1,2\t,0,RUN",
-                             std::string("1,1,2,0,") + longLog, "1,1,2,0,RUN," + std::string(81, 'F')}) {
+                             std::string("1,1,2,0,") + longLog, "1,1,2,0,RUN," + std::string(81, 'F'),
+                             std::string("1,1,2,0,RUN\0X.LOG", 17), std::string("1,1,2,0,RUN,/tmp\0/x", 19)}) {
         auto header = parseCommandFileHeader(line);
         ASSERT_FALSE(header.ok()) << line;
         EXPECT_EQ(header.error().code, result::Malformed) << line;
