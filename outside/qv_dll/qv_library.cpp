@@ -217,8 +217,11 @@ std::int32_t QvLibrary::GetReturnCode()
     if (status == 0)
         return result;
     if (!m_worker || !m_worker->running()) {
-        // Nobody is left to finish the request.
+        // Nobody is left to finish the request, nor to give the line back:
+        // the copy of its port is closed (its exclusive mode cleared), so
+        // the next worker or a dial can open it.
         tell("the worker ended in the middle of a request");
+        releaseLineOfEndedWorker();
         m_objects->writeReturnBlock(0, LibraryFailure);
         return LibraryFailure;
     }
@@ -368,6 +371,24 @@ void QvLibrary::takePortCopy()
     else if (fields.duplexMode != 0)
         watched = platform::modem::Dsr | platform::modem::Carrier;
     m_watch.lineUp([this] { return m_portCopy ? m_portCopy->modemLines() : 0u; }, watched);
+}
+
+void QvLibrary::releaseLineOfEndedWorker()
+{
+    // The port it handed over before its line came up, if the copy was
+    // never taken, is closed too.
+    const link::ManageFields fields = m_objects->readManage();
+    platform::UniqueFd handed = m_window ? m_window->takeDescriptor(static_cast<std::int32_t>(fields.workerPid),
+                                                                    static_cast<std::int32_t>(fields.peerPortHandle))
+                                         : platform::UniqueFd();
+    std::lock_guard lines(m_lineMutex);
+    m_watch.stop();
+    m_portCopy.reset();
+    if (handed) {
+        // Closed as a port is: its exclusive mode cleared first.
+        auto port = platform::SerialPort::adopt(std::move(handed));
+        static_cast<void>(port);
+    }
 }
 
 void QvLibrary::onTick()

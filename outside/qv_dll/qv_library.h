@@ -86,6 +86,8 @@ private:
     // On the message thread.
     void onMessage(const platform::WindowMessage& message);
     void takePortCopy();
+    // Closes what the library holds of the port of a worker that ended.
+    void releaseLineOfEndedWorker();
     // On the ticker's thread.
     void onTick();
 

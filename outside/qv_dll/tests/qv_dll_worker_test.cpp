@@ -7,10 +7,12 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -19,6 +21,7 @@
 
 #include "outside/qv_dll/timer_ticker.h"
 #include "outside/regsim/pty_line.h"
+#include "platform/serial_port.h"
 #include "platform/window_messages.h"
 #include "testing/named_objects_lock.h"
 #include "transfer_worker/link/shared_objects.h"
@@ -304,6 +307,49 @@ TEST_F(QvDllWorker, AWorkerThatEndsWhileBusyGivesTheLibrarysFailure)
     EXPECT_EQ(awaitReturnCode(), 108);
     EXPECT_EQ(CnvDataLoad(), 108);
     EXPECT_EQ(GetReturnCode(), 108);
+}
+
+// How many descriptors of this process are open on path.
+int descriptorsOn(const fs::path& path)
+{
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code linkError;
+        if (fs::read_symlink(entry.path(), linkError) == path)
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(QvDllWorker, AWorkerKilledOnTheLineLeavesItFreeOnceItsEndIsSeen)
+{
+    auto line = regsim::PtyLine::create();
+    ASSERT_TRUE(line) << line.error().message;
+    (*line)->setLines(platform::modem::Dsr | platform::modem::Cts | platform::modem::Carrier, true);
+    ::setenv("ECR_COM1", (*line)->slavePath().c_str(), 1);
+    restartWorker();
+    ::unsetenv("ECR_COM1");
+    if (HasFatalFailure())
+        return;
+    const fs::path file = runtime / "KILL.CMD";
+    std::ofstream(file) << "1,1,0,1,RUN\r\n/30-00/\r\n";
+    const std::string field = file.string() + '\0' + std::string(511 - file.string().size(), ' ');
+    ASSERT_EQ(SetCmdfnmShm(field.c_str(), 0), 0);
+    // The line is up once the library holds its copy of the port beside the
+    // simulator's own descriptor; the register never answers the connect.
+    ASSERT_TRUE(eventually([&] { return descriptorsOn((*line)->slavePath()) == 2; }));
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(objects->readManage().workerPid), SIGKILL), 0);
+    EXPECT_EQ(awaitReturnCode(), 108);
+
+    EXPECT_EQ(descriptorsOn((*line)->slavePath()), 1);
+    int exclusive = -1;
+    const int fd = ::open((*line)->slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << "the line stayed exclusive";
+    EXPECT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+    ::close(fd);
+    EXPECT_EQ(exclusive, 0);
 }
 
 TEST_F(QvDllWorker, ObjectsAndSocketsArePrivateToTheUser)
