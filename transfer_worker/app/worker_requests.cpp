@@ -30,6 +30,10 @@ int loadTablesRequest(link::SharedState& state, const Poster& post, const std::f
     state.writeReturnBlock(TablesLoading, 0);
     const link::ManageFields fields = state.readManage();
     const TableLoadReport report = loadConversionTables(folder, tables);
+    // The result only says which kind of failure; the file and the cause
+    // are for the person who starts the program.
+    if (report.result != 0)
+        std::fprintf(stderr, "QV_RS: %s\n", report.problem.c_str());
     if (fields.notifyMode == ReportTableStages)
         post(fields.statusWindow, link::message::TableStatus, static_cast<std::int32_t>(report.stage), report.result);
     state.writeReturnBlock(0, report.result);

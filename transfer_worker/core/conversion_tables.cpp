@@ -46,20 +46,32 @@ std::optional<std::array<std::uint8_t, 4>> parseRow(std::string_view line)
     return row;
 }
 
-// A FIFO or a device is refused at once, as a missing table.
-std::optional<std::string> readTableFile(const std::filesystem::path& file, int& failure)
+// A FIFO or a device is refused at once, as a missing table. problem says
+// why, for the person who reads the worker's standard error.
+std::optional<std::string> readTableFile(const std::filesystem::path& file, int& failure, std::string& problem)
 {
     auto opened = platform::RegularFile::open(file);
     if (!opened) {
         failure = result::TableMissing;
+        problem = "the conversion table cannot be opened: " + opened.error().message;
         return std::nullopt;
     }
     auto content = opened->readAll(MaxTableFileSize);
     if (!content) {
         failure = result::TableDefect;
+        problem = "the conversion table " + file.string() + " cannot be read: " + content.error().message;
         return std::nullopt;
     }
     return std::move(*content);
+}
+
+// The report of a table that failed with result; problem is the reader's
+// reason, or else the table's defect.
+TableLoadReport failedTable(TableStage stage, int result, const std::filesystem::path& file, std::string problem)
+{
+    if (problem.empty())
+        problem = "the conversion table " + file.string() + " is faulty (result " + std::to_string(result) + ")";
+    return {stage, result, std::move(problem)};
 }
 
 // Reads the lines of one record after its "BEGIN:" into record. Result 0,
@@ -185,14 +197,17 @@ TableLoadReport loadConversionTables(const std::filesystem::path& folder, Conver
     std::array<CharacterTable, 3> characterTables;
     for (std::size_t i = 0; i < 3; ++i) {
         int failure = 0;
-        auto text = readTableFile(folder / CharacterFiles[i], failure);
+        std::string problem;
+        const auto file = folder / CharacterFiles[i];
+        auto text = readTableFile(file, failure, problem);
         int loaded = text ? parseCharacterTable(*text, characterTables[i]) : failure;
         if (loaded != result::Success)
-            return {CharacterStages[i], loaded};
+            return failedTable(CharacterStages[i], loaded, file, std::move(problem));
     }
     if (characterTables[0].rows.size() != characterTables[1].rows.size() ||
         characterTables[1].rows.size() != characterTables[2].rows.size())
-        return {TableStage::CharacterTableSizes, result::CharacterTableSizes};
+        return {TableStage::CharacterTableSizes, result::CharacterTableSizes,
+                "the character tables in " + folder.string() + " differ in size"};
     tables.characterTables = std::move(characterTables);
 
     struct Step {
@@ -203,10 +218,12 @@ TableLoadReport loadConversionTables(const std::filesystem::path& folder, Conver
     for (const Step& step : {Step{"cnvfiltb.dat", TableStage::FileTypeTable, &tables.fileTypes},
                              Step{"cnvramtb.dat", TableStage::MemoryTypeTable, &tables.memoryTypes}}) {
         int failure = 0;
-        auto text = readTableFile(folder / step.file, failure);
+        std::string problem;
+        const auto file = folder / step.file;
+        auto text = readTableFile(file, failure, problem);
         int loaded = text ? parseConversionTable(*text, *step.table) : failure;
         if (loaded != result::Success)
-            return {step.stage, loaded};
+            return failedTable(step.stage, loaded, file, std::move(problem));
     }
     return {};
 }

@@ -52,6 +52,7 @@ enum class TableStage : int {
 struct TableLoadReport {
     TableStage stage = TableStage::Loaded;
     int result = 0;
+    std::string problem; // what failed, naming the file; empty once loaded
 };
 
 struct ConversionTables {

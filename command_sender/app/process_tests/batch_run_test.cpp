@@ -129,6 +129,22 @@ TEST_P(BatchRun, EndsWithItsNumberInTheErrorFileAndAnExitStatusThatTellsSuccess)
     }
 }
 
+// The table load's number only tells the kind of failure: which of the five
+// files it was, and why, is said on standard error.
+using TableFiles = ParvaneProgram;
+
+TEST_F(TableFiles, OneThatCannotBeReadIsNamed)
+{
+    fs::remove(program / "charcnv2.dat");
+    fs::create_directory(program / "charcnv2.dat");
+    auto parvane = startParvane(program, {"/F", commandFile("JOB.CMD", {header(1, 1), "/30-00/"})}, "parvane.out");
+    ASSERT_NE(parvane, nullptr);
+    EXPECT_EQ(parvane->wait(RunLimit), 1);
+    EXPECT_EQ(errorNumber(), 60);
+    const std::string errors = readWholeFile(root / "parvane.out.err");
+    EXPECT_NE(errors.find((program / "charcnv2.dat").string() + " is not a regular file"), std::string::npos) << errors;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, BatchRun,
     ::testing::Values(BatchCase{"Success", Setup::None, 151, 0},

@@ -181,6 +181,8 @@ TEST_F(TableLoad, ATableThatIsAFifoIsRefusedAtOnce)
     auto report = loadConversionTables(folder.path(), tables);
     EXPECT_EQ(report.stage, TableStage::FileTypeTable);
     EXPECT_EQ(report.result, result::TableMissing);
+    EXPECT_NE(report.problem.find((folder / "cnvfiltb.dat").string() + " is not a regular file"), std::string::npos)
+        << report.problem;
 }
 
 TEST_F(TableLoad, CharacterTablesOfDifferentSizes)
@@ -198,6 +200,8 @@ TEST_F(TableLoad, StagesOfTheConversionTables)
     auto report = loadConversionTables(folder.path(), tables);
     EXPECT_EQ(report.stage, TableStage::MemoryTypeTable);
     EXPECT_EQ(report.result, result::TableDefect);
+    EXPECT_NE(report.problem.find((folder / "cnvramtb.dat").string() + " is faulty"), std::string::npos)
+        << report.problem;
 
     RecordSpec early;
     early.extraExpressionLines = -80;
