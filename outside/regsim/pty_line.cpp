@@ -6,11 +6,16 @@
 #include <memory>
 #include <poll.h>
 #include <stdlib.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace regsim {
 namespace {
+
+constexpr auto HolderLookInterval = std::chrono::milliseconds(500);
 
 void wait(int fd, short events, int milliseconds)
 {
@@ -68,7 +73,45 @@ std::size_t PtyLine::write(std::span<const unsigned char> bytes, int millisecond
 
 std::uint32_t PtyLine::userLines()
 {
+    releaseAbandonedLine();
     return m_lines.userLines();
+}
+
+void PtyLine::releaseAbandonedLine()
+{
+    int exclusive = 0;
+    if (::ioctl(m_slave.get(), TIOCGEXCL, &exclusive) != 0 || exclusive == 0)
+        return;
+    // A look through every process's descriptors is not cheap: twice a
+    // second while the line is exclusive is enough for a user that died.
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_nextHolderLook)
+        return;
+    m_nextHolderLook = now + HolderLookInterval;
+    if (!heldByAnotherProcess())
+        ::ioctl(m_slave.get(), TIOCNXCL);
+}
+
+bool PtyLine::heldByAnotherProcess() const
+{
+    struct stat device {};
+    if (::fstat(m_slave.get(), &device) != 0)
+        return true;
+    const std::string self = std::to_string(::getpid());
+    std::error_code error;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string pid = process.path().filename().string();
+        if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code fdError;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fdError)) {
+            struct stat target {};
+            if (::stat(fd.path().c_str(), &target) == 0 && S_ISCHR(target.st_mode) &&
+                target.st_rdev == device.st_rdev)
+                return true;
+        }
+    }
+    return false;
 }
 
 void PtyLine::setLines(std::uint32_t bits, bool on)

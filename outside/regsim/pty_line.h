@@ -7,6 +7,7 @@
 // The simulator keeps the slave open itself, in raw mode: bytes then wait
 // for the port's user instead of being lost or echoed, and the master never
 // sees a hang-up when the port's user closes the device.
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -31,6 +32,11 @@ public:
 private:
     PtyLine(platform::UniqueFd master, platform::UniqueFd slave, std::filesystem::path slavePath,
             platform::VirtualLines lines);
+    // A user that died with the line in exclusive mode cannot clear it, and
+    // the simulator's own descriptor keeps the device and its flag alive:
+    // once no other process holds the device, the flag is cleared.
+    void releaseAbandonedLine();
+    bool heldByAnotherProcess() const;
 
     // The lines block is declared last, so its name goes before the slave
     // and the master close: once the master is closed its number can be
@@ -41,6 +47,7 @@ private:
     platform::UniqueFd m_master;
     platform::UniqueFd m_slave;
     platform::VirtualLines m_lines;
+    std::chrono::steady_clock::time_point m_nextHolderLook {};
 };
 
 } // namespace regsim

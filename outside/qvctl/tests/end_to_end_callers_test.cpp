@@ -57,5 +57,20 @@ TEST_F(Callers, AHangUpSignalEndsTheWorkersRunAsAStopAndFreesTheLine)
     EXPECT_FALSE(fs::exists(data / "PLU.DAT"));
 }
 
+TEST_F(Callers, ACallerKilledWhileDiallingLeavesTheLineFreeForTheNextCall)
+{
+    // A modem that never says whether the call went through.
+    Simulator& modem = startSimulator({"--modem", "--dial-reply", "RINGING"});
+    const auto file = commandFile("DIAL.CMD", {header(), "/30-00/"});
+    auto qvctl = startQvctl({file, "--dial", "5551234"});
+    ASSERT_TRUE(qvctl);
+    ASSERT_TRUE(modem.awaitEvents("modem ATDT5551234", 1));
+
+    qvctl->signal(SIGKILL);
+    qvctl->wait(std::chrono::seconds(10));
+
+    EXPECT_TRUE(lineOpensAgain(modem)) << "the dial line stayed exclusive";
+}
+
 } // namespace
 } // namespace end_to_end

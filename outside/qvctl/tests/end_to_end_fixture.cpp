@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -276,10 +277,14 @@ std::vector<std::string> EndToEnd::workFilesLeft() const
 bool lineOpensAgain(const Simulator& regsim)
 {
     for (int i = 0; i < 500; ++i) {
+        // root opens an exclusive line all the same: the flag itself is asked.
         const int fd = ::open(regsim.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        int exclusive = 1;
         if (fd >= 0) {
+            const bool asked = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0;
             ::close(fd);
-            return true;
+            if (asked && exclusive == 0)
+                return true;
         }
         std::this_thread::sleep_for(milliseconds(20));
     }
