@@ -1,6 +1,7 @@
 // Every file a save writes (the scratch bitmap, the logo, the counter), met
-// in a hostile form: a link to another file, a FIFO, a folder, a read-only
-// folder, a full disk, a kill mid-write. A save never writes through the
+// in a hostile form: a link to another file (or to /dev/zero), a FIFO, a
+// folder, a file for a folder, a read-only folder, a full disk, a kill
+// mid-write. A save never writes through the
 // link or waits on the FIFO, changes no other file, keeps no cut file and no
 // logo without its counter, and says which file failed.
 #include <gtest/gtest.h>
@@ -151,6 +152,31 @@ const HostileCase Cases[] = {
      RLIM_INFINITY, "logo/logokestrin0001.bmp", Nothing},
     // Room for neither the scratch bitmap (112,382 bytes) nor the logo.
     {"FullDisk", [](Folders&) {}, false, 4000, "Material/temp$.bmp", Nothing},
+    {"LogoFolderIsAFile",
+     [](Folders& f) {
+         fs::remove(f.program / "logo");
+         f.root.write("program/logo", "a file");
+     },
+     false, RLIM_INFINITY, "program/logo:", Nothing},
+    {"MaterialFolderIsAFile",
+     [](Folders& f) {
+         fs::remove(f.program / "Material");
+         f.root.write("program/Material", "a file");
+     },
+     false, RLIM_INFINITY, "Material/temp$.bmp", Nothing},
+    // What stands at the next logo's name and is no regular file is passed
+    // over for the next number: never written through or waited on.
+    {"TheNextLogoIsALinkToAnotherFile",
+     [](Folders& f) { fs::create_symlink(f.elsewhere / "victim", f.program / "logo" / "logokestrin0001.bmp"); },
+     false, RLIM_INFINITY, nullptr,
+     {{"program/logo/logokestrin0002.bmp", AnyFile}, {"current/num.dat", fileEntry("0002\r\n")}}},
+    {"TheNextLogoIsAFifo", [](Folders& f) { ::mkfifo((f.program / "logo" / "logokestrin0001.bmp").c_str(), 0600); },
+     false, RLIM_INFINITY, nullptr,
+     {{"program/logo/logokestrin0002.bmp", AnyFile}, {"current/num.dat", fileEntry("0002\r\n")}}},
+    // A counter that never ends is no counter: the number starts again.
+    {"CounterIsALinkToDevZero", [](Folders& f) { fs::create_symlink("/dev/zero", f.current / "num.dat"); }, false,
+     RLIM_INFINITY, nullptr,
+     {{"program/logo/logokestrin0001.bmp", AnyFile}, {"current/num.dat", fileEntry("0001\r\n")}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, SaveHostileFiles, ::testing::ValuesIn(Cases),
