@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
@@ -66,8 +67,8 @@ platform::UniqueFd openLog(const std::filesystem::path& logFile, int flags)
 }
 
 // Creates the log with its first count, or counts one more line. Result 0,
-// 49 (full) or 6.
-int countLine(const std::filesystem::path& logFile)
+// 49 (full) or 6; previous is the count before, nothing for a new log.
+int countLine(const std::filesystem::path& logFile, std::optional<int>& previous)
 {
     // A new log follows the umask.
     platform::UniqueFd file = openLog(logFile, O_RDWR | O_CREAT);
@@ -90,12 +91,31 @@ int countLine(const std::filesystem::path& logFile)
         if (stored >= MaxLogLines)
             return result::LogFull;
         lines = stored + 1;
+        previous = stored;
     }
     auto line = counterLine(lines);
     if (::pwrite(file.get(), line.data(), line.size(), 0) != static_cast<ssize_t>(line.size()))
         return result::LogFile;
     // The close may be the first to report that the counter never reached the disk.
     return file.reset() == 0 ? result::Success : result::LogFile;
+}
+
+// Puts the log back as it was before a line that could not be appended
+// whole (a full disk): no cut line is left for the next line to run into,
+// and the counter counts the lines that are there. Neither step needs new
+// space.
+void takeBackLine(const std::filesystem::path& logFile, off_t length, const std::optional<int>& previous)
+{
+    platform::UniqueFd file = openLog(logFile, O_WRONLY);
+    if (!file)
+        return;
+    if (!previous) {
+        (void)::ftruncate(file.get(), 0);
+        return;
+    }
+    const auto counter = counterLine(*previous);
+    if (::ftruncate(file.get(), length) == 0)
+        (void)::pwrite(file.get(), counter.data(), counter.size(), 0);
 }
 
 } // namespace
@@ -124,15 +144,19 @@ std::string formatLogLine(const LogTime& time, int lineResult, std::string_view 
 int appendLogLine(const std::filesystem::path& logFile, const LogTime& time, int lineResult, std::string_view id,
                   std::string_view commandText)
 {
-    int counted = countLine(logFile);
+    std::optional<int> previous;
+    int counted = countLine(logFile, previous);
     if (counted != result::Success)
         return counted;
     platform::UniqueFd file = openLog(logFile, O_WRONLY | O_APPEND);
-    if (!file)
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0)
         return result::LogFile;
     auto line = formatLogLine(time, lineResult, id, commandText);
-    if (!platform::writeAll(file.get(), line) || file.reset() != 0)
+    if (!platform::writeAll(file.get(), line) || file.reset() != 0) {
+        takeBackLine(logFile, status.st_size, previous);
         return result::LogFile;
+    }
     return lineResult;
 }
 

@@ -61,20 +61,32 @@ TEST(RunLog, UnwritableLogGivesSix)
     }
 }
 
-TEST(RunLog, FailedAppendGivesSix)
+TEST(RunLog, FailedAppendGivesSixAndLeavesTheLogAsItWas)
 {
     // The counter is rewritten in place; a file-size limit at the current
-    // size lets that through and makes the append of the dated line fail.
+    // size lets that through and makes the append of the dated line fail,
+    // at once or after a part of it (a disk that fills up meanwhile). A
+    // cut line would run into the next run's first line.
     ecr_testing::TempFolder folder;
-    auto file = folder.write("RUN.LOG", "00001\nline\n");
-    int logged = 0;
-    {
-        ecr_testing::FileSizeLimit full(11);
-        ASSERT_TRUE(full.active());
-        logged = appendLogLine(file, Noon, 0, "000001", "/93-00/");
+    for (rlim_t room : {0, 7}) {
+        auto file = folder.write("RUN.LOG", "00001\nline\n");
+        int logged = 0;
+        {
+            ecr_testing::FileSizeLimit full(11 + room);
+            ASSERT_TRUE(full.active());
+            logged = appendLogLine(file, Noon, 0, "000001", "/93-00/");
+        }
+        EXPECT_EQ(logged, result::LogFile) << room;
+        EXPECT_EQ(folder.read("RUN.LOG"), "00001\nline\n") << room;
     }
-    EXPECT_EQ(logged, result::LogFile);
-    EXPECT_EQ(folder.read("RUN.LOG"), "00002\nline\n");
+    // A new log whose first line does not fit stays empty: the next run
+    // starts it afresh.
+    {
+        ecr_testing::FileSizeLimit full(10);
+        ASSERT_TRUE(full.active());
+        EXPECT_EQ(appendLogLine(folder / "NEW.LOG", Noon, 0, "000001", "/93-00/"), result::LogFile);
+    }
+    EXPECT_EQ(folder.read("NEW.LOG"), "");
 }
 
 TEST(RunLog, LocalTimeIsPlausible)
