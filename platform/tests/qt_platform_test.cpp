@@ -220,6 +220,48 @@ TEST(QtPlatform, ACutLockFileIsTakenOverUnlessItIsHeld)
     ::unsetenv("XDG_RUNTIME_DIR");
 }
 
+// Only a regular lock file is a copy's lock. What else stands at its name
+// is taken away at once, never waited on or read without end; a folder or a
+// file the user may not open is told as the problem, not as a second copy. Should the start wait on the
+// FIFO, the guard opens it for writing after a long bound and the test fails.
+TEST(QtPlatform, ALockFileThatIsNoFileIsNeverWaitedOn)
+{
+    TempFolder runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    const auto lockFile = runtime / "ecr" / "Parvane.lock";
+    std::filesystem::create_directories(lockFile.parent_path());
+    std::filesystem::permissions(lockFile.parent_path(), std::filesystem::perms::owner_all);
+    for (auto form : ecr_testing::hostileForms()) {
+        ASSERT_TRUE(ecr_testing::putHostile(lockFile, form, "1234")) << nameOf(form);
+        std::atomic<bool> started{false};
+        std::atomic<bool> released{false};
+        std::thread guard([&] {
+            for (int i = 0; i < 2000 && !started; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!started && form == ecr_testing::HostileForm::Fifo) {
+                released = true;
+                const int writer = ::open(lockFile.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+        });
+        {
+            platform::SingleInstance start("Parvane");
+            started = true;
+            guard.join();
+            EXPECT_FALSE(released) << "the start waited for a writer";
+            if (form == ecr_testing::HostileForm::Folder || form == ecr_testing::HostileForm::NoPermissions) {
+                EXPECT_EQ(start.outcome(), platform::SingleInstance::Outcome::FolderUnusable);
+                const char* said = form == ecr_testing::HostileForm::Folder ? " is a folder" : " cannot be opened";
+                EXPECT_NE(start.problem().find(lockFile.string() + said), std::string::npos) << start.problem();
+            } else {
+                EXPECT_TRUE(start.acquired()) << nameOf(form) << ": " << start.problem();
+            }
+        }
+    }
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
 TEST(QtPlatform, HelpWindowShowsThePage)
 {
     TempFolder folder;
