@@ -201,6 +201,61 @@ const WorkFileCase WorkFileCases[] = {
 INSTANTIATE_TEST_SUITE_P(EveryFileOfTheRun, GlimmetVerbWorkFile, ::testing::ValuesIn(WorkFileCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SettingsCase {
+    const char* name;
+    Form form;
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
+
+class GlimmetVerbSettings : public GlimmetVerbRun, public ::testing::WithParamInterface<SettingsCase> {};
+
+// The settings file holds the result key. A link the user made to a file of
+// theirs is followed; a file the run may not replace stops the run before
+// any work, with the file named and status 1.
+TEST_P(GlimmetVerbSettings, IsFollowedAsTheUsersLinkOrStopsTheRunNamingIt)
+{
+    const SettingsCase& c = GetParam();
+    const fs::path settings = program / "glimmet.ini";
+    switch (c.form) {
+    case Form::LinkToAnotherFile:
+        fs::rename(settings, elsewhere / "glimmet.ini");
+        fs::create_symlink(elsewhere / "glimmet.ini", settings);
+        break;
+    case Form::Fifo:
+        fs::remove(settings);
+        ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+        break;
+    case Form::ReadOnly: fs::permissions(settings, fs::perms::owner_read | fs::perms::group_read); break;
+    case Form::Folder:
+        fs::remove(settings);
+        fs::create_directories(settings / "inside");
+        break;
+    }
+    const FolderSnapshot before = ecr_testing::snapshotOf(program);
+    const ProgramEnd end = ecr_testing::runProgram(verbRun());
+    ASSERT_TRUE(end.ended) << "still running at the bound\n" << end.errors;
+    if (c.form == Form::LinkToAnotherFile) {
+        EXPECT_TRUE(end.exitedWith(0)) << ecr_testing::describe(end);
+        EXPECT_TRUE(fs::is_symlink(settings));
+        EXPECT_EQ(resultKeyIn(elsewhere / "glimmet.ini"), "true");
+        return;
+    }
+    EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+    EXPECT_NE(end.errors.find(settings.string()), std::string::npos) << end.errors;
+    EXPECT_EQ(ecr_testing::changesBetween(before, ecr_testing::snapshotOf(program)), FolderSnapshot {});
+}
+
+const SettingsCase SettingsCases[] = {
+    {"TheUsersLinkToTheirFile", Form::LinkToAnotherFile},
+    {"AFifo", Form::Fifo},
+    {"ReadOnly", Form::ReadOnly},
+    {"AFolder", Form::Folder},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, GlimmetVerbSettings, ::testing::ValuesIn(SettingsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The settings without the result key's line (as it stands, or made
 // unreadable by a write that could not finish): what a run must keep.
 std::string settingsBesidesTheKey(const fs::path& settings)
