@@ -1,5 +1,7 @@
 #include "transfer_worker/core/work_files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -126,6 +128,26 @@ bool copyIntoWorkFile(const std::filesystem::path& source, const std::filesystem
     return platform::copyToOwnFileAtomically(source, workFile, platform::OwnFileAccess::Private).ok();
 }
 
+bool isWorkFileName(std::string_view fileName)
+{
+    if (fileName.starts_with('$'))
+        fileName.remove_prefix(1);
+    const auto dot = fileName.rfind('.');
+    if (!fileName.starts_with('#') || dot == std::string_view::npos)
+        return false;
+    const std::string_view extension = fileName.substr(dot + 1);
+    auto is = [extension](std::string_view wanted) {
+        return extension.size() == wanted.size() &&
+               std::equal(extension.begin(), extension.end(), wanted.begin(), [](char a, char b) {
+                   return std::toupper(static_cast<unsigned char>(a)) == b;
+               });
+    };
+    const bool partNumber = extension.size() == 3 && std::all_of(extension.begin(), extension.end(), [](char c) {
+                                return std::isdigit(static_cast<unsigned char>(c)) != 0;
+                            });
+    return partNumber || is("DAT") || is("FDS") || is("BMP") || is("$$$");
+}
+
 void cleanUpWorkFiles(const std::filesystem::path& folder)
 {
     for (char prefix : {'$', '#'}) {
@@ -135,7 +157,7 @@ void cleanUpWorkFiles(const std::filesystem::path& folder)
             auto name = entry.path().filename().string();
             std::error_code statusError;
             // symlink_status: a link is never followed, and never removed.
-            if (!name.empty() && name.front() == prefix &&
+            if (!name.empty() && name.front() == prefix && isWorkFileName(name) &&
                 std::filesystem::is_regular_file(entry.symlink_status(statusError)))
                 doomed.push_back(entry.path());
         }

@@ -52,8 +52,16 @@ std::vector<std::filesystem::path> keepWorkFiles(const WorkNames& names);
 // when the copy failed.
 bool copyIntoWorkFile(const std::filesystem::path& source, const std::filesystem::path& workFile);
 
-// Deletes the regular files of folder whose names begin with "$", then those
-// beginning with "#". Symbolic links and folders are left alone.
+// Whether a file name has the form of a run's work file: "#NAME" or
+// "$#NAME" with the extension DAT, FDS, BMP, $$$ or a three-digit part
+// number (any case).
+bool isWorkFileName(std::string_view fileName);
+
+// Deletes the regular files of folder whose names have a work file's form,
+// first those beginning with "$", then those beginning with "#". Only those
+// forms: the working folder is often the user's own, and a file of theirs
+// that merely begins with "$" or "#" (a "#JOB.CMD" being run, "$notes.txt")
+// is theirs to keep. Symbolic links and folders are left alone.
 void cleanUpWorkFiles(const std::filesystem::path& folder);
 
 } // namespace transfer_worker

@@ -241,12 +241,20 @@ TEST(WorkFiles, NamesOfAnArgument)
     EXPECT_EQ(partExtension(12), ".012");
 }
 
-TEST(WorkFiles, CleanUpRemovesOnlyRegularWorkFiles)
+TEST(WorkFiles, CleanUpRemovesOnlyRegularFilesOfTheWorkFilesForms)
 {
     ecr_testing::TempFolder folder;
     folder.write("$#A.DAT", "x");
     folder.write("#A.DAT", "x");
-    folder.write("$OLD", "x"); // there before the run
+    folder.write("$#A.003", "x");
+    folder.write("$#a.fds", "x");
+    folder.write("$#LOG.$$$", "x");
+    folder.write("#LOGO.BMP", "x");
+    // The user's own files that only begin like a work file.
+    folder.write("$notes.txt", "mine");
+    folder.write("#JOB.CMD", "mine");
+    folder.write("$OLD", "mine");
+    folder.write("#A.DAT.bak", "mine");
     folder.write("KEEP.DAT", "x");
     folder.write("#folder/inner", "x");
     auto outside = folder.write("outside/#target", "keep me");
@@ -254,7 +262,10 @@ TEST(WorkFiles, CleanUpRemovesOnlyRegularWorkFiles)
     cleanUpWorkFiles(folder.path());
     EXPECT_FALSE(std::filesystem::exists(folder / "$#A.DAT"));
     EXPECT_FALSE(std::filesystem::exists(folder / "#A.DAT"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "$OLD"));
+    for (const char* workFile : {"$#A.003", "$#a.fds", "$#LOG.$$$", "#LOGO.BMP"})
+        EXPECT_FALSE(std::filesystem::exists(folder / workFile)) << workFile;
+    for (const char* usersFile : {"$notes.txt", "#JOB.CMD", "$OLD", "#A.DAT.bak"})
+        EXPECT_EQ(folder.read(usersFile), "mine") << usersFile;
     EXPECT_TRUE(std::filesystem::exists(folder / "KEEP.DAT"));
     EXPECT_TRUE(std::filesystem::exists(folder / "#folder/inner"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "#link"));
