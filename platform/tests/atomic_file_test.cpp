@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "testing/file_size_limit.h"
+#include "testing/left_temporaries.h"
 #include "testing/small_disk.h"
 #include "testing/temp_folder.h"
 
@@ -30,16 +31,6 @@ std::vector<std::string> namesIn(const fs::path& folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// A process id that no process has any more.
-pid_t endedProcess()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
 }
 
 struct stat statusOf(const fs::path& file)
@@ -81,7 +72,7 @@ TEST(AtomicFile, WhatAKilledWriterLeftIsRemovedAtTheNextWriteOrStart)
 
     // Another target's leftover goes too; one of a writer that still lives,
     // and a file that merely looks alike, stay.
-    const std::string otherFile = ".OTHER.BMP.ecr-tmp-" + std::to_string(endedProcess()) + "-abcdef";
+    const std::string otherFile = ecr_testing::temporaryOfAKilledWriter("OTHER.BMP");
     const std::string living = ".LOGO.BMP.ecr-tmp-" + std::to_string(::getppid()) + "-abcdef";
     const std::string alike = ".NOTES.ecr-tmp-12x-abcdef";
     folder.write(otherFile, "");

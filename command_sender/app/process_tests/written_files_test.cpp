@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "command_sender/app/process_tests/parvane_program.h"
+#include "testing/left_temporaries.h"
 #include "testing/small_disk.h"
 
 namespace end_to_end {
@@ -21,15 +22,6 @@ struct stat statusOf(const fs::path& file)
     struct stat status {};
     ::lstat(file.c_str(), &status);
     return status;
-}
-
-std::vector<std::string> temporariesIn(const fs::path& folder)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.path().filename().string().find(".ecr-tmp-") != std::string::npos)
-            found.push_back(entry.path().string());
-    return found;
 }
 
 class WrittenFiles : public ParvaneProgram {
@@ -96,7 +88,7 @@ TEST_F(WrittenFiles, AFullDiskNeverLeavesAnOldNumberInTheErrorFile)
     EXPECT_EQ(send(disk.path()), 2) << stderrText;
     EXPECT_FALSE(fs::exists(fs::symlink_status(disk / "error.txt")));
     EXPECT_NE(stderrText.find("error.txt was removed"), std::string::npos) << stderrText;
-    EXPECT_TRUE(temporariesIn(disk.path()).empty());
+    EXPECT_TRUE(ecr_testing::leftTemporaries(disk.path()).empty());
 }
 
 // Ended by the file size limit's signal inside a write: the error file is the
@@ -122,8 +114,8 @@ TEST_F(WrittenFiles, ARunKilledMidWriteLeavesNoCutFile)
 
     EXPECT_EQ(sendNothing(program), 1) << stderrText;
     EXPECT_EQ(errorNumber(), 8);
-    EXPECT_TRUE(temporariesIn(program).empty());
-    EXPECT_TRUE(temporariesIn(runtime).empty());
+    EXPECT_TRUE(ecr_testing::leftTemporaries(program).empty());
+    EXPECT_TRUE(ecr_testing::leftTemporaries(runtime).empty());
 }
 
 // A run ended by a signal before its outcome, after a run that succeeded:

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "composer/app/artwork.h"
@@ -16,6 +15,7 @@
 #include "composer/app/zoom_view.h"
 #include "composer/core/messages.h"
 #include "platform/message_box_recorder.h"
+#include "testing/left_temporaries.h"
 #include "testing/temp_folder.h"
 
 namespace composer::testing {
@@ -130,15 +130,10 @@ TEST(FirstFramePreparationTest, TakingTheLooksBeforeTheApplicationIsReadyEndsThe
 // clears them from every folder a save writes into.
 TEST_F(ProgramTest, TheStartClearsWhatAKilledSaveLeft)
 {
-    const pid_t killed = ::fork();
-    if (killed == 0)
-        ::_exit(0);
-    ::waitpid(killed, nullptr, 0);
-    const std::string suffix = ".ecr-tmp-" + std::to_string(killed) + "-AbCdEf";
     ecr_testing::TempFolder current;
-    const std::filesystem::path left[] = {program / "Material" / (".temp$.bmp" + suffix),
-                                          program / "logo" / (".logokestrin0001.bmp" + suffix),
-                                          current / (".num.dat" + suffix)};
+    const std::filesystem::path left[] = {program / "Material" / ecr_testing::temporaryOfAKilledWriter("temp$.bmp"),
+                                          program / "logo" / ecr_testing::temporaryOfAKilledWriter("logokestrin0001.bmp"),
+                                          current / ecr_testing::temporaryOfAKilledWriter("num.dat")};
     for (const auto& file : left) {
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << "cut";

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "testing/folder_snapshot.h"
+#include "testing/left_temporaries.h"
 #include "testing/picture_files.h"
 #include "testing/program_process.h"
 #include "testing/temp_folder.h"
@@ -310,7 +311,7 @@ TEST_F(GlimmetVerbRun, AFullDiskOrAKilledWriteLeavesNoCutFileAndNoOldSuccess)
             EXPECT_EQ(settingsBesidesTheKey(program / "glimmet.ini"), keptSettings);
             // A killed writer may leave its temporary file; nothing else.
             for (const auto& [name, what] : ecr_testing::changesBetween(before, ecr_testing::snapshotOf(program))) {
-                if ((kills && name.find(".ecr-tmp-") != std::string::npos) || name == "glimmet.ini")
+                if ((kills && ecr_testing::isWriteTemporary(name)) || name == "glimmet.ini")
                     continue;
                 if (RunOutputs.count(name))
                     EXPECT_EQ(what, plainRunLeft().at(name)) << name << " is cut";
@@ -323,8 +324,7 @@ TEST_F(GlimmetVerbRun, AFullDiskOrAKilledWriteLeavesNoCutFileAndNoOldSuccess)
     const ProgramEnd again = ecr_testing::runProgram(verbRun());
     EXPECT_TRUE(again.exitedWith(0)) << again.errors;
     EXPECT_EQ(resultKeyIn(program / "glimmet.ini"), "true");
-    for (const auto& [name, what] : ecr_testing::snapshotOf(program))
-        EXPECT_EQ(name.find(".ecr-tmp-"), std::string::npos) << name << " left";
+    EXPECT_EQ(ecr_testing::leftTemporaries(program), std::vector<std::string>{});
 }
 
 struct NewestBitmapCase {

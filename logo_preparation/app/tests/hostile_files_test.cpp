@@ -11,12 +11,12 @@
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app_fixture.h"
 #include "platform/profile.h"
 #include "testing/folder_snapshot.h"
+#include "testing/left_temporaries.h"
 #include "testing/small_disk.h"
 
 namespace logo_preparation::testing {
@@ -26,16 +26,6 @@ namespace fs = std::filesystem;
 using ecr_testing::FolderSnapshot;
 
 std::string bytesText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-// Names of temporary files that a write left behind, below folder.
-std::vector<std::string> leftTemporaries(const fs::path& folder)
-{
-    std::vector<std::string> left;
-    for (const auto& [name, what] : ecr_testing::snapshotOf(folder))
-        if (name.find(".ecr-tmp-") != std::string::npos)
-            left.push_back(name);
-    return left;
-}
 
 class HostileFilesTest : public AppTest {
 protected:
@@ -93,8 +83,8 @@ TEST_P(SaveAs, RefusesWhatItMayNotReplaceAndChangesNothingElse)
         EXPECT_EQ(readBytes(folder / "Image.cnv"), image);
         EXPECT_EQ(ecr_testing::snapshotOf(elsewhere.path()), elsewhereBefore);
     }
-    EXPECT_TRUE(leftTemporaries(folder.path()).empty());
-    EXPECT_TRUE(leftTemporaries(elsewhere.path()).empty());
+    EXPECT_TRUE(ecr_testing::leftTemporaries(folder.path()).empty());
+    EXPECT_TRUE(ecr_testing::leftTemporaries(elsewhere.path()).empty());
 }
 
 const SaveCase SaveCases[] = {
@@ -186,7 +176,7 @@ TEST_P(WorkFiles, AreReplacedNeverWrittenThrough)
     EXPECT_EQ(program->state.jobEnd, JobEnd::Done);
     EXPECT_EQ(readBytes(folder / "outbox" / "logo-0001.cnv"), image);
     EXPECT_EQ(elsewhere.read("victim"), "the user's own");
-    EXPECT_TRUE(leftTemporaries(folder.path()).empty());
+    EXPECT_TRUE(ecr_testing::leftTemporaries(folder.path()).empty());
 }
 
 const WorkFileCase WorkFileCases[] = {
@@ -228,15 +218,11 @@ TEST_F(HostileFilesTest, TheResultKeyOnAFullDiskNeverKeepsAnOldSuccess)
 // clears it (one of a writer that still runs would stay).
 TEST_F(HostileFilesTest, TheStartClearsWhatAKilledWriteLeft)
 {
-    const pid_t killed = ::fork();
-    if (killed == 0)
-        ::_exit(0);
-    ::waitpid(killed, nullptr, 0);
-    const std::string left = ".DRAVIK.$$$.ecr-tmp-" + std::to_string(killed) + "-AbCdEf";
+    const std::string left = ecr_testing::temporaryOfAKilledWriter("DRAVIK.$$$");
     folder.write(left, "cut");
     auto program = start("");
     ASSERT_TRUE(program);
-    EXPECT_TRUE(leftTemporaries(folder.path()).empty());
+    EXPECT_TRUE(ecr_testing::leftTemporaries(folder.path()).empty());
 }
 
 // The transfer program blocks: the window stays usable for Cancel alone,

@@ -10,6 +10,7 @@
 
 #include "dravik_fixture.h"
 #include "testing/folder_snapshot.h"
+#include "testing/left_temporaries.h"
 
 namespace {
 
@@ -120,11 +121,7 @@ TEST_F(Dravik, ATakenOutboxNumberIsPassedOver)
 TEST_F(Dravik, TheNextRunClearsTheCopyOfAKilledRun)
 {
     folder.write("DRAVIK.$$$", Image);
-    pid_t killed = ::fork();
-    if (killed == 0)
-        ::_exit(0);
-    ::waitpid(killed, nullptr, 0);
-    const std::string left = ".logo-0001.cnv.ecr-tmp-" + std::to_string(killed) + "-AbCdEf";
+    const std::string left = ecr_testing::temporaryOfAKilledWriter("logo-0001.cnv");
     folder.write("outbox/" + left, Image.substr(0, 8192));
     ASSERT_EQ(run({"T"}), 0) << lastError;
     EXPECT_EQ(ecr_testing::snapshotOf(folder / "outbox"),

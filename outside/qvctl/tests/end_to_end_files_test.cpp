@@ -11,6 +11,7 @@
 
 #include "outside/qvctl/tests/end_to_end_fixture.h"
 #include "testing/file_size_limit.h"
+#include "testing/left_temporaries.h"
 
 namespace end_to_end {
 namespace {
@@ -24,16 +25,6 @@ std::string receivedText()
     for (int i = 1; i <= Records; ++i)
         text += "REGISTER LINE " + std::to_string(i) + "\r\n";
     return text;
-}
-
-// Names in folder that look like a whole-file write's temporary file.
-std::vector<std::string> temporariesIn(const fs::path& folder)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().find(".ecr-tmp-") != std::string::npos)
-            found.push_back(entry.path().filename().string());
-    return found;
 }
 
 mode_t modeOf(const fs::path& file)
@@ -92,7 +83,7 @@ TEST_F(ReceivedFiles, ATargetTheUserMayNotWriteIsRefusedAndKept)
     ASSERT_EQ(::mkfifo((data / "PIPE.DAT").c_str(), 0600), 0);
     EXPECT_EQ(receiveInto(data / "PIPE").results, std::vector<int>{4});
     EXPECT_TRUE(S_ISFIFO(modeOf(data / "PIPE.DAT")));
-    EXPECT_TRUE(temporariesIn(data).empty());
+    EXPECT_TRUE(ecr_testing::leftTemporaries(data).empty());
 }
 
 // A link the user made to a file of their own keeps working; inside a
@@ -144,7 +135,7 @@ TEST_F(ReceivedFiles, AFullDiskKeepsTheOldTargetAndSaysSo)
     ASSERT_EQ(run.results.size(), 1u);
     EXPECT_NE(run.results.front(), 0);
     EXPECT_EQ(readWholeFile(data / "LINES.DAT"), OldText);
-    EXPECT_TRUE(temporariesIn(data).empty());
+    EXPECT_TRUE(ecr_testing::leftTemporaries(data).empty());
 }
 
 // The worker ended by the file size limit's signal in the middle of a
@@ -168,8 +159,8 @@ TEST_F(ReceivedFiles, AWorkerKilledMidWriteLeavesTheTargetAndTheNextRunCleansUp)
     EXPECT_EQ(receiveInto(data / "LINES").results, std::vector<int>{0});
     EXPECT_EQ(readWholeFile(data / "LINES.DAT"), receivedText());
     EXPECT_TRUE(workFilesLeft().empty());
-    EXPECT_TRUE(temporariesIn(work).empty());
-    EXPECT_TRUE(temporariesIn(data).empty());
+    EXPECT_TRUE(ecr_testing::leftTemporaries(work).empty());
+    EXPECT_TRUE(ecr_testing::leftTemporaries(data).empty());
 }
 
 // The run's log is the user's file, appended where it stands: a FIFO or a
