@@ -117,7 +117,12 @@ int CommandFileRun::passB(Cycle& cycle, const std::vector<CommandLine>& lines, s
         context.descriptor = &cycle.parts.descriptor;
         context.tables = &m_environment.tables;
         context.workerSettings = m_environment.settings;
-        const int dispatched = m_commands.dispatch(line, context);
+        int dispatched = m_commands.dispatch(line, context);
+        // A program that ends shows its stop, the line down and every timer
+        // run out at one moment, which can fall just after a wait's last look
+        // at the stop: a line that fails while a stop is there was ended by it.
+        if (dispatched != result::Success && m_environment.state.abortRequest() != 0)
+            dispatched = result::StopRequest;
         if (dispatched == result::Success)
             carriedOut = index + 1;
         outcome = appendLogLine(logFile, localLogTime(), dispatched, header.id, line.command);

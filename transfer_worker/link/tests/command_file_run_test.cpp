@@ -57,6 +57,40 @@ TEST_F(Run, AStopGivenBeforeTheRunStartsEndsItWith36BeforeAnyLine)
     EXPECT_EQ(world.state.manage.abortRequest, StopRequest);
 }
 
+// A program that ends shows its stop, the line down and every timer run out
+// at one moment, which may fall right after any look at the stop, one that
+// found none included. Wherever it falls in a receive, the run ends as
+// stopped (or done, once its line was), never as a silent register or a line
+// gone down.
+TEST(EndingRun, AnEndRightAfterAnyLookAtTheStopEndsTheRunAsStopped)
+{
+    struct OneRun : RunFixture {
+        void TestBody() override {}
+        int receive(std::function<void()> afterStopLook)
+        {
+            world.peer.outgoing = {"/HDR1/" + toHexText(descriptorBytes(2, false, 0, {2, 3})),
+                                   "0000" "02" "00" "0102030405" "0A0B0C0D0E", "0000" "01" "01" "1112131415"};
+            world.state.afterStopLook = std::move(afterStopLook);
+            return runCommands("/20-00/;PLU\r\n");
+        }
+        FakeSharedState& state() { return world.state; }
+    };
+    int looks = 0;
+    ASSERT_EQ(OneRun().receive([&] { ++looks; }), result::Success);
+    ASSERT_GT(looks, 10);
+    for (int endAt = 1; endAt <= looks; ++endAt) {
+        OneRun run;
+        int look = 0;
+        const int outcome = run.receive([&] {
+            if (++look == endAt)
+                run.state().ending = true;
+        });
+        if (outcome != result::Success) {
+            EXPECT_EQ(outcome, result::StopRequest) << "the end came after look " << endAt << " of " << looks;
+        }
+    }
+}
+
 TEST_F(Run, AfterAHangUpDtrStaysOffLongEnoughForAModemToHangUp)
 {
     ASSERT_EQ(runCommands("/93-00/\r\n/FF-00/\r\n/93-01/\r\n"), 0);

@@ -50,7 +50,10 @@ ManageFields FakeSharedState::readManage()
 std::uint16_t FakeSharedState::abortRequest()
 {
     m_world.touch();
-    return manage.abortRequest;
+    const std::uint16_t abort = ending ? StopRequest : manage.abortRequest;
+    if (afterStopLook)
+        afterStopLook();
+    return abort;
 }
 
 void FakeSharedState::writeAbortRequest(std::uint16_t value)
@@ -63,7 +66,7 @@ void FakeSharedState::writeAbortRequest(std::uint16_t value)
 std::uint32_t FakeSharedState::lineStatus()
 {
     m_world.touch();
-    return line;
+    return ending ? LineDownStatus : line;
 }
 
 void FakeSharedState::writeLineStatus(std::uint32_t status)
@@ -82,7 +85,7 @@ void FakeSharedState::armTimer(int n, std::uint32_t count)
 bool FakeSharedState::timerRuns(int n)
 {
     m_world.touch();
-    return flags[n] == 0;
+    return !ending && flags[n] == 0;
 }
 
 std::uint32_t FakeSharedState::rtsStatus()

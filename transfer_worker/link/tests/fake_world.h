@@ -41,6 +41,11 @@ public:
     std::vector<std::uint32_t> lineStatusWrites;
     std::vector<std::uint32_t> rtsWrites;
     int abortClears = 0;
+    // The program ends: from now on a stop, the line down and every timer
+    // run out, all at one moment, as the worker's ending state shows them.
+    bool ending = false;
+    // Runs after each look at the stop, for what happens right after one.
+    std::function<void()> afterStopLook;
 
     // The controlling side signals the wake event after it writes the
     // stop, the line status or a time-out flag; false: a wake that went
