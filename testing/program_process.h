@@ -32,6 +32,7 @@ struct ProgramStart {
     std::filesystem::path workingFolder;    // empty: the caller's
     bool removeWorkingFolder = false;       // an empty one, once the child is in it
     std::filesystem::path errorFile;        // where standard error goes; required
+    std::filesystem::path outputFile;       // where standard output goes; empty: nowhere
     std::chrono::seconds bound {120};
     uid_t user = static_cast<uid_t>(-1);    // run as this user (the caller must be root)
     // No file of the program grows past this size: a write beyond it fails
@@ -164,6 +165,7 @@ inline std::unique_ptr<RunningProgram> startProgram(const ProgramStart& start)
     auto environment = pointersTo(environmentTexts);
     const std::string folder = start.workingFolder.string();
     const std::string errors = start.errorFile.string();
+    const std::string output = start.outputFile.empty() ? std::string("/dev/null") : start.outputFile.string();
 
     const pid_t child = ::fork();
     if (child == 0) {
@@ -172,10 +174,11 @@ inline std::unique_ptr<RunningProgram> startProgram(const ProgramStart& start)
             ::_exit(126);
         if (start.removeWorkingFolder && ::rmdir(folder.c_str()) != 0)
             ::_exit(126);
-        const int output = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const int errorOut = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const int standardOut = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (output < 0 || nothing < 0 || ::dup2(output, STDERR_FILENO) < 0 || ::dup2(nothing, STDOUT_FILENO) < 0 ||
-            ::dup2(nothing, STDIN_FILENO) < 0)
+        if (errorOut < 0 || standardOut < 0 || nothing < 0 || ::dup2(errorOut, STDERR_FILENO) < 0 ||
+            ::dup2(standardOut, STDOUT_FILENO) < 0 || ::dup2(nothing, STDIN_FILENO) < 0)
             ::_exit(126);
         if (start.fileSizeLimit != RLIM_INFINITY) {
             const rlimit limit {start.fileSizeLimit, start.fileSizeLimit};

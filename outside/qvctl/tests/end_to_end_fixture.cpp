@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -17,7 +16,6 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace end_to_end {
 namespace {
@@ -27,37 +25,6 @@ using std::chrono::milliseconds;
 // How long a whole qvctl invocation may take before the test gives up on it.
 constexpr auto QvctlLimit = std::chrono::seconds(300);
 
-fs::path programFolder()
-{
-    const char* folder = std::getenv("ECR_PROGRAM_FOLDER");
-    return folder != nullptr ? fs::path(folder) : fs::path();
-}
-
-// The environment of this process with the given "NAME=value" entries in
-// place of (or beside) its own.
-std::vector<std::string> environmentWith(const std::vector<std::string>& changes)
-{
-    std::map<std::string, std::string> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        entries[text.substr(0, text.find('='))] = text;
-    }
-    for (const std::string& change : changes)
-        entries[change.substr(0, change.find('='))] = change;
-    std::vector<std::string> result;
-    for (const auto& [name, entry] : entries)
-        result.push_back(entry);
-    return result;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts)
-{
-    std::vector<char*> result;
-    for (std::string& text : texts)
-        result.push_back(text.data());
-    result.push_back(nullptr);
-    return result;
-}
 
 } // namespace
 
@@ -81,7 +48,7 @@ Child::~Child()
         return;
     signal(SIGTERM);
     if (!wait(std::chrono::seconds(10)))
-        ADD_FAILURE() << "process " << m_pid << " had to be killed";
+        ADD_FAILURE() << "process " << pid() << " had to be killed";
 }
 
 std::string Child::output() const
@@ -92,51 +59,33 @@ std::string Child::output() const
 void Child::signal(int number) const
 {
     if (!m_reaped)
-        ::kill(m_pid, number);
+        ::kill(pid(), number);
 }
 
 std::optional<int> Child::wait(std::chrono::seconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    for (;;) {
-        const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
-        if (ended == m_pid)
-            break;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, &status, 0);
-            m_reaped = true;
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(milliseconds(10));
-    }
+    const ecr_testing::ProgramEnd end = m_process->wait(limit);
     m_reaped = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (!end.ended)
+        return std::nullopt;
+    return end.signalled ? 128 + end.status : end.status;
 }
 
 std::unique_ptr<Child> startProgram(const std::string& program, const std::vector<std::string>& arguments,
                                     const std::vector<std::string>& environment, const fs::path& output)
 {
-    const std::string path = (programFolder() / program).string();
-    std::vector<std::string> argumentTexts {path};
-    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environmentTexts = environmentWith(environment);
-    const std::string errors = output.string() + ".err";
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, pointers(argumentTexts).data(),
-                                     pointers(environmentTexts).data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
-        ADD_FAILURE() << "cannot start " << path;
+    ecr_testing::ProgramStart start;
+    start.program = program;
+    start.arguments = arguments;
+    start.set = environment;
+    start.outputFile = output;
+    start.errorFile = output.string() + ".err";
+    auto process = ecr_testing::startProgram(start);
+    if (!process->started()) {
+        ADD_FAILURE() << "cannot start " << program;
         return nullptr;
     }
-    return std::make_unique<Child>(pid, output);
+    return std::make_unique<Child>(std::move(process), output);
 }
 
 Simulator::Simulator(const fs::path& folder, const std::string& name, const std::vector<std::string>& options)

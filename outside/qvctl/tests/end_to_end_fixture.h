@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "testing/file_contents.h"
+#include "testing/program_process.h"
 
 namespace end_to_end {
 
@@ -33,22 +34,27 @@ std::vector<std::string> readLines(const fs::path& file);
 extern const std::vector<std::string> SampleFileText;
 std::string sampleDescriptorText();
 
-// A child process with its output in a file.
+// A child process with its output in a file; one still running when this
+// goes is asked to end, and a test fails when it had to be killed.
 class Child {
 public:
-    Child(pid_t pid, fs::path output) : m_pid(pid), m_output(std::move(output)) {}
+    Child(std::unique_ptr<ecr_testing::RunningProgram> process, fs::path output)
+        : m_process(std::move(process)), m_output(std::move(output))
+    {
+    }
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
-    pid_t pid() const { return m_pid; }
+    pid_t pid() const { return m_process->pid(); }
     std::string output() const;
     void signal(int number) const;
-    // Waits at most limit for the end; the exit status, or nothing (then it is killed).
+    // Waits at most limit for the end; the exit status (128 + the signal's
+    // number for a signal), or nothing (then it is killed).
     std::optional<int> wait(std::chrono::seconds limit);
 
 private:
-    pid_t m_pid;
+    std::unique_ptr<ecr_testing::RunningProgram> m_process;
     fs::path m_output;
     bool m_reaped = false;
 };
