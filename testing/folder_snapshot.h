@@ -3,7 +3,8 @@
 // was meant to: every entry below the folder by relative path, as its kind
 // and its content's size and digest (a regular file), its target (a link)
 // or nothing (a folder, a FIFO). Links are not followed and FIFOs never
-// opened, so taking a snapshot never waits.
+// opened, so taking a snapshot never waits; a file too large to read whole
+// (a huge sparse test file) shows by its size alone.
 #include <filesystem>
 #include <cstdint>
 #include <map>
@@ -15,6 +16,8 @@
 namespace ecr_testing {
 
 using FolderSnapshot = std::map<std::string, std::string>;
+
+inline constexpr std::uintmax_t LargestFileReadForASnapshot = 64u << 20;
 
 // How a regular file of this content shows in a snapshot: short enough to
 // be printed when a check fails.
@@ -36,8 +39,13 @@ inline FolderSnapshot snapshotOf(const std::filesystem::path& folder)
         const auto status = entry->symlink_status();
         if (fs::is_symlink(status))
             entries[name] = "link to " + fs::read_symlink(entry->path()).string();
-        else if (fs::is_regular_file(status))
-            entries[name] = fileEntry(readWholeFile(entry->path()));
+        else if (fs::is_regular_file(status)) {
+            std::error_code sizeError;
+            const std::uintmax_t size = entry->file_size(sizeError);
+            entries[name] = !sizeError && size > LargestFileReadForASnapshot
+                                ? "file of " + std::to_string(size) + " bytes, not read"
+                                : fileEntry(readWholeFile(entry->path()));
+        }
         else if (fs::is_directory(status))
             entries[name] = "folder";
         else if (fs::is_fifo(status))

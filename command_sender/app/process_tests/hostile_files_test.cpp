@@ -7,13 +7,13 @@
 #include <set>
 
 #include "command_sender/app/process_tests/parvane_program.h"
-#include "testing/folder_contents.h"
+#include "testing/folder_snapshot.h"
 #include "testing/hostile_files.h"
 
 namespace end_to_end {
 namespace {
 
-using ecr_testing::folderContents;
+using ecr_testing::snapshotOf;
 
 using ecr_testing::HostileForm;
 
@@ -60,7 +60,7 @@ TEST_P(ParvaneHostileFile, EndsWithTheNumberThatTellsWhatFailed)
     const fs::path hostile = what.file == std::string(CommandFile) ? fs::path(job) : program / what.file;
     ASSERT_TRUE(ecr_testing::putHostile(hostile, form, "[Exe Title]\r\nTitle=x\r\n"));
     std::ofstream(program / "error.txt", std::ios::binary) << "151\r\n";
-    const auto before = folderContents(program);
+    const auto before = snapshotOf(program);
     const auto kind = fs::symlink_status(hostile).type();
 
     auto parvane = startParvane(program, {"/F", job}, "parvane.out");
@@ -78,11 +78,11 @@ TEST_P(ParvaneHostileFile, EndsWithTheNumberThatTellsWhatFailed)
     // The hostile file stays what it was; the settings file (TextConv) and
     // the outcome are the program's own to write, so the others are compared.
     EXPECT_EQ(fs::symlink_status(hostile).type(), kind);
-    auto after = folderContents(program);
+    auto after = snapshotOf(program);
     auto expected = before;
     for (auto* files : {&after, &expected}) {
-        files->erase(program / "Parvane.ini");
-        files->erase(program / "error.txt");
+        files->erase("Parvane.ini");
+        files->erase("error.txt");
     }
     EXPECT_EQ(after, expected) << "a file of the program folder changed";
 }

@@ -7,14 +7,14 @@
 #include <map>
 
 #include "testing/file_contents.h"
-#include "testing/folder_contents.h"
+#include "testing/folder_snapshot.h"
 #include "testing/hostile_files.h"
 #include "testing/program_process.h"
 #include "testing/temp_folder.h"
 
 namespace {
 
-using ecr_testing::folderContents;
+using ecr_testing::snapshotOf;
 
 namespace fs = std::filesystem;
 using ecr_testing::HostileForm;
@@ -54,7 +54,7 @@ TEST_P(GlimmetHostileFile, EndsAtOnceNamingTheFile)
     ASSERT_TRUE(ecr_testing::putHostile(hostile, c.form, "[SECTION]\r\nNUM=1\r\n"));
     fs::create_directories(root / "runtime");
     fs::permissions(root / "runtime", fs::perms::owner_all);
-    const auto before = folderContents(program);
+    const auto before = snapshotOf(program);
 
     ecr_testing::ProgramStart start;
     start.program = program / "Glimmet";
@@ -67,7 +67,7 @@ TEST_P(GlimmetHostileFile, EndsAtOnceNamingTheFile)
     ASSERT_TRUE(end.ended) << "the run did not end: " << end.errors;
     EXPECT_TRUE(end.exitedWith(1)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
     EXPECT_NE(end.errors.find(hostile.string()), std::string::npos) << end.errors;
-    EXPECT_EQ(folderContents(program), before) << "another file changed";
+    EXPECT_EQ(snapshotOf(program), before) << "another file changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GlimmetHostileFile, ::testing::ValuesIn(hostileCases()), [](const auto& info) {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "outside/qvctl/tests/end_to_end_fixture.h"
-#include "testing/folder_contents.h"
+#include "testing/folder_snapshot.h"
 #include "testing/hostile_files.h"
 
 namespace end_to_end {
@@ -64,8 +64,8 @@ TEST_P(ReadFiles, EndWithAResultThatTellsWhatFailed)
     const fs::path hostile = (what.inData ? data : callerFolder) / what.file;
     ASSERT_TRUE(ecr_testing::putHostile(hostile, form, "[Parvane Etc]\r\nTextConv=1\r\n"));
     const auto kind = fs::symlink_status(hostile).type();
-    const auto dataBefore = ecr_testing::folderContents(data);
-    const auto callerBefore = ecr_testing::folderContents(callerFolder);
+    const auto dataBefore = ecr_testing::snapshotOf(data);
+    const auto callerBefore = ecr_testing::snapshotOf(callerFolder);
 
     auto qvctl = startQvctl({job});
     ASSERT_NE(qvctl, nullptr);
@@ -79,8 +79,8 @@ TEST_P(ReadFiles, EndWithAResultThatTellsWhatFailed)
         EXPECT_NE(errors.find(hostile.string()), std::string::npos) << errors;
     }
     EXPECT_EQ(fs::symlink_status(hostile).type(), kind);
-    EXPECT_EQ(ecr_testing::folderContents(data), dataBefore) << "a file of the data folder changed";
-    EXPECT_EQ(ecr_testing::folderContents(callerFolder), callerBefore) << "a file of the caller's folder changed";
+    EXPECT_EQ(ecr_testing::snapshotOf(data), dataBefore) << "a file of the data folder changed";
+    EXPECT_EQ(ecr_testing::snapshotOf(callerFolder), callerBefore) << "a file of the caller's folder changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadFiles, ::testing::ValuesIn(readFileRuns()), [](const auto& info) {
