@@ -154,8 +154,6 @@ Status writeDocument(const std::filesystem::path& file, const Fill& fill, Atomic
     return replaceWith(file, *target, fill, failedStage);
 }
 
-// Empties a file where it stands (which needs no space), for a result that
-// can be neither replaced nor removed.
 // An existing regular file opened for writing where it stands: a last link
 // is not followed and a FIFO is neither waited on nor written.
 Result<UniqueFd> openInPlace(const std::filesystem::path& file, int access = O_WRONLY)

@@ -79,26 +79,30 @@ platform::Status deleteWorkImages(const std::filesystem::path& programFolder)
     return result;
 }
 
+namespace {
+
+// A copy's outcome; a failure names both files.
+platform::Status namingBoth(const platform::Status& copied, const std::filesystem::path& source,
+                            const std::filesystem::path& target)
+{
+    if (copied)
+        return platform::success();
+    return platform::Error{copied.error().code,
+                           "cannot copy " + source.string() + " to " + target.string() + ": " + copied.error().message,
+                           copied.error().systemError};
+}
+
+} // namespace
+
 platform::Status copyToWorkFile(const std::filesystem::path& source, const std::filesystem::path& target)
 {
-    auto copied = platform::copyToOwnFileAtomically(source, target, platform::OwnFileAccess::Shared);
-    if (!copied)
-        return platform::Error{copied.error().code,
-                               "cannot copy " + source.string() + " to " + target.string() + ": " +
-                                   copied.error().message,
-                               copied.error().systemError};
-    return platform::success();
+    return namingBoth(platform::copyToOwnFileAtomically(source, target, platform::OwnFileAccess::Shared), source,
+                      target);
 }
 
 platform::Status copyToUserFile(const std::filesystem::path& source, const std::filesystem::path& target)
 {
-    auto copied = platform::copyFileAtomically(source, target);
-    if (!copied)
-        return platform::Error{copied.error().code,
-                               "cannot copy " + source.string() + " to " + target.string() + ": " +
-                                   copied.error().message,
-                               copied.error().systemError};
-    return platform::success();
+    return namingBoth(platform::copyFileAtomically(source, target), source, target);
 }
 
 bool isWorkFile(const std::filesystem::path& programFolder, const std::filesystem::path& target)
