@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <grp.h>
 #include <map>
 #include <memory>
@@ -122,6 +123,19 @@ public:
             return false;
         siginfo_t info {};
         return ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    }
+
+    // Waits, at most bound, until ready says so or the program has ended;
+    // whether ready said so.
+    bool awaitWhileRunning(const std::function<bool()>& ready, std::chrono::seconds bound) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        while (!ready()) {
+            if (!stillRuns() || std::chrono::steady_clock::now() >= deadline)
+                return ready();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
     }
 
     // Waits at most bound for the end; a program still running then is

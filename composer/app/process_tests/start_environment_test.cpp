@@ -64,9 +64,7 @@ TEST_F(QuorvelStart, FromARemovedCurrentFolderStartsAsWithoutACounterFile)
     // The lock is taken once the start has the current folder; the window
     // then loads, numbering included, and waits.
     const fs::path lock = runtime / "ecr" / "Quorvel.lock";
-    for (int i = 0; i < 3000 && composer->stillRuns() && !fs::exists(lock); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(fs::exists(lock));
+    EXPECT_TRUE(composer->awaitWhileRunning([&] { return fs::exists(lock); }, std::chrono::seconds(60)));
     EXPECT_TRUE(composer->stillRuns());
     ::kill(composer->pid(), SIGTERM);
     const ProgramEnd end = composer->wait(std::chrono::seconds(30));

@@ -50,9 +50,7 @@ TEST_F(WorkerStart, WithoutADisplayItServesOffScreen)
     ProgramStart withoutDisplay = start();
     withoutDisplay.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
     auto worker = ecr_testing::startProgram(withoutDisplay);
-    for (int i = 0; i < 3000 && worker->stillRuns() && !hasWindowSocket(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(hasWindowSocket());
+    EXPECT_TRUE(worker->awaitWhileRunning([this] { return hasWindowSocket(); }, std::chrono::seconds(60)));
     EXPECT_TRUE(worker->stillRuns());
     ::kill(worker->pid(), SIGTERM);
     const ProgramEnd end = worker->wait(std::chrono::seconds(30));
