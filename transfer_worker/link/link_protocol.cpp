@@ -24,8 +24,6 @@ constexpr int EotPauseMilliseconds = 100;
 constexpr int EotPauses = 5;
 // A LineStatus of this value ends a call-frame read as a time-out.
 constexpr LinkStatus CallReadEnd = 6;
-// How often the wait for a call looks at the carrier.
-constexpr int CallLookMilliseconds = 50;
 
 std::string_view single(const unsigned char& byte)
 {
@@ -436,7 +434,7 @@ LinkStatus LinkProtocol::receiveCallFrame(std::string& data)
             return line;
         if (m_line.carrierOn() && m_state.rtsStatus() == 0)
             break;
-        m_clock.sleep(CallLookMilliseconds);
+        m_clock.sleep(Clock::ModemLookMilliseconds);
     }
     m_state.writeLineStatus(0);
     for (;;) {

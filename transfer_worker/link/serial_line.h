@@ -87,6 +87,11 @@ inline int lineWaitMilliseconds(const SerialLine& line)
 class Clock {
 public:
     static constexpr int PollMilliseconds = 5;
+    // A wait that may last seconds or minutes (DSR at line-up, a call's
+    // carrier) looks at the modem lines this often: twenty looks a second
+    // see a stop or a line well inside any time-out, and leave the processor
+    // alone meanwhile.
+    static constexpr int ModemLookMilliseconds = 50;
     virtual ~Clock() = default;
     virtual void sleep(int milliseconds) = 0;
 };

@@ -70,6 +70,8 @@ LinkStatus WorkerLine::acquirePort(const LineSettings& settings)
 
 LinkStatus WorkerLine::waitForDsr()
 {
+    // Timer 3 gives DSR 30 s; a modem that is switched off is looked at in
+    // modest steps rather than spun on.
     while (!dsrOn()) {
         const std::uint16_t abort = m_state.abortRequest();
         if (abort != 0 || !m_state.timerRuns(3)) {
@@ -77,7 +79,7 @@ LinkStatus WorkerLine::waitForDsr()
             m_state.writeLineStatus(LineDownStatus);
             return abort != 0 ? abort : line_status::DsrMissing;
         }
-        m_clock.sleep(Clock::PollMilliseconds);
+        m_clock.sleep(Clock::ModemLookMilliseconds);
     }
     return 0;
 }

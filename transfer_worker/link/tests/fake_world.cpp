@@ -399,6 +399,7 @@ WriteOutcome FakeLine::writeByte(unsigned char byte)
 std::uint32_t FakeLine::modemStatus()
 {
     m_world.touch();
+    ++m_world.modemLooks;
     return m_world.peer.modemStatus();
 }
 

@@ -245,6 +245,7 @@ public:
     // means the worker spins.
     void touch();
     int writes = 0;
+    int modemLooks = 0; // modem-status reads of every line, in all
 
     FakeSharedState state {*this};
     FakeRegister peer {*this};

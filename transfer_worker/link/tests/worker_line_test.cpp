@@ -62,6 +62,18 @@ TEST_F(LineUp, AStopWhileWaitingForDsrGives36AndIsNotCleared)
     EXPECT_EQ(world.state.manage.abortRequest, StopRequest);
 }
 
+TEST_F(LineUp, TheWaitForDsrLooksTwentyTimesASecondAndSeesAStopWithinALook)
+{
+    world.peer.dsrWorks = false;
+    world.at(2000, [this] { world.state.manage.abortRequest = StopRequest; });
+    EXPECT_EQ(line.openLineForRun({0, 0, 1}, 1), result::StopRequest);
+    // Two seconds of waiting: about 40 looks, where a spinning wait makes
+    // hundreds.
+    EXPECT_LE(world.modemLooks, 45);
+    EXPECT_GE(world.modemLooks, 20) << "the wait still looks";
+    EXPECT_LE(world.now(), 2000 + Clock::ModemLookMilliseconds);
+}
+
 struct PortFailure {
     const char* what;
     LineSettings settings;
