@@ -73,6 +73,19 @@ inline const std::filesystem::path& scratchFolder()
     return folder.path();
 }
 
+// Empties the scratch folder. An entry whose run leaves files behind (what a
+// failed transfer keeps, what a command wrote) calls it first, so that no
+// input meets the files of the ones before: a folder that fills up makes
+// every later input slower and its result depend on the inputs before it.
+inline void clearScratchFolder()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(scratchFolder(), error)) {
+        std::error_code ignored;
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
 // Writes the input as file name of the scratch folder (subfolders made as
 // needed) and returns its path.
 inline std::filesystem::path writeScratchFile(const std::filesystem::path& name, const std::uint8_t* data,

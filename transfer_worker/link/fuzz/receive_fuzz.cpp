@@ -51,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const transfer_worker::ConversionTables tables = testing::sampleTables();
     const auto folder = ecr_testing::scratchFolder();
     std::filesystem::current_path(folder);
+    // A failed run keeps what it received under numbered names; left in
+    // place they pile up and each later run tries every taken name first.
+    ecr_testing::clearScratchFolder();
 
     const std::uint8_t choice = data[0];
     const std::string_view command = Commands[choice & 7];
