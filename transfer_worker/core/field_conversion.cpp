@@ -75,6 +75,16 @@ bool FieldWalker::fill()
             m_inputEnded = !m_source.readBlock(m_input);
         return m_input.size() > before;
     }
+    // A block of a lone CR adds nothing until the next one is seen: blocks
+    // are read until something is added or the input ends.
+    while (m_input.size() == before && !m_inputEnded)
+        appendTextBlock();
+    return m_input.size() > before;
+}
+
+void FieldWalker::appendTextBlock()
+{
+    const std::size_t before = m_input.size();
     std::string& block = m_block;
     block.clear();
     while (block.empty() && !m_inputEnded)
@@ -107,7 +117,6 @@ bool FieldWalker::fill()
         m_input.push_back('\n');
         m_lastInput = '\n';
     }
-    return m_input.size() > before;
 }
 
 void FieldWalker::compact()
@@ -148,21 +157,58 @@ bool FieldWalker::readLine()
     return true;
 }
 
-// An empty line holds no record: it is passed over, so that the records
-// after it are still converted rather than dropped without a word.
+// A line that is empty or blank holds no record: it is passed over, so that
+// the records after it are still converted rather than dropped without a
+// word, and never read as the start of the record after it.
 bool FieldWalker::readRecordLine()
 {
     while (readLine()) {
-        if (!lastLineEmpty())
+        if (!blank(m_lineStart, m_end))
             return true;
         m_position = m_end;
     }
     return false;
 }
 
-bool FieldWalker::lastLineEmpty() const
+bool FieldWalker::nextRecordLine()
 {
-    return m_end - m_lineStart <= 1 && (m_end == m_lineStart || m_input[m_lineStart] == '\n');
+    m_position = m_end;
+    return readRecordLine();
+}
+
+bool FieldWalker::blank(std::size_t from, std::size_t to) const
+{
+    return std::all_of(m_input.begin() + static_cast<std::ptrdiff_t>(from),
+                       m_input.begin() + static_cast<std::ptrdiff_t>(to),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\n'; });
+}
+
+bool FieldWalker::lineUsedUp() const
+{
+    return toRegister() ? blank(m_position, m_end) : m_position >= m_end;
+}
+
+bool FieldWalker::hexadecimal(std::size_t at, std::size_t count) const
+{
+    return std::all_of(m_input.begin() + static_cast<std::ptrdiff_t>(at),
+                       m_input.begin() + static_cast<std::ptrdiff_t>(at + count),
+                       [](char c) { return hexDigitValue(c) >= 0; });
+}
+
+bool FieldWalker::placeholderCall(std::size_t count) const
+{
+    return m_fileType == CallRecordFileType && !toRegister() &&
+           std::all_of(m_input.begin() + static_cast<std::ptrdiff_t>(m_position),
+                       m_input.begin() + static_cast<std::ptrdiff_t>(m_position + count),
+                       [](char c) { return c >= '0' && c <= '?'; });
+}
+
+void FieldWalker::copyDigits(std::size_t at, std::size_t count)
+{
+    for (std::size_t i = at; i < at + count; ++i) {
+        const int value = hexDigitValue(m_input[i]);
+        m_output.push_back(value < 0 ? m_input[i] : HexDigits[value]);
+    }
 }
 
 bool FieldWalker::inputUsedUp()
@@ -181,8 +227,12 @@ bool FieldWalker::ensure(std::size_t count)
 {
     if (m_end - m_position >= count)
         return true;
+    // A record is read from the text line by line: a line too short for its
+    // field is no record, and taking the next line's characters into the
+    // field would send the line end, the commas and the next record's start
+    // to the register as if they were its data.
     if (toRegister())
-        return readLine() && m_end - m_position >= count;
+        return m_atRecordStart && lineUsedUp() && nextRecordLine() && m_end - m_position >= count;
     compact();
     while (m_end - m_position < count && fill())
         m_end = m_input.size();
@@ -222,8 +272,11 @@ int FieldWalker::run()
         if (written() > outputLimit || m_idleFields > MaxIdleFields || !flushOutput())
             return writeFailure();
         if (current == NoNode) {
+            // Text the expression did not take holds records that would
+            // otherwise be dropped behind a result of 0.
             if (m_stack.empty())
-                return result::Success;
+                return toRegister() && (!lineUsedUp() || nextRecordLine()) ? result::InputTooShort
+                                                                           : result::Success;
             bool finished = false;
             int ended = endOfBody(finished, current);
             if (finished)
@@ -241,8 +294,10 @@ int FieldWalker::run()
         int converted = convertField(node);
         m_idleFields = consumed() == before ? m_idleFields + 1 : 0;
         if (converted != result::Success) {
-            // X mode: input that cannot start another record ends the records.
-            if (!(m_expression.xMode && m_awaitingFirstField && !m_stack.empty()))
+            // X mode: input too short to start another record ends the
+            // records; characters that a field cannot hold are an error.
+            if (!(converted == result::InputTooShort && m_expression.xMode && m_awaitingFirstField &&
+                  !m_stack.empty()))
                 return m_source.failed() ? (toRegister() ? result::TextSideFile : result::RegisterSideFile)
                                          : converted;
             int outermost = m_stack.front().group;
@@ -252,6 +307,10 @@ int FieldWalker::run()
             continue;
         }
         m_awaitingFirstField = false;
+        if (node.kind == NodeKind::RecordEnd)
+            m_atRecordStart = true;
+        else if (consumed() != before)
+            m_atRecordStart = false;
         current = node.next;
     }
 }
@@ -262,12 +321,14 @@ int FieldWalker::endOfBody(bool& finished, int& current)
     bool outermost = m_stack.size() == 1;
     bool readNewLine = false;
     if (outermost && toRegister() && lineUsedUp()) {
-        if (!readRecordLine()) {
+        if (!nextRecordLine()) {
             finished = true;
             return result::Success;
         }
         readNewLine = true;
     }
+    if (outermost)
+        m_atRecordStart = true;
     if (outermost && m_expression.xMode)
         m_awaitingFirstField = true;
     // A repetition that neither read nor wrote anything would do the same
@@ -346,7 +407,11 @@ int FieldWalker::convertNumeric(std::size_t size)
 {
     if (!ensure(toRegister() ? 2 * size + 1 : 2 * size))
         return result::InputTooShort;
-    m_output.append(std::string_view(m_input).substr(m_position, 2 * size));
+    // The register takes hexadecimal digits only; anything else would be
+    // sent, or written into the text, as if it were a number.
+    if (!(hexadecimal(m_position, 2 * size) || placeholderCall(2 * size)))
+        return badCharacters();
+    copyDigits(m_position, 2 * size);
     m_position += 2 * size;
     if (toRegister())
         ++m_position; // the separator
@@ -366,15 +431,20 @@ int FieldWalker::convertSigned(std::size_t size)
             m_output.push_back(',');
         return result::Success;
     }
+    // The digits follow the sign in the text; in the register form the sign
+    // is a digit too, the last one.
+    const bool digits = toRegister() ? hexadecimal(m_position + 1, 2 * size - 1) : hexadecimal(m_position, 2 * size);
+    if (!digits)
+        return badCharacters();
     if (toRegister()) {
         char sign = m_input[m_position];
-        m_output.append(std::string_view(m_input).substr(m_position + 1, 2 * size - 1));
+        copyDigits(m_position + 1, 2 * size - 1);
         m_output.push_back(sign == '+' ? '0' : 'D');
         m_position += 2 * size + 1;
     } else {
         char sign = m_input[m_position + 2 * size - 1];
         m_output.push_back(sign == '0' || sign == 'A' ? '+' : '-');
-        m_output.append(std::string_view(m_input).substr(m_position, 2 * size - 1));
+        copyDigits(m_position, 2 * size - 1);
         m_output.push_back(',');
         m_position += 2 * size;
     }
@@ -391,7 +461,9 @@ int FieldWalker::convertText(std::size_t size)
             return result::InputTooShort;
         auto text = std::string_view(m_input).substr(m_position + 1, characters);
         if (asHex) {
-            m_output.append(text);
+            if (!hexadecimal(m_position + 1, characters))
+                return badCharacters();
+            copyDigits(m_position + 1, characters);
         } else {
             for (char c : text)
                 appendHex(m_output, ToRegisterTable[static_cast<unsigned char>(c)]);
@@ -403,15 +475,11 @@ int FieldWalker::convertText(std::size_t size)
         return result::InputTooShort;
     // A character that is no hexadecimal digit would become a NUL in the
     // text: such register data is refused, not turned into something else.
-    if (!asHex) {
-        for (std::size_t i = 0; i < 2 * size; ++i) {
-            if (hexDigitValue(m_input[m_position + i]) < 0)
-                return result::RegisterSideFile;
-        }
-    }
+    if (!hexadecimal(m_position, 2 * size))
+        return badCharacters();
     m_output.push_back('"');
     if (asHex) {
-        m_output.append(std::string_view(m_input).substr(m_position, 2 * size));
+        copyDigits(m_position, 2 * size);
     } else {
         for (std::size_t i = 0; i < size; ++i)
             m_output.push_back(static_cast<char>(ToTextTable[hexByte(m_input, m_position + 2 * i)]));
@@ -453,6 +521,9 @@ int FieldWalker::convertBitsPart(const ExpressionNode& node)
     if (toRegister()) {
         // The PC digit's bit j (j = 0 for the last listed position) sets the listed register bit.
         auto digit = static_cast<unsigned char>(m_input[m_position] - '0');
+        // A digit with more bits than the part lists would lose them.
+        if (m_input[m_position] < '0' || (positions.size() < 8 && digit >> positions.size() != 0))
+            return badCharacters();
         for (std::size_t j = 0; j < positions.size(); ++j)
             if (digit >> j & 1u)
                 m_bits |= 1u << positions[positions.size() - 1 - j];
@@ -463,6 +534,8 @@ int FieldWalker::convertBitsPart(const ExpressionNode& node)
         }
         return result::Success;
     }
+    if (!hexadecimal(m_position, 2))
+        return badCharacters();
     unsigned byte = hexByte(m_input, m_position);
     unsigned value = 0;
     for (char position : positions)

@@ -69,18 +69,38 @@ private:
     // CR LF turned into LF and a line end after an unterminated last line);
     // false at the end of the input.
     bool fill();
+    // To-register: the next block of text, line ends made LF.
+    void appendTextBlock();
     // Drops consumed input from the buffer's start.
     void compact();
-    // Makes sure count characters lie buffered at the read position,
-    // appending the next line (to-register) or block (to-text) when they do
-    // not.
+    // Makes sure count characters lie buffered at the read position: in the
+    // to-text direction by appending the next block; in the to-register
+    // direction they must lie on the current line, or, at the start of a
+    // record whose line holds nothing more, on the next line that holds
+    // something. A field never runs on into the next line.
     bool ensure(std::size_t count);
     // Buffers the next input line; false at the end of the input.
     bool readLine();
-    bool lineUsedUp() const { return m_position >= m_end; }
+    // Whether the current line holds nothing more to convert: to-register,
+    // the rest of it is blank.
+    bool lineUsedUp() const;
     bool inputUsedUp();
     bool readRecordLine();
-    bool lastLineEmpty() const;
+    // The next line that holds something, after the rest of this one.
+    bool nextRecordLine();
+    bool blank(std::size_t from, std::size_t to) const;
+    // Whether the count buffered characters from at are hexadecimal digits.
+    bool hexadecimal(std::size_t at, std::size_t count) const;
+    // Whether count characters at the read position are the placeholder
+    // that stands for a damaged call record: "0" and a nibble ("0" to "?")
+    // for each character of its text, taken through as they are.
+    bool placeholderCall(std::size_t count) const;
+    // Appends count characters from at, hexadecimal letters in upper case.
+    void copyDigits(std::size_t at, std::size_t count);
+    // The failure of a field whose characters are not what its kind holds:
+    // to-register the text holds no record there; to-text the register form
+    // is damaged.
+    int badCharacters() const { return toRegister() ? result::InputTooShort : result::RegisterSideFile; }
     std::size_t consumed() const { return m_base + m_position; }
     std::size_t written() const { return m_flushed + m_output.size(); }
     // Hands full blocks of the output to the sink.
@@ -117,6 +137,7 @@ private:
     std::size_t m_lineStart = 0;
     unsigned m_bits = 0;        // the register byte a B group builds
     bool m_awaitingFirstField = false;
+    bool m_atRecordStart = true; // to-register: no field of a record read yet
     long m_idleFields = 0;      // fields in a row that read no input
     std::vector<Repetition> m_stack;
 };

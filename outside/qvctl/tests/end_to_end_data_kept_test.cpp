@@ -50,6 +50,33 @@ TEST_F(DataKept, AnEmptyLineInADataFileDoesNotEndTheRecordsSent)
     EXPECT_EQ(frames[1], "frame 00000301" + records);
 }
 
+TEST_F(DataKept, ABlankLineInADataFileIsPassedOverAndARecordThatCannotBeSentRefused)
+{
+    // A line of blanks is no record; read with the line after it, it would
+    // reach the register as one record holding blanks, a line feed and
+    // commas.
+    Simulator& regsim = startSimulator();
+    std::ofstream(data / "PLU.FDS", std::ios::binary) << sampleDescriptorText() << "\r\n";
+    std::ofstream(data / "PLU.DAT", std::ios::binary) << "            \r\n"
+                                                      << SampleFileText[0] << "\r\n"
+                                                      << SampleFileText[1] << "\r\n \t \r\n"
+                                                      << SampleFileText[2] << "\r\n";
+    // A letter in a number field.
+    std::string lettered = SampleFileText[1];
+    lettered[7] = 'X';
+    std::ofstream(data / "BAD.FDS", std::ios::binary) << sampleDescriptorText() << "\r\n";
+    std::ofstream(data / "BAD.DAT", std::ios::binary) << SampleFileText[0] << "\r\n" << lettered << "\r\n";
+    const auto send = commandFile("SEND.CMD", {header(), "/10-00/;" + argument("PLU")});
+    const auto refused = commandFile("BAD.CMD", {header(), "/10-00/;" + argument("BAD")});
+
+    EXPECT_EQ(runQvctl({send, refused}).results, (std::vector<int>{0, 12}));
+    const std::string records = regsim::sampleRecord(0) + regsim::sampleRecord(1) + regsim::sampleRecord(2);
+    const auto frames = regsim.events("frame");
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1], "frame 00000301" + records);
+    EXPECT_EQ(regsim.events("connect").size(), 1u) << "the refused file is refused before the call";
+}
+
 TEST_F(DataKept, AReceiveWithoutAnArgumentIsRefusedBeforeTheRegisterSends)
 {
     Simulator& regsim = startSimulator({"--records", "4"});

@@ -218,6 +218,90 @@ TEST(RecordConverter, EmptyLinesArePassedOverAndTheRecordsAfterThemConverted)
     }
 }
 
+TEST(RecordConverter, ARecordIsReadFromItsOwnLineOnly)
+{
+    // A line too short for its record is never filled up from the next
+    // line: that would send the line end, commas and the next record's start
+    // as the record's data.
+    struct Case {
+        const char* name;
+        std::string_view expression;
+        std::string_view text;
+        int result;
+        std::string_view registerText;
+    };
+    const Case cases[] = {
+        {"blank lines before, between and after the records", RecordExpression,
+         "    \n0102,+003,\"ABC\"\r\n \t \r\n0102,+003,\"XYZ\"\n  ", 0, "01020030414243" "0102003058595A"},
+        {"a short line before a record", RecordExpression, "0102\n0102,+003,\"ABC\"\n", result::InputTooShort, "0102"},
+        {"a record cut inside a field", RecordExpression, "0102,+003,\"AB\n0102,+003,\"XYZ\"\n",
+         result::InputTooShort, "01020030"},
+        {"a short last line", RecordExpression, "0102,+003,\"ABC\"\n01\n", result::InputTooShort, "01020030414243"},
+        {"text after the records a stated count takes", "1X(N2+C)", "0102\n0304\n", result::InputTooShort, "0102"},
+        // A record end inside the body: each part of the record has its line.
+        {"a record over two lines", "9999X(N2+C+N1+C)", "0102\n03\n0405\n06\n", 0, "010203040506"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto converted = convert(Direction::ToRegister, test.expression, test.text);
+        EXPECT_EQ(converted.result, test.result);
+        EXPECT_EQ(converted.output, test.registerText);
+    }
+    // A line of blanks before a record of the sample data file's form.
+    EXPECT_EQ(convert(Direction::ToRegister, "9999X(N4+S3+T12+B(7654,3210)+C)",
+                      "            \r\n00000001,+00150,\"ITEM 0001   \",2,1\r\n")
+                  .output,
+              "00000001" "001500" "4954454D2030303031202020" "21");
+}
+
+TEST(RecordConverter, CharactersAFieldCannotHoldAreRefusedBothWays)
+{
+    // Numbers, signed numbers, bytes and hexadecimal text are hexadecimal
+    // digits in the register form: any other character is refused, never
+    // sent to the register or written into the text as if it were one.
+    struct Case {
+        const char* name;
+        Direction direction;
+        std::string_view expression;
+        std::string_view input;
+        int textConv;
+        int result;
+    };
+    const Case cases[] = {
+        {"text: a letter in a number", Direction::ToRegister, RecordExpression, "010X,+003,\"ABC\"\n", 0,
+         result::InputTooShort},
+        {"text: a letter in a signed number", Direction::ToRegister, RecordExpression, "0102,+0G3,\"ABC\"\n", 0,
+         result::InputTooShort},
+        {"text: blanks in a number", Direction::ToRegister, RecordExpression, "01 2,+003,\"ABC\"\n", 0,
+         result::InputTooShort},
+        {"text: hexadecimal text that is not", Direction::ToRegister, RecordExpression, "0102,+003,\"41424G\"\n", 1,
+         result::InputTooShort},
+        {"text: a digit too large for its bits", Direction::ToRegister, "9999X(B(76,10)+C)", "4,1\n", 0,
+         result::InputTooShort},
+        {"register: a letter in a number", Direction::ToText, RecordExpression, "010G0030414243", 0,
+         result::RegisterSideFile},
+        {"register: a letter in a signed number", Direction::ToText, RecordExpression, "0102003G414243", 0,
+         result::RegisterSideFile},
+        {"register: a letter in the second record's number", Direction::ToText, RecordExpression,
+         "01020030414243" "0G020030414243", 0, result::RegisterSideFile},
+        {"register: hexadecimal text that is not", Direction::ToText, RecordExpression, "01020030414G43", 1,
+         result::RegisterSideFile},
+        {"register: a byte of bits that is not", Direction::ToText, "9999X(B(7654,3210)+C)", "A5G5", 0,
+         result::RegisterSideFile},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(convert(test.direction, test.expression, test.input, test.textConv).result, test.result);
+    }
+    // The worker's placeholder for a damaged call record ("0" and a nibble
+    // for each character) is taken through as it stands.
+    EXPECT_EQ(convert(Direction::ToText, "9999X(N2+C)", "3;0?", 0, CallRecordFileType).output, "3;0?\r\n");
+    EXPECT_EQ(convert(Direction::ToText, "9999X(N2+C)", "3G0?", 0, CallRecordFileType).result,
+              result::RegisterSideFile);
+    // Hexadecimal letters of either case are digits; the register form has them in upper case.
+    EXPECT_EQ(convert(Direction::ToRegister, RecordExpression, "0a0b,+00c,\"ABC\"\n").output, "0A0B00C0414243");
+}
+
 TEST(RecordConverter, RegisterTextThatIsNotHexadecimalInATextFieldIsRefused)
 {
     for (const std::string& registerText :
