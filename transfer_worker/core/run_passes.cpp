@@ -8,6 +8,7 @@
 #include "platform/regular_file.h"
 #include "transfer_worker/core/hex_text.h"
 #include "transfer_worker/core/result_codes.h"
+#include "transfer_worker/core/text_lines.h"
 
 namespace transfer_worker {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 constexpr int SendFileCode = 0x10;
 constexpr int ReceiveFilesCode = 0x20;
 constexpr int ReceiveFilesCode2 = 0x21;
+constexpr int SendLinesCode = 0x40;
 constexpr int ReceiveLinesCode = 0x50;
 constexpr int SendLogoCode = 0x60;
 constexpr int ReceiveBlockCode = 0x90;
@@ -201,6 +203,10 @@ int runPassA(const PassContext& context, const std::vector<CommandLine>& lines, 
                           ? convert(context, state, Direction::ToRegister, Blocks60FileType, names.text,
                                     names.registerForm)
                           : result::TextSideFile;
+        } else if (line.code == SendLinesCode) {
+            // A line that cannot be sent is found before the register is
+            // called, not after the lines before it went out.
+            outcome = checkTextLines(names.argumentWith(".DAT"));
         }
         if (outcome != result::Success)
             break;

@@ -13,20 +13,15 @@
 #include <string>
 #include <string_view>
 
+#include "transfer_worker/core/frame_data.h"
+
 namespace transfer_worker::link {
 
-namespace control {
-inline constexpr unsigned char Stx = 0x02;
-inline constexpr unsigned char Eot = 0x04;
-inline constexpr unsigned char Enq = 0x05;
-inline constexpr unsigned char Ack = 0x06;
-inline constexpr unsigned char Cr = 0x0D;
-inline constexpr unsigned char Nak = 0x15;
-} // namespace control
+namespace control = transfer_worker::control;
 
-inline constexpr std::size_t MaxFrameData = 1000;
 inline constexpr std::size_t ReceiveBufferSize = 1005;
-inline constexpr std::size_t MinimumFrameLength = 7;
+// STX, the sequence digit, the shortest data, two checksum digits and CR.
+inline constexpr std::size_t MinimumFrameLength = MinFrameData + 5;
 
 // The two checksum characters of a sequence byte and data.
 std::string frameChecksum(unsigned char sequenceByte, std::string_view data);

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdio>
 #include <istream>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "transfer_worker/core/hex_text.h"
 #include "transfer_worker/core/logo_picture.h"
 #include "transfer_worker/core/result_codes.h"
+#include "transfer_worker/core/text_lines.h"
 #include "transfer_worker/link/transfer_commands.h"
 
 namespace transfer_worker::link {
@@ -45,26 +45,6 @@ int readRegisterDescriptor(const std::filesystem::path& file, Descriptor& descri
         return result::DescriptorFile;
     descriptor.bytes = std::move(*bytes);
     return result::Success;
-}
-
-enum class LineEnd { LineFeed, TooLong, None };
-
-// The next line into line, without its line feed and at most limit
-// characters. None: the file ended before a line feed; TooLong: the line
-// runs on past limit characters up to a line feed.
-LineEnd readLine(std::istream& in, std::string& line, std::size_t limit)
-{
-    line.clear();
-    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
-        if (c == '\n')
-            return LineEnd::LineFeed;
-        if (line.size() == limit) {
-            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-            return in.eof() ? LineEnd::None : LineEnd::TooLong;
-        }
-        line.push_back(static_cast<char>(c));
-    }
-    return LineEnd::None;
 }
 
 std::size_t readUpTo(std::istream& in, char* buffer, std::size_t size)
@@ -144,28 +124,20 @@ int TransferCommands::sendRecordMode(std::istream& data, const Descriptor& descr
 
 int TransferCommands::sendLines(const DispatchContext& context)
 {
-    // The user's own file: a FIFO or a device there would hold the worker for
-    // ever, so it is opened without blocking and taken only when regular;
-    // no line is held beyond what one frame can carry.
-    platform::RegularFileStream in(context.names->argumentWith(".DAT"));
+    // The file was checked before the line opened; one changed since is
+    // refused at the first line that cannot be sent.
+    const auto file = context.names->argumentWith(".DAT");
+    platform::RegularFileStream in(file);
     if (!in)
         return result::TextSideFile;
+    TextLineReader reader(in);
     std::string line;
-    for (;;) {
-        const LineEnd end = readLine(in, line, MaxFrameData + 1);
-        if (end == LineEnd::None)
-            break; // a last line without a line feed is not sent
-        // Lines end in CR LF or in LF alone; only a CR is the line end's.
-        if (end == LineEnd::LineFeed && !line.empty() && line.back() == '\r')
-            line.pop_back();
-        // A longer line does not fit one frame; sending it cut would change it.
-        if (end == LineEnd::TooLong || line.size() > MaxFrameData)
-            return result::TextSideFile;
+    for (TextLineRead read = reader.next(line); read != TextLineRead::End; read = reader.next(line)) {
+        if (read != TextLineRead::Line)
+            return refuseTextLine(file, reader, read);
         if (int sent = sendDataFrame(line); sent != result::Success)
             return sent;
     }
-    if (in.bad())
-        return result::TextSideFile;
     return endTransfer();
 }
 

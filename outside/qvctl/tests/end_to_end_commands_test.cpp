@@ -184,11 +184,14 @@ TEST_F(Commands, Code93AndUnknownCodesSendOnlyTheirFrame)
 TEST_F(Commands, Code40SendsATextFileLineByLine)
 {
     Simulator& regsim = startSimulator();
-    std::ofstream(data / "TEXT.DAT", std::ios::binary) << "FIRST LINE\r\nSECOND LINE\r\nNOT SENT";
+    // An empty line is passed over; the last line needs no line feed.
+    std::ofstream(data / "TEXT.DAT", std::ios::binary) << "FIRST LINE\r\n\r\nSECOND LINE\r\nLAST";
     const auto file = commandFile("TEXT.CMD", {header(), "/40-00/;" + argument("TEXT")});
 
     EXPECT_EQ(runQvctl({file}).results, std::vector<int>{0});
-    EXPECT_EQ(regsim.events("frame"), (std::vector<std::string>{"frame FIRST LINE", "frame SECOND LINE"}));
+    EXPECT_EQ(regsim.events("frame"),
+              (std::vector<std::string>{"frame FIRST LINE", "frame SECOND LINE", "frame LAST"}));
+    EXPECT_TRUE(regsim.events("nak").empty());
 }
 
 TEST_F(Commands, Code50ReceivesTextLines)

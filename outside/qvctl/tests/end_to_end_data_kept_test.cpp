@@ -77,6 +77,32 @@ TEST_F(DataKept, ABlankLineInADataFileIsPassedOverAndARecordThatCannotBeSentRefu
     EXPECT_EQ(regsim.events("connect").size(), 1u) << "the refused file is refused before the call";
 }
 
+TEST_F(DataKept, TextLinesNoFrameCarriesAreRefusedBeforeTheRegisterIsCalled)
+{
+    Simulator& regsim = startSimulator();
+    const struct {
+        std::string name;
+        std::string text;
+        std::string told;
+    } files[] = {
+        {"LONG", "AB\r\nCD\r\n" + std::string(2000, 'X'), "line 3 is longer than the 1000 characters"},
+        {"SHORT", "AB\r\nC\r\nDE\r\n", "line 2 has a single character"},
+        {"CR", "AB\r\nC\rD\r\n", "line 2 holds a control character"},
+    };
+    std::vector<std::string> jobs;
+    for (const auto& file : files) {
+        std::ofstream(data / (file.name + ".DAT"), std::ios::binary) << file.text;
+        jobs.push_back(commandFile(file.name + ".CMD", {header(), "/40-00/;" + argument(file.name)}));
+    }
+
+    EXPECT_EQ(runQvctl(jobs).results, (std::vector<int>{4, 4, 4}));
+    EXPECT_TRUE(regsim.events("connect").empty());
+    EXPECT_TRUE(regsim.events("frame").empty());
+    const std::string errors = readWholeFile(root / "qvctl.out.err");
+    for (const auto& file : files)
+        EXPECT_NE(errors.find(argument(file.name) + ".DAT: " + file.told), std::string::npos) << errors;
+}
+
 TEST_F(DataKept, AReceiveWithoutAnArgumentIsRefusedBeforeTheRegisterSends)
 {
     Simulator& regsim = startSimulator({"--records", "4"});
@@ -90,11 +116,12 @@ TEST_F(DataKept, AReceiveWithoutAnArgumentIsRefusedBeforeTheRegisterSends)
 TEST_F(DataKept, ReceivedLinesAreCopiedOutWhenALaterLineFails)
 {
     startSimulator({"--records", "4"});
-    const auto file = commandFile("LINES.CMD", {header(), "/50-00/;" + argument("L"), "/40-00/;" + argument("MISSING")});
+    // The logo picture is missing: found only when its line is carried out.
+    const auto file = commandFile("LINES.CMD", {header(), "/50-00/;" + argument("L"), "/60-00/;" + argument("MISSING")});
 
-    EXPECT_EQ(runQvctl({file}).results, std::vector<int>{4});
+    EXPECT_EQ(runQvctl({file}).results, std::vector<int>{7});
     EXPECT_EQ(readWholeFile(data / "L.DAT"), RegisterLines);
-    EXPECT_EQ(loggedResults(logLines()), (std::vector<std::string>{"00", "04"}));
+    EXPECT_EQ(loggedResults(logLines()), (std::vector<std::string>{"00", "07"}));
     EXPECT_TRUE(workFilesLeft().empty());
 }
 

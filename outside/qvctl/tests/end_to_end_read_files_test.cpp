@@ -36,9 +36,9 @@ std::vector<ReadFileRun> readFileRuns()
         // The command file is not a file to read (2, "missing or empty"); a
         // huge one is refused unread (1). qvctl names it either way.
         {"JOB.CMD", true, {2, 1}, true},
-        // The text file of command 40 cannot be read (4); a huge sparse one
-        // is a single line without a line feed, which is not sent (0).
-        {"TEXT.DAT", true, {4, 0}, false},
+        // The text file of command 40 cannot be read, or its line of a huge
+        // sparse file is longer than a frame (4).
+        {"TEXT.DAT", true, {4}, false},
     };
     std::vector<ReadFileRun> runs;
     for (const auto& c : cases)

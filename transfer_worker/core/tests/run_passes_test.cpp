@@ -137,6 +137,20 @@ TEST_F(Passes, SendFailures)
     EXPECT_EQ(runPassA(context, lines({"/10-00/;NODATA"}), state), result::TextSideFile);
 }
 
+TEST_F(Passes, ATextToSendIsReadBeforeTheLineOpens)
+{
+    folder.write("work/GOOD.DAT", "AB\n\nCD\r\nLAST");
+    EXPECT_EQ(runPassA(context, lines({"/40-00/;GOOD"}), state), result::Success);
+    // A line no frame carries fails the run before the register is called.
+    folder.write("work/LONG.DAT", "AB\nCD\n" + std::string(2000, 'X'));
+    folder.write("work/ONE.DAT", "AB\nC\nDE\n");
+    for (const char* line : {"/40-00/;LONG", "/40-00/;ONE", "/40-00/;MISSING"}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(runPassA(context, lines({"/93-00/", line}), state), result::TextSideFile) << line;
+        ::testing::internal::GetCapturedStderr();
+    }
+}
+
 TEST_F(Passes, Blocks60AreConvertedWithTheirOwnRecord)
 {
     folder.write("work/BLK.DAT", "0A0B\n0C0D\n");

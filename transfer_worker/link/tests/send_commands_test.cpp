@@ -147,11 +147,11 @@ TEST_F(SendFile, HalfDuplexSendTurnsTheLineAroundForEveryFrame)
 
 class SendOthers : public RunFixture {};
 
-TEST_F(SendOthers, LinesAreSentWithoutTheirCrAndALastLineWithoutLineFeedIsNot)
+TEST_F(SendOthers, LinesAreSentWithoutTheirLineEndsTheLastOneToo)
 {
     folder.write("TEXT.DAT", "first line\r\nsecond\r\nunfinished");
     ASSERT_EQ(runCommands("/40-00/;TEXT\r\n"), 0);
-    EXPECT_EQ(world.peer.frames, (std::vector<std::string> {"/40-00/", "first line", "second"}));
+    EXPECT_EQ(world.peer.frames, (std::vector<std::string> {"/40-00/", "first line", "second", "unfinished"}));
     EXPECT_EQ(world.peer.endOfTransmissions(), 1);
 }
 
