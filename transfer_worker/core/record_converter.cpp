@@ -12,8 +12,6 @@
 namespace transfer_worker {
 namespace {
 
-// Register data files are small; a larger file is not one of them.
-constexpr std::uintmax_t MaxInputFileSize = 512ull * 1024 * 1024;
 // Files are read in blocks of this size.
 constexpr std::size_t ReadBlockSize = 64 * 1024;
 
@@ -170,7 +168,7 @@ int convertFile(Direction direction, const ConversionSetup& setup, const std::fi
     int inputFailure = toRegister ? result::TextSideFile : result::RegisterSideFile;
     int outputFailure = toRegister ? result::RegisterSideFile : result::TextSideFile;
     platform::RegularFileStream in(inputFile);
-    if (!in || in.size() > MaxInputFileSize)
+    if (!in || in.size() > MaxConverterInputSize)
         return inputFailure;
     WorkFileOutput out(outputFile);
     if (!out.isOpen())

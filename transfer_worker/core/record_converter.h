@@ -31,6 +31,10 @@ inline constexpr std::uint16_t Blocks60FileType = 512;
 inline constexpr std::uint16_t ModelCheckFileType = 768;
 inline constexpr std::uint16_t CallRecordFileType = 1024;
 
+// The largest input file the converter takes: register data files are
+// small, and a larger file is not one of them.
+inline constexpr std::uintmax_t MaxConverterInputSize = 512ull * 1024 * 1024;
+
 inline constexpr bool isMemoryType(std::uint16_t fileType) { return fileType >= 192 && fileType <= 255; }
 
 // The converter's state for the counted records of file type 160, kept with

@@ -1,6 +1,7 @@
 #include "transfer_worker/core/run_passes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <system_error>
 
@@ -39,6 +40,21 @@ int convert(const PassContext& context, RunPartState& state, Direction direction
     return convertFile(direction, setup, textFile, registerFile);
 }
 
+// Copies a file the converter is to read into its work file. One larger
+// than the converter takes is refused before the copy: a huge (even sparse)
+// file would be read and written whole only to be refused after.
+bool copyToConvert(const std::filesystem::path& source, const std::filesystem::path& workFile)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(source, error);
+    if (!error && size > MaxConverterInputSize) {
+        std::fprintf(stderr, "QV_RS: %s: %ju bytes, more than the %ju of a register data file; it is not sent\n",
+                     source.c_str(), size, MaxConverterInputSize);
+        return false;
+    }
+    return copyIntoWorkFile(source, workFile);
+}
+
 // The lines a pass acts on: those with an argument. A line too long to be
 // carried out is left to the talk with the register, which refuses it.
 bool counts(const CommandLine& line) { return line.hasArgument && !line.tooLong; }
@@ -46,7 +62,7 @@ bool counts(const CommandLine& line) { return line.hasArgument && !line.tooLong;
 // Prepares one send of a data file with its descriptor.
 int prepareSendFile(const PassContext& context, RunPartState& state, const WorkNames& names, bool& furtherParts)
 {
-    if (!copyIntoWorkFile(names.argumentWith(".FDS"), names.textWith(".FDS")))
+    if (!copyToConvert(names.argumentWith(".FDS"), names.textWith(".FDS")))
         return result::TextSideFile;
     int loaded = loadDescriptor(context, names, state.descriptor);
     if (loaded != result::Success)
@@ -59,7 +75,7 @@ int prepareSendFile(const PassContext& context, RunPartState& state, const WorkN
         furtherParts = true;
     }
     auto extension = partExtension(state.partCounter);
-    if (!copyIntoWorkFile(names.argumentWith(extension), names.textWith(extension)))
+    if (!copyToConvert(names.argumentWith(extension), names.textWith(extension)))
         return result::TextSideFile;
     return convert(context, state, Direction::ToRegister, state.descriptor.fileType(), names.textWith(extension),
                    names.registerWith(extension));
@@ -199,7 +215,7 @@ int runPassA(const PassContext& context, const std::vector<CommandLine>& lines, 
         if (line.code == SendFileCode) {
             outcome = prepareSendFile(context, state, names, furtherParts);
         } else if (line.code == SendBlocks60Code) {
-            outcome = copyIntoWorkFile(names.argumentWith(".DAT"), names.text)
+            outcome = copyToConvert(names.argumentWith(".DAT"), names.text)
                           ? convert(context, state, Direction::ToRegister, Blocks60FileType, names.text,
                                     names.registerForm)
                           : result::TextSideFile;

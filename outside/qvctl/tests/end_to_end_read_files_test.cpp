@@ -7,6 +7,7 @@
 #include <set>
 
 #include "outside/qvctl/tests/end_to_end_fixture.h"
+#include "testing/file_size_limit.h"
 #include "testing/folder_snapshot.h"
 #include "testing/hostile_files.h"
 
@@ -90,6 +91,38 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadFiles, ::testing::ValuesIn(readFileRuns()), 
             c = '_';
     return name;
 });
+
+using HugeFiles = EndToEnd;
+
+TEST_F(HugeFiles, ADescriptorOrDataFileLargerThanARegisterFileIsRefusedUnread)
+{
+    // Sparse: 20 GB that take no disk. The limit on file sizes, which the
+    // worker inherits, keeps a copy that would be made anyway from writing
+    // them.
+    Simulator& regsim = startSimulator();
+    std::ofstream(data / "HUGE.FDS", std::ios::binary).close();
+    fs::resize_file(data / "HUGE.FDS", 20ull << 30);
+    std::ofstream(data / "BIG.FDS", std::ios::binary) << sampleDescriptorText() << "\r\n";
+    std::ofstream(data / "BIG.DAT", std::ios::binary).close();
+    fs::resize_file(data / "BIG.DAT", 20ull << 30);
+    const auto descriptor = commandFile("FDS.CMD", {header(), "/10-00/;" + argument("HUGE")});
+    const auto dataFile = commandFile("DAT.CMD", {header(), "/10-00/;" + argument("BIG")});
+
+    QvctlResult run;
+    {
+        ecr_testing::FileSizeLimit limit(64 << 20);
+        ASSERT_TRUE(limit.active());
+        auto qvctl = startQvctl({descriptor, dataFile});
+        ASSERT_NE(qvctl, nullptr);
+        run = finish(*qvctl);
+    }
+
+    EXPECT_EQ(run.results, (std::vector<int>{4, 4}));
+    EXPECT_TRUE(regsim.events("connect").empty());
+    const std::string errors = readWholeFile(root / "qvctl.out.err");
+    for (const char* file : {"HUGE.FDS", "BIG.DAT"})
+        EXPECT_NE(errors.find(argument(file) + ": 21474836480 bytes"), std::string::npos) << errors;
+}
 
 } // namespace
 } // namespace end_to_end

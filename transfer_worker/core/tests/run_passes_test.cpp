@@ -151,6 +151,34 @@ TEST_F(Passes, ATextToSendIsReadBeforeTheLineOpens)
     }
 }
 
+TEST_F(Passes, AFileLargerThanTheConverterTakesIsRefusedUncopied)
+{
+    // Sparse: 20 GB that take no disk. The limit on file sizes keeps a copy
+    // that would be made anyway from writing them.
+    const auto huge = [this](const std::string& name) {
+        folder.write("work/" + name, "");
+        std::filesystem::resize_file(folder / "work" / name, 20ull << 30);
+    };
+    huge("HUGE.FDS");
+    folder.write("work/BIG.FDS", descriptorText(1, 0, {2, 2, 3}));
+    huge("BIG.DAT");
+    huge("BLK.DAT");
+    for (const auto& [line, file] : {std::pair{"/10-00/;HUGE", "HUGE.FDS"}, std::pair{"/10-00/;BIG", "BIG.DAT"},
+                                     std::pair{"/92-00/;BLK", "BLK.DAT"}}) {
+        SCOPED_TRACE(line);
+        ::testing::internal::CaptureStderr();
+        int outcome = 0;
+        {
+            ecr_testing::FileSizeLimit limit(1 << 20);
+            ASSERT_TRUE(limit.active());
+            outcome = runPassA(context, lines({line}), state);
+        }
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(outcome, result::TextSideFile);
+        EXPECT_NE(told.find((folder / "work" / file).string() + ": 21474836480 bytes"), std::string::npos) << told;
+    }
+}
+
 TEST_F(Passes, Blocks60AreConvertedWithTheirOwnRecord)
 {
     folder.write("work/BLK.DAT", "0A0B\n0C0D\n");
