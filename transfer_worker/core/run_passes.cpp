@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/folder_entries.h"
 #include "platform/regular_file.h"
 #include "transfer_worker/core/hex_text.h"
@@ -186,17 +186,21 @@ int loadDescriptor(const PassContext& context, const WorkNames& names, Descripto
 
 int patchPartNumber(const std::filesystem::path& registerDescriptor, int part)
 {
-    std::fstream file(registerDescriptor, std::ios::in | std::ios::out | std::ios::binary);
-    std::error_code error;
-    auto size = std::filesystem::file_size(registerDescriptor, error);
-    if (!file || error || size < PartNumberOffset + 2)
+    // The characters are changed where they stand and only there, in a
+    // regular file that is not a link; what stands there now is read first so
+    // that a file replaced meanwhile is left alone.
+    auto opened = platform::RegularFile::open(registerDescriptor);
+    if (!opened)
+        return result::DescriptorFile;
+    auto head = opened->readFirst(PartNumberOffset + 2);
+    if (!head || head->size() < PartNumberOffset + 2)
         return result::DescriptorFile;
     std::string digits;
     appendHex(digits, static_cast<std::uint8_t>(part & 0xFF));
-    file.seekp(static_cast<std::streamoff>(PartNumberOffset));
-    file.write(digits.data(), 2);
-    file.close();
-    return file ? result::Success : result::DescriptorFile;
+    return platform::overwriteBytesInPlace(registerDescriptor, PartNumberOffset, digits,
+                                           std::string_view(*head).substr(PartNumberOffset))
+               ? result::Success
+               : result::DescriptorFile;
 }
 
 int runPassA(const PassContext& context, const std::vector<CommandLine>& lines, RunPartState& state)

@@ -40,7 +40,8 @@ struct RunPartState {
 int loadDescriptor(const PassContext& context, const WorkNames& names, Descriptor& descriptor);
 
 // Overwrites characters 14 and 15 of a register-form descriptor file with
-// part as two upper-case hexadecimal digits. Result 0 or 3.
+// part as two upper-case hexadecimal digits, where they stand. Result 0, or
+// 3 for a file that is missing, short, not regular or a symbolic link.
 int patchPartNumber(const std::filesystem::path& registerDescriptor, int part);
 
 // Pass A over lines. Sets state.partCounter to 0 when no line has further

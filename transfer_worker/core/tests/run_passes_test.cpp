@@ -179,6 +179,25 @@ TEST_F(Passes, AFileLargerThanTheConverterTakesIsRefusedUncopied)
     }
 }
 
+TEST_F(Passes, ThePartNumberIsChangedOnlyInARegularFileOfItsOwn)
+{
+    const std::string registerDescriptor = "0100000000000003" "0000020203";
+    const auto patched = [&](const std::string& name) { return folder.read(std::filesystem::path("work") / name); };
+    folder.write("work/$#PLU.FDS", registerDescriptor);
+    EXPECT_EQ(patchPartNumber(folder / "work/$#PLU.FDS", 2), result::Success);
+    EXPECT_EQ(patched("$#PLU.FDS"), "0100000000000002" "0000020203");
+
+    // A link or a FIFO where the work file should be: neither followed nor waited on.
+    folder.write("work/OTHER", registerDescriptor);
+    std::filesystem::create_symlink(folder / "work/OTHER", folder / "work/$#LINK.FDS");
+    ASSERT_EQ(::mkfifo((folder / "work/$#FIFO.FDS").c_str(), 0600), 0);
+    folder.write("work/$#SHORT.FDS", "01000000000000");
+    for (const char* name : {"$#LINK.FDS", "$#FIFO.FDS", "$#SHORT.FDS", "$#MISSING.FDS"})
+        EXPECT_EQ(patchPartNumber(folder / "work" / name, 2), result::DescriptorFile) << name;
+    EXPECT_EQ(patched("OTHER"), registerDescriptor);
+    EXPECT_EQ(patched("$#SHORT.FDS"), "01000000000000");
+}
+
 TEST_F(Passes, Blocks60AreConvertedWithTheirOwnRecord)
 {
     folder.write("work/BLK.DAT", "0A0B\n0C0D\n");
