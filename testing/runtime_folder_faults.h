@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "testing/program_process.h"
+#include "testing/unprivileged_user.h"
 
 namespace ecr_testing {
 
@@ -42,12 +43,6 @@ inline const std::vector<RuntimeFolderFaultCase>& runtimeFolderFaultCases()
         {"AnotherUsersFallback", RuntimeFolderFault::AnotherUsersFallback, "another user"},
     };
     return cases;
-}
-
-// A user id that no test and (most likely) no account uses, one per process.
-inline uid_t spareUserId()
-{
-    return static_cast<uid_t>(61000 + ::getpid() % 3000 * 2);
 }
 
 // The environment and user a program runs with to meet the fault; the

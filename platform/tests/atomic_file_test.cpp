@@ -17,6 +17,7 @@
 #include "testing/left_temporaries.h"
 #include "testing/small_disk.h"
 #include "testing/temp_folder.h"
+#include "testing/unprivileged_user.h"
 
 namespace {
 
@@ -324,15 +325,15 @@ TEST(AtomicFile, AResultThatCannotBeReplacedNeverKeepsItsOldValue)
 
 TEST(AtomicFile, AResultInAFolderThatTakesNoNewFileIsRewrittenInPlace)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    TempFolder folder;
-    const auto file = folder.write("error.txt", "0\r\n");
-    ::chmod(folder.path().c_str(), 0555);
-    auto status = platform::writeResultFile(file, "151\r\n", platform::OwnFileAccess::Shared);
-    ::chmod(folder.path().c_str(), 0755);
-    EXPECT_TRUE(status);
-    EXPECT_EQ(folder.read("error.txt"), "151\r\n");
+    ecr_testing::asUnprivilegedUser([] {
+        TempFolder folder;
+        const auto file = folder.write("error.txt", "0\r\n");
+        ::chmod(folder.path().c_str(), 0555);
+        auto status = platform::writeResultFile(file, "151\r\n", platform::OwnFileAccess::Shared);
+        ::chmod(folder.path().c_str(), 0755);
+        EXPECT_TRUE(status);
+        EXPECT_EQ(folder.read("error.txt"), "151\r\n");
+    });
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "testing/file_size_limit.h"
 #include "testing/hostile_files.h"
 #include "testing/temp_folder.h"
+#include "testing/unprivileged_user.h"
 
 using platform::getProfileString;
 using platform::readProfileString;
@@ -142,25 +143,26 @@ TEST(Profile, ReadOnlyFileIsReadButNotWritten)
 
 TEST(Profile, AFolderWithoutWritePermissionGetsTheFileRewrittenInPlace)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    TempFolder folder;
-    auto file = folder.write("a.ini", "[A]\r\nLong=a longer value than the new one\r\n[RESULT]\r\nparvane=true\r\n");
-    auto readOnly = folder.write("b.ini", "[RESULT]\r\nparvane=true\r\n");
-    ::chmod(readOnly.c_str(), 0444);
-    ::chmod(folder.path().c_str(), 0555);
-    auto shorter = writeProfileString(file, "A", "Long", "x");
-    auto result = writeProfileString(file, "RESULT", "parvane", "false");
-    auto refused = writeProfileString(readOnly, "RESULT", "parvane", "false");
-    auto created = writeProfileString(folder / "c.ini", "A", "K", "1");
-    ::chmod(folder.path().c_str(), 0755);
-    EXPECT_TRUE(shorter);
-    EXPECT_TRUE(result);
-    EXPECT_EQ(folder.read("a.ini"), "[A]\r\nLong=x\r\n[RESULT]\r\nparvane=false\r\n");
-    EXPECT_FALSE(refused);
-    EXPECT_EQ(folder.read("b.ini"), "[RESULT]\r\nparvane=true\r\n");
-    EXPECT_FALSE(created);
-    EXPECT_FALSE(std::filesystem::exists(folder / "c.ini"));
+    ecr_testing::asUnprivilegedUser([] {
+        TempFolder folder;
+        auto file =
+            folder.write("a.ini", "[A]\r\nLong=a longer value than the new one\r\n[RESULT]\r\nparvane=true\r\n");
+        auto readOnly = folder.write("b.ini", "[RESULT]\r\nparvane=true\r\n");
+        ::chmod(readOnly.c_str(), 0444);
+        ::chmod(folder.path().c_str(), 0555);
+        auto shorter = writeProfileString(file, "A", "Long", "x");
+        auto result = writeProfileString(file, "RESULT", "parvane", "false");
+        auto refused = writeProfileString(readOnly, "RESULT", "parvane", "false");
+        auto created = writeProfileString(folder / "c.ini", "A", "K", "1");
+        ::chmod(folder.path().c_str(), 0755);
+        EXPECT_TRUE(shorter);
+        EXPECT_TRUE(result);
+        EXPECT_EQ(folder.read("a.ini"), "[A]\r\nLong=x\r\n[RESULT]\r\nparvane=false\r\n");
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(folder.read("b.ini"), "[RESULT]\r\nparvane=true\r\n");
+        EXPECT_FALSE(created);
+        EXPECT_FALSE(std::filesystem::exists(folder / "c.ini"));
+    });
 }
 
 TEST(Profile, AFullDiskNeverGetsTheFileRewrittenInPlace)

@@ -17,6 +17,7 @@
 #include "platform/message_thread.h"
 #include "platform/qt/message_receiver.h"
 #include "testing/temp_folder.h"
+#include "testing/unprivileged_user.h"
 
 using platform::WindowMessage;
 using ecr_testing::TempFolder;
@@ -50,24 +51,25 @@ TEST_F(WindowMessages, PostedMessagesArriveInOrderWithTheirParameters)
 
 TEST_F(WindowMessages, AMessageThreadThatCannotStartLeavesNothingBehind)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the process limit does not hold for root";
-    const auto openDescriptors = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
-    };
-    const auto before = openDescriptors();
-    rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_NPROC, &old), 0);
-    rlimit none = old;
-    none.rlim_cur = 0; // no new thread for this user
-    ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &none), 0);
-    auto thread = platform::MessageThread::start([](const WindowMessage&) {});
-    ::setrlimit(RLIMIT_NPROC, &old);
-    ASSERT_FALSE(thread);
-    EXPECT_NE(thread.error().message.find("cannot start the message thread"), std::string::npos);
-    EXPECT_EQ(openDescriptors(), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(runtime.path() / "ecr"), {}), 0)
-        << "the window's socket went with it";
+    ecr_testing::handOverToUnprivilegedUser(runtime.path());
+    ecr_testing::asUnprivilegedUser([this] {
+        const auto openDescriptors = [] {
+            return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+        };
+        const auto before = openDescriptors();
+        rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_NPROC, &old), 0);
+        rlimit none = old;
+        none.rlim_cur = 0; // no new thread for this user
+        ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &none), 0);
+        auto thread = platform::MessageThread::start([](const WindowMessage&) {});
+        ::setrlimit(RLIMIT_NPROC, &old);
+        ASSERT_FALSE(thread);
+        EXPECT_NE(thread.error().message.find("cannot start the message thread"), std::string::npos);
+        EXPECT_EQ(openDescriptors(), before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(runtime.path() / "ecr"), {}), 0)
+            << "the window's socket went with it";
+    });
 }
 
 TEST_F(WindowMessages, PostingToAMissingWindowFailsAtOnce)

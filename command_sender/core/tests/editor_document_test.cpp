@@ -8,6 +8,7 @@
 #include "command_sender/core/main_texts.h"
 #include "command_sender/core/text_file.h"
 #include "command_sender/core/tests/sender_fixture.h"
+#include "testing/unprivileged_user.h"
 
 namespace command_sender {
 namespace {
@@ -250,18 +251,20 @@ TEST_F(EditorDocumentTest, AFileThatCannotBeReadIsRefusedAtOnceWithItsRealCause)
         const char* name;
         const char* cause;
     };
+    ecr_testing::handOverToUnprivilegedUser(folder.path());
     for (auto [name, cause] : {Case{"PIPE.CMD", "not a regular file"}, Case{"LOCKED.CMD", "Permission denied"}}) {
-        if (std::string(name) == "LOCKED.CMD" && ::geteuid() == 0)
-            continue; // root reads it anyway
-        boxes.boxes.clear();
-        type("mine");
-        window.Dirty = false;
-        // Never a wait for a writer, never an empty new document in its place.
-        dialogs.answers = {(folder / name).string()};
-        document.open();
-        EXPECT_EQ(editor.value, "mine") << name;
-        ASSERT_EQ(boxes.boxes.size(), 1u) << name;
-        EXPECT_NE(boxes.boxes[0].text.find(cause), std::string::npos) << boxes.boxes[0].text;
+        // Root reads any file: the refusal is met as another user.
+        ecr_testing::asUnprivilegedUser([&, name = name, cause = cause] {
+            boxes.boxes.clear();
+            type("mine");
+            window.Dirty = false;
+            // Never a wait for a writer, never an empty new document in its place.
+            dialogs.answers = {(folder / name).string()};
+            document.open();
+            EXPECT_EQ(editor.value, "mine") << name;
+            ASSERT_EQ(boxes.boxes.size(), 1u) << name;
+            EXPECT_NE(boxes.boxes[0].text.find(cause), std::string::npos) << boxes.boxes[0].text;
+        });
     }
 }
 

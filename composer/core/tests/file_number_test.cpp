@@ -10,6 +10,7 @@
 
 #include "testing/file_contents.h"
 #include "testing/temp_folder.h"
+#include "testing/unprivileged_user.h"
 
 namespace composer {
 namespace {
@@ -139,18 +140,15 @@ TEST(NextFileNo, ALogoFolderThatCannotBeListedIsAnError)
     EXPECT_FALSE(fileNoAfterHighestLogo(qj.LogoDir));
     EXPECT_FALSE(NextFileNo(qj, current.path()));
 
-
     std::filesystem::remove(qj.LogoDir);
     program.write("logo/logokestrin0007.bmp", "logo");
-    std::filesystem::permissions(qj.LogoDir, std::filesystem::perms::none);
-    std::error_code probe;
-    std::filesystem::directory_iterator(qj.LogoDir, probe);
-    if (!probe) {
+    ecr_testing::handOverToUnprivilegedUser(program.path());
+    ecr_testing::handOverToUnprivilegedUser(current.path());
+    ecr_testing::asUnprivilegedUser([&] {
+        std::filesystem::permissions(qj.LogoDir, std::filesystem::perms::none);
+        EXPECT_FALSE(NextFileNo(qj, current.path())) << "0001 is not free: logokestrin0007.bmp may be any logo";
         std::filesystem::permissions(qj.LogoDir, std::filesystem::perms::owner_all);
-        GTEST_SKIP() << "a user who may list any folder";
-    }
-    EXPECT_FALSE(NextFileNo(qj, current.path())) << "0001 is not free: logokestrin0007.bmp may be any logo";
-    std::filesystem::permissions(qj.LogoDir, std::filesystem::perms::owner_all);
+    });
 }
 
 TEST(SaveFileNo, WritesTheNumberAndALineEndReplacingTheFile)

@@ -24,6 +24,7 @@
 #include "testing/folder_snapshot.h"
 #include "testing/small_disk.h"
 #include "testing/temp_folder.h"
+#include "testing/unprivileged_user.h"
 
 namespace composer {
 namespace {
@@ -55,7 +56,7 @@ struct Folders {
 struct HostileCase {
     const char* name;
     std::function<void(Folders&)> prepare;
-    bool bindsOnlyOtherUsers;        // a permission case: root writes anyway
+    bool bindsOnlyOtherUsers;        // a permission case: run as an unprivileged user
     rlim_t fileSizeLimit;            // RLIM_INFINITY: none
     const char* failedFile;          // named by "Can not Save."; nullptr: the save succeeds
     FolderSnapshot changes;          // expected, relative to the root; AnyFile for a new logo
@@ -90,31 +91,36 @@ protected:
 TEST_P(SaveHostileFiles, ChangeNothingElseAndSayWhichFileFailed)
 {
     const HostileCase& hostile = GetParam();
-    if (hostile.bindsOnlyOtherUsers && ::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    setProgramFolder(qj, folders.program);
-    hostile.prepare(folders);
-    const FolderSnapshot before = ecr_testing::snapshotOf(folders.root.path());
+    const auto save = [&] {
+        setProgramFolder(qj, folders.program);
+        hostile.prepare(folders);
+        const FolderSnapshot before = ecr_testing::snapshotOf(folders.root.path());
 
-    SaveResult result = SaveResult::TooDark;
-    {
-        ecr_testing::FileSizeLimit limit(hostile.fileSizeLimit);
-        ASSERT_TRUE(hostile.fileSizeLimit == RLIM_INFINITY || limit.active());
-        result = saveDrawnSample(qj, drawnWhiteSample(), folders.current);
-    }
-    fs::permissions(folders.current, fs::perms::owner_all, fs::perm_options::add);
+        SaveResult result = SaveResult::TooDark;
+        {
+            ecr_testing::FileSizeLimit limit(hostile.fileSizeLimit);
+            ASSERT_TRUE(hostile.fileSizeLimit == RLIM_INFINITY || limit.active());
+            result = saveDrawnSample(qj, drawnWhiteSample(), folders.current);
+        }
+        fs::permissions(folders.current, fs::perms::owner_all, fs::perm_options::add);
 
-    if (hostile.failedFile == nullptr) {
-        EXPECT_EQ(result, SaveResult::Saved);
-        EXPECT_TRUE(boxes.boxes.empty());
-    } else {
-        EXPECT_EQ(result, SaveResult::Failed);
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_TRUE(boxes.boxes[0].text.starts_with(std::string(message::CanNotSave) + "\n")) << boxes.boxes[0].text;
-        EXPECT_NE(boxes.boxes[0].text.find(hostile.failedFile), std::string::npos) << boxes.boxes[0].text;
-    }
-    expectChanges(ecr_testing::changesBetween(before, ecr_testing::snapshotOf(folders.root.path())),
-                  hostile.changes);
+        if (hostile.failedFile == nullptr) {
+            EXPECT_EQ(result, SaveResult::Saved);
+            EXPECT_TRUE(boxes.boxes.empty());
+        } else {
+            EXPECT_EQ(result, SaveResult::Failed);
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_TRUE(boxes.boxes[0].text.starts_with(std::string(message::CanNotSave) + "\n"))
+                << boxes.boxes[0].text;
+            EXPECT_NE(boxes.boxes[0].text.find(hostile.failedFile), std::string::npos) << boxes.boxes[0].text;
+        }
+        expectChanges(ecr_testing::changesBetween(before, ecr_testing::snapshotOf(folders.root.path())),
+                      hostile.changes);
+    };
+    if (!hostile.bindsOnlyOtherUsers)
+        return save();
+    ecr_testing::handOverToUnprivilegedUser(folders.root.path());
+    ecr_testing::asUnprivilegedUser(save);
 }
 
 const FolderSnapshot Nothing{};

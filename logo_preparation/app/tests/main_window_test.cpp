@@ -8,6 +8,7 @@
 
 #include "app_fixture.h"
 #include "platform/profile.h"
+#include "testing/unprivileged_user.h"
 
 namespace logo_preparation::testing {
 namespace {
@@ -145,26 +146,27 @@ TEST_F(MainWindowTest, ASecondCopyResetsTheResultKeyAndEndsWithAWarning)
 // stops the run on standard error instead of leaving an old success.
 TEST_F(MainWindowTest, AReadOnlyProgramFolderNeverLeavesAnOldSuccess)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
     folder.write("glimmet.ini", folder.read("glimmet.ini") + "[RESULT]\nparvane=true\n");
-    ::chmod(folder.path().c_str(), 0555);
-    auto program = start("ChildSendUncndQVbyDF");
-    EXPECT_TRUE(program);
-    EXPECT_EQ(resultKey(), "false");
-    program.reset();
+    ecr_testing::handOverToUnprivilegedUser(folder.path());
+    ecr_testing::asUnprivilegedUser([this] {
+        ::chmod(folder.path().c_str(), 0555);
+        auto program = start("ChildSendUncndQVbyDF");
+        EXPECT_TRUE(program);
+        EXPECT_EQ(resultKey(), "false");
+        program.reset();
 
-    ::chmod(folder.path().c_str(), 0755);
-    ASSERT_TRUE(platform::writeProfileString(folder / "glimmet.ini", "RESULT", "parvane", "true").ok());
-    ::chmod((folder / "glimmet.ini").c_str(), 0444);
-    ::chmod(folder.path().c_str(), 0555);
-    ::testing::internal::CaptureStderr();
-    auto refused = start("ChildSendUncndQVbyDF");
-    auto told = ::testing::internal::GetCapturedStderr();
-    ::chmod(folder.path().c_str(), 0755);
-    EXPECT_FALSE(refused);
-    EXPECT_NE(told.find("result key cannot be reset"), std::string::npos) << told;
-    EXPECT_TRUE(boxes.boxes.empty());
+        ::chmod(folder.path().c_str(), 0755);
+        ASSERT_TRUE(platform::writeProfileString(folder / "glimmet.ini", "RESULT", "parvane", "true").ok());
+        ::chmod((folder / "glimmet.ini").c_str(), 0444);
+        ::chmod(folder.path().c_str(), 0555);
+        ::testing::internal::CaptureStderr();
+        auto refused = start("ChildSendUncndQVbyDF");
+        auto told = ::testing::internal::GetCapturedStderr();
+        ::chmod(folder.path().c_str(), 0755);
+        EXPECT_FALSE(refused);
+        EXPECT_NE(told.find("result key cannot be reset"), std::string::npos) << told;
+        EXPECT_TRUE(boxes.boxes.empty());
+    });
 }
 
 TEST_F(MainWindowTest, LockDisablesOkAndTheOperationsAndRestoresCancel)

@@ -10,6 +10,7 @@
 #include "fake_sarvix.h"
 #include "platform/message_box_recorder.h"
 #include "test_support.h"
+#include "testing/unprivileged_user.h"
 
 namespace logo_preparation {
 namespace {
@@ -198,18 +199,20 @@ TEST_F(Preview, AMachineValueThePreviewCannotDrawStopsBeforeTheLibrary)
 // shown as a duty of 121 %.
 TEST_F(Preview, AnOldImageThatCannotBeDeletedStopsBeforeTheLibrary)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
     testing::writeBytes(folder / "Image.cnv", image);
     script(121.0f, 0, nullptr);
-    ::chmod(folder.path().c_str(), 0555);
-    auto outcome = run();
-    ::chmod(folder.path().c_str(), 0755);
-    EXPECT_FALSE(outcome.converted);
-    EXPECT_EQ(FakeSarvix_LastCall()->count, 0);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_NE(boxes.boxes[0].text.find((folder / "Image.cnv").string()), std::string::npos) << boxes.boxes[0].text;
-    EXPECT_EQ(outcome.dutyLine, "");
+    ecr_testing::handOverToUnprivilegedUser(folder.path());
+    ecr_testing::asUnprivilegedUser([this] {
+        ::chmod(folder.path().c_str(), 0555);
+        auto outcome = run();
+        ::chmod(folder.path().c_str(), 0755);
+        EXPECT_FALSE(outcome.converted);
+        EXPECT_EQ(FakeSarvix_LastCall()->count, 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_NE(boxes.boxes[0].text.find((folder / "Image.cnv").string()), std::string::npos)
+            << boxes.boxes[0].text;
+        EXPECT_EQ(outcome.dutyLine, "");
+    });
 }
 
 TEST_F(Preview, FileProblemsAreToldBeforeTheDutyWarning)

@@ -24,6 +24,7 @@
 #include "platform/serial_port.h"
 #include "platform/window_messages.h"
 #include "testing/named_objects_lock.h"
+#include "testing/unprivileged_user.h"
 #include "transfer_worker/link/shared_objects.h"
 
 namespace {
@@ -372,28 +373,28 @@ TEST_F(QvDllWorker, ObjectsAndSocketsArePrivateToTheUser)
 
 TEST(QvDllRefusals, NoExceptionLeavesTheLibraryWhenNoThreadCanBeHad)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the process limit does not hold for root";
-    std::string pattern = (fs::temp_directory_path() / "qv_dll_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    ::setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
-    ecr_testing::holdNamedObjectsLock();
+    ecr_testing::asUnprivilegedUser([] {
+        std::string pattern = (fs::temp_directory_path() / "qv_dll_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        ::setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+        ecr_testing::holdNamedObjectsLock();
 
-    rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_NPROC, &old), 0);
-    rlimit none = old;
-    none.rlim_cur = 0;
-    ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &none), 0);
-    ::testing::internal::CaptureStderr();
-    const std::int32_t started = InitQV(0); // would end the process if a thread's exception crossed
-    const std::string told = ::testing::internal::GetCapturedStderr();
-    ::setrlimit(RLIMIT_NPROC, &old);
+        rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_NPROC, &old), 0);
+        rlimit none = old;
+        none.rlim_cur = 0;
+        ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &none), 0);
+        ::testing::internal::CaptureStderr();
+        const std::int32_t started = InitQV(0); // would end the process if a thread's exception crossed
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        ::setrlimit(RLIMIT_NPROC, &old);
 
-    EXPECT_NE(started, 0);
-    EXPECT_NE(told.find("InitQV failed"), std::string::npos) << told;
-    EXPECT_EQ(InitQV(0), 0) << "a later InitQV starts afresh";
-    EndQV();
-    fs::remove_all(pattern);
+        EXPECT_NE(started, 0);
+        EXPECT_NE(told.find("InitQV failed"), std::string::npos) << told;
+        EXPECT_EQ(InitQV(0), 0) << "a later InitQV starts afresh";
+        EndQV();
+        fs::remove_all(pattern);
+    });
 }
 
 TEST(QvDllRefusals, ARefusedRuntimeFolderIsNamedWithItsReason)

@@ -7,6 +7,7 @@
 
 #include "testing/file_size_limit.h"
 #include "testing/temp_folder.h"
+#include "testing/unprivileged_user.h"
 #include "transfer_worker/core/result_codes.h"
 
 namespace transfer_worker {
@@ -54,11 +55,13 @@ TEST(RunLog, UnwritableLogGivesSix)
 {
     ecr_testing::TempFolder folder;
     EXPECT_EQ(appendLogLine(folder / "NO/SUCH/FOLDER.LOG", Noon, 0, "000001", "/93-00/"), result::LogFile);
-    if (::geteuid() != 0) {
-        auto file = folder.write("RUN.LOG", "00001\nline\n");
-        ::chmod(file.c_str(), 0444);
+    auto file = folder.write("RUN.LOG", "00001\nline\n");
+    ::chmod(file.c_str(), 0444);
+    ecr_testing::handOverToUnprivilegedUser(folder.path());
+    ecr_testing::asUnprivilegedUser([&] {
         EXPECT_EQ(appendLogLine(file, Noon, 0, "000001", "/93-00/"), result::LogFile);
-    }
+        EXPECT_EQ(folder.read("RUN.LOG"), "00001\nline\n");
+    });
 }
 
 TEST(RunLog, FailedAppendGivesSixAndLeavesTheLogAsItWas)
