@@ -40,24 +40,28 @@ void runEditEntry(MainWindow& window, Reach reach, EditEntry entry)
 
 TEST_F(MainWindowTest, EditMenuEntriesWorkOnTheEditorByKeysAndByMouse)
 {
+    // Before Delete and Cut the clipboard holds another text: a Delete that
+    // copies, or a Cut that loses the text, shows in what it holds after.
+    constexpr const char* Sentinel = "sentinel";
     struct Step {
         EditEntry entry;
         bool cursorToEnd; // Ctrl+End first: nothing selected
+        const char* clipboardFirst; // nullptr: as the step before left it
         const char* text;
         const char* clipboard;
         const char* selected;
     };
     const Step steps[] = {
-        {SelectAll, false, "ABC DEF", "before", "ABC DEF"},
-        {Copy, false, "ABC DEF", "ABC DEF", "ABC DEF"},
-        {Paste, true, "ABC DEFABC DEF", "ABC DEF", ""},
-        {Undo, false, "ABC DEF", "ABC DEF", ""},
-        {SelectAll, false, "ABC DEF", "ABC DEF", "ABC DEF"},
-        {Delete, false, "", "ABC DEF", ""},
-        {Undo, false, "ABC DEF", "ABC DEF", ""},
-        {SelectAll, false, "ABC DEF", "ABC DEF", "ABC DEF"},
-        {Cut, false, "", "ABC DEF", ""},
-        {Paste, false, "ABC DEF", "ABC DEF", ""},
+        {SelectAll, false, nullptr, "ABC DEF", "before", "ABC DEF"},
+        {Copy, false, nullptr, "ABC DEF", "ABC DEF", "ABC DEF"},
+        {Paste, true, nullptr, "ABC DEFABC DEF", "ABC DEF", ""},
+        {Undo, false, nullptr, "ABC DEF", "ABC DEF", ""},
+        {SelectAll, false, nullptr, "ABC DEF", "ABC DEF", "ABC DEF"},
+        {Delete, false, Sentinel, "", Sentinel, ""},
+        {Undo, false, nullptr, "ABC DEF", Sentinel, ""},
+        {SelectAll, false, nullptr, "ABC DEF", Sentinel, "ABC DEF"},
+        {Cut, false, Sentinel, "", "ABC DEF", ""},
+        {Paste, false, nullptr, "ABC DEF", "ABC DEF", ""},
     };
     auto window = started();
     ASSERT_TRUE(activated(*window));
@@ -72,6 +76,8 @@ TEST_F(MainWindowTest, EditMenuEntriesWorkOnTheEditorByKeysAndByMouse)
             SCOPED_TRACE(step.entry);
             if (step.cursorToEnd)
                 QTest::keyClick(&window->editor(), Qt::Key_End, Qt::ControlModifier);
+            if (step.clipboardFirst != nullptr)
+                QApplication::clipboard()->setText(step.clipboardFirst);
             runEditEntry(*window, reach, step.entry);
             EXPECT_EQ(window->editor().toPlainText().toStdString(), step.text);
             EXPECT_EQ(QApplication::clipboard()->text().toStdString(), step.clipboard);
@@ -103,6 +109,7 @@ TEST_F(MainWindowTest, SelectAllTakesTheEditorsTextWhateverControlHasTheFocus)
     // The other entries work on the box. (By mouse: a line edit drops its
     // selection when the menu bar takes the keyboard focus, as Qt's do.)
     box->selectAll();
+    QApplication::clipboard()->setText("sentinel");
     runEditEntry(*window, Reach::Mouse, Cut);
     EXPECT_EQ(box->text().toStdString(), "");
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "in the box");
