@@ -99,30 +99,27 @@ TEST_F(RealLibrary, DefaultLogoWithoutInfoRecord)
     EXPECT_TRUE(std::equal(source.begin() + 62, source.end(), preview.begin() + 62));
 }
 
-TEST_F(RealLibrary, DefaultLogoWithInfoRecord)
-{
-    const auto rows = pictureRows(130, 36);
-    auto outcome = convert(rows, 288, 130, "[MACHINE INFO]\nINFODATA=01 02 03 04 05\n");
-    ASSERT_TRUE(outcome.converted);
-    auto image = readBytes(folder / "Image.cnv");
-    ASSERT_EQ(image.size(), 13312u);
-    EXPECT_EQ(image[0], 0x01); // the info record opens the image
-    EXPECT_TRUE(machine.infoDataPresent);
-    EXPECT_EQ(readBytes(folder / "Image.wrk"), rows);
-}
-
 // The program reads the machine-info file through the library's own
-// reader: the preview shows the image that is sent.
-TEST_F(RealLibrary, InfoDataWithoutBytesGivesNoInfoRecordInEither)
+// reader: the preview shows the image that is sent, with the info record
+// opening it only when INFODATA holds bytes.
+TEST_F(RealLibrary, TheInfoRecordOpensTheImageOnlyWhenInfoDataHoldsBytes)
 {
+    struct Case {
+        const char* infoData;
+        bool present;
+        std::uint8_t firstByte; // 0x01: the info record; 0xE8: a data record
+    };
     const auto rows = pictureRows(130, 36);
-    auto outcome = convert(rows, 288, 130, "[MACHINE INFO]\nINFODATA=,\n");
-    ASSERT_TRUE(outcome.converted);
-    EXPECT_FALSE(machine.infoDataPresent);
-    auto image = readBytes(folder / "Image.cnv");
-    ASSERT_EQ(image.size(), 13312u);
-    EXPECT_EQ(image[0], 0xE8); // a data record opens the image
-    EXPECT_EQ(readBytes(folder / "Image.wrk"), rows);
+    for (const Case& one : {Case{"01 02 03 04 05", true, 0x01}, Case{",", false, 0xE8}}) {
+        SCOPED_TRACE(one.infoData);
+        auto outcome = convert(rows, 288, 130, std::string("[MACHINE INFO]\nINFODATA=") + one.infoData + "\n");
+        ASSERT_TRUE(outcome.converted);
+        EXPECT_EQ(machine.infoDataPresent, one.present);
+        auto image = readBytes(folder / "Image.cnv");
+        ASSERT_EQ(image.size(), 13312u);
+        EXPECT_EQ(image[0], one.firstByte);
+        EXPECT_EQ(readBytes(folder / "Image.wrk"), rows);
+    }
 }
 
 // Values that would give a destroyed or blank logo are refused by the
