@@ -51,6 +51,29 @@ function(ecr_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ECR_PROGRAM_FOLDER=${ECR_PROGRAM_FOLDER};ECR_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
 endfunction()
 
+# What a test reads from the program folder while it runs (a program it
+# starts, a library it loads, a generated data file it opens) is built before
+# it, so that a test program built alone finds all of it. The check waits
+# until every folder has declared its targets; a name that is no target is
+# an error, unless ECR_ONLY has left its folder out of this build.
+function(ecr_test_needs test)
+  if(NOT TARGET ${test})
+    return()
+  endif()
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL ecr_add_test_needs [[${test}]] ${ARGN})")
+endfunction()
+
+function(ecr_add_test_needs test)
+  foreach(needed IN LISTS ARGN)
+    if(TARGET ${needed})
+      add_dependencies(${test} ${needed})
+    elseif(NOT ECR_ONLY)
+      message(FATAL_ERROR "${test} needs ${needed}, which is no target")
+    endif()
+  endforeach()
+endfunction()
+
 # A fuzz entry point (LLVMFuzzerTestOneInput in SOURCE). Its corpus in
 # fuzz/corpus/<name>/ beside the source replays as an ordinary test under the
 # sanitizers; with ECR_FUZZ (clang, every library built with coverage) it also
