@@ -8,6 +8,7 @@
 #include "command_sender/app/telephone_window.h"
 #include "command_sender/app/tests/app_fixture.h"
 #include "platform/profile.h"
+#include "testing/window_input.h"
 
 namespace command_sender::app {
 namespace {
@@ -152,6 +153,34 @@ TEST_F(DiallingWindowsTest, ShortCutBookRefusesEntryNumbersOutsideTheBook)
     book.entryNumberBox().clear();
     QTest::keyClicks(&book.entryNumberBox(), "a5b");
     EXPECT_EQ(book.entryNumberBox().text(), "5");
+}
+
+// Keys and clicks as the window system delivers them, to the window: the
+// filters that guard the book's boxes and the dialler's buttons see them.
+TEST_F(DiallingWindowsTest, TheBookAndTheDiallerTakeTheWindowSystemsInput)
+{
+    {
+        ShortCutWindow book(sys, {});
+        book.show();
+        book.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&book));
+        book.entryNumberBox().setFocus();
+        book.entryNumberBox().clear();
+        ecr_testing::typeInWindow(book, "a5b");
+        EXPECT_EQ(book.entryNumberBox().text(), "5") << "a letter reached the entry number box";
+    }
+
+    DialerWindow dialer(context, nullptr);
+    dialer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialer));
+    std::string opened;
+    whenModal<ShortCutWindow>([&](ShortCutWindow& book) {
+        QTRY_VERIFY(!book.entryNumberBox().text().isEmpty());
+        opened = book.entryNumberBox().text().toStdString();
+        book.reject();
+    });
+    ecr_testing::clickInWindow(dialer.shortcutButton(3), Qt::RightButton);
+    EXPECT_EQ(opened, "4") << "a right click on the fourth button opens the book at its entry";
 }
 
 TEST_F(DiallingWindowsTest, StatusWindowCancelStopsTheRun)

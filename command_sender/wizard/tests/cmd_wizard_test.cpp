@@ -26,6 +26,7 @@
 #include "testing/file_contents.h"
 #include "testing/file_dialog_typing.h"
 #include "testing/temp_folder.h"
+#include "testing/window_input.h"
 
 namespace command_sender {
 namespace {
@@ -120,7 +121,12 @@ TEST_F(CmdWizardTest, WalksTheSampleScreensToACommandLineAndSendsIt)
     auto* box = find<QLineEdit>("txtWiz1_0");
     EXPECT_EQ(box->text(), "000001");
     box->clear();
-    QTest::keyClicks(box, "4x2"); // the letter is refused
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard));
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 5000));
+    // Typed as the window system delivers keys: the box's filter sees them.
+    ecr_testing::typeInWindow(*wizard, "4x2"); // the letter is refused
     EXPECT_EQ(box->text(), "42");
     click("cmdNext1");
     EXPECT_EQ(find<QLabel>("lblWizard_0")->text(), "Switch off");

@@ -10,6 +10,7 @@
 
 #include "app_fixtures.h"
 #include "transfer_worker/link/close_message.h"
+#include "testing/window_input.h"
 
 namespace transfer_worker::app {
 namespace {
@@ -129,6 +130,22 @@ TEST_F(WorkerWindowTest, EscapeAtTheWindowEndsTheCallRecordsOfARun)
     side.objects->readReturnBlock(status, result);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(result, 0) << "ended by Escape before the line was brought up";
+    EXPECT_FALSE(window.escapePressed()) << "one Escape ends one command";
+}
+
+// A run looks at the window's events while it holds the window: an Escape
+// the window system delivers, to whichever control has the focus, is the
+// one the run sees.
+TEST_F(WorkerWindowTest, AnEscapeTheWindowSystemDeliversIsSeenByTheRun)
+{
+    window.frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.frame()));
+    auto* button = window.frame().findChild<QPushButton*>("timerStart");
+    ASSERT_NE(button, nullptr);
+    button->setFocus();
+    EXPECT_FALSE(window.escapePressed());
+    ecr_testing::pressInWindow(window.frame(), Qt::Key_Escape);
+    EXPECT_TRUE(window.escapePressed()) << "the Escape never reached the run";
     EXPECT_FALSE(window.escapePressed()) << "one Escape ends one command";
 }
 
