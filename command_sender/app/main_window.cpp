@@ -34,6 +34,9 @@ const std::vector<std::vector<const char*>> DesignedItems = {
     {"About Parvane(&A)"}};
 const char* const DesignedTitles[] = {"File(&F)", "Edit(&E)", "Dial(&D)", "Help(&H)"};
 
+// What a job that cannot take the editor's text did not do.
+constexpr std::string_view NotSent = "Nothing was sent.";
+
 // Windows edit controls keep CR LF line ends; the widget works with LF.
 std::string withCrLf(const std::string& bytes)
 {
@@ -151,7 +154,10 @@ void MainWindow::fileCommand(int index)
         break;
     case 2: m_document.save(); break;
     case 3: m_document.saveAs(); break;
-    case 4: m_jobs.Communication(text(), caption()); break;
+    case 4:
+        if (const auto bytes = m_document.storableText(NotSent))
+            m_jobs.Communication(*bytes, caption());
+        break;
     case 5: m_document.openAndCommunicate(*this); break;
     case 6: openWizard(); break;
     case 7: {
@@ -195,10 +201,12 @@ void MainWindow::editCommand(int index)
 
 void MainWindow::dialCommand(int index)
 {
-    if (index == 0)
-        m_jobs.DialOn(text(), caption());
-    else if (index == 1)
+    if (index == 0) {
+        if (const auto bytes = m_document.storableText(NotSent))
+            m_jobs.DialOn(*bytes, caption());
+    } else if (index == 1) {
         m_jobs.DialOff(caption());
+    }
     redraw();
 }
 
@@ -233,9 +241,12 @@ void MainWindow::openWizard()
 #endif
 }
 
-std::string MainWindow::text() const
+platform::Result<std::string> MainWindow::text() const
 {
-    return withCrLf(platform::bytesFromText(editorText(m_editor), m_encoding));
+    auto bytes = platform::bytesFromText(editorText(m_editor), m_encoding);
+    if (!bytes)
+        return bytes.error();
+    return withCrLf(*bytes);
 }
 
 void MainWindow::setText(std::string text)

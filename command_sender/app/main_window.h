@@ -50,7 +50,7 @@ protected:
 
 private:
     // EditorView / MainWindowView
-    std::string text() const override;
+    platform::Result<std::string> text() const override;
     void setText(std::string text) override;
     void processEvents() override;
     void runEventsFor(std::chrono::milliseconds duration) override;

@@ -81,9 +81,21 @@ void EditorDocument::close()
     m_sys.HeldEditorText.clear();
 }
 
+std::optional<std::string> EditorDocument::storableText(std::string_view notDone)
+{
+    auto text = m_editor.text();
+    if (text)
+        return std::move(*text);
+    showPlainMessage(m_sys, msg::RuntimeError, m_window.caption, text.error().message + " " + std::string(notDone));
+    return std::nullopt;
+}
+
 bool EditorDocument::saveTo(const std::string& path)
 {
-    if (!SaveDocumentText(m_sys, m_editor.text(), path, m_window.caption))
+    // Written in another encoding, every other character of the file would
+    // change its bytes with it: the file stays as it is.
+    const auto text = storableText("The file was not written.");
+    if (!text || !SaveDocumentText(m_sys, *text, path, m_window.caption))
         return false;
     m_sys.DocumentPath = path;
     setCaption();
@@ -111,6 +123,10 @@ void EditorDocument::saveAs()
 
 bool EditorDocument::prepareWizard()
 {
+    // The wizard builds on the document's bytes: a text that has none stays here.
+    auto text = storableText("The command wizard was not opened.");
+    if (!text)
+        return false;
     if (m_window.Dirty) {
         int answer = ShowMessage(m_sys, msg::SaveChanges, msg::SaveQuestionStyle, 0, m_window.caption);
         if (answer == platform::id::Cancel)
@@ -118,7 +134,7 @@ bool EditorDocument::prepareWizard()
         if (answer == platform::id::Yes)
             save();
     }
-    m_sys.HeldEditorText = m_editor.text();
+    m_sys.HeldEditorText = std::move(*text);
     return true;
 }
 
@@ -141,7 +157,9 @@ void EditorDocument::openAndCommunicate(JobWindows& windows)
     m_sys.DocumentPath = m_sys.CommandFilePath;
     setCaption();
     m_window.Dirty = false;
-    if (trimBlanks(m_editor.text()).empty()) {
+    // The file itself is sent; its text, just read from it, always stores.
+    const auto text = m_editor.text();
+    if (text && trimBlanks(*text).empty()) {
         showPlainMessage(m_sys, msg::NothingToSend, m_window.caption);
         return;
     }

@@ -5,12 +5,14 @@
 // send a chosen file (Open & Comm). The editor's text stays in the widget;
 // this class reads and sets it through EditorView. The document's path and
 // saved state change only when the file operation behind them succeeded.
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "command_sender/core/comm_jobs.h"
 #include "command_sender/core/main_window_state.h"
 #include "command_sender/core/sys_sub.h"
+#include "platform/result.h"
 
 namespace command_sender {
 
@@ -18,7 +20,9 @@ namespace command_sender {
 class EditorView {
 public:
     virtual ~EditorView() = default;
-    virtual std::string text() const = 0;
+    // The text as the bytes of the document's file; an error, fit for a
+    // person, when it holds a character the file's encoding cannot store.
+    virtual platform::Result<std::string> text() const = 0;
     // Setting the text marks the document changed (the window routes the
     // widget's change signal to EditorDocument::textChanged).
     virtual void setText(std::string text) = 0;
@@ -54,6 +58,11 @@ public:
 
     // LoadFileToEditor: false after message 0 (the editor keeps its text).
     bool LoadFileToEditor(std::string_view path);
+
+    // The editor's text to write or send; nothing after message 0 naming
+    // the character the document's encoding cannot store and saying that
+    // notDone (what did not happen).
+    std::optional<std::string> storableText(std::string_view notDone);
 
 private:
     // Writes the editor text to DocumentPath; false after message 0.

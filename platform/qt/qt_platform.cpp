@@ -1,7 +1,7 @@
 #include "platform/qt/qt_platform.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include <QFont>
 #include <QFontDatabase>
@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <clocale>
 
+#include "platform/ansi_code_page.h"
 #include "platform/message_box.h"
 #include "platform/qt/file_dialog.h"
 
@@ -64,6 +65,15 @@ int showQtMessageBox(const MessageBoxRequest& request)
     return buttons.size() == 1 ? buttons.front() : defaultButtonOf(request.style);
 }
 
+// The character itself and its code, since it may not show in a box font.
+std::string unstorableCharacterText(char32_t character, int line)
+{
+    const QString code = QString::number(static_cast<uint>(character), 16).toUpper().rightJustified(4, u'0');
+    return "Line " + std::to_string(line) + " holds the character \"" +
+           QString::fromUcs4(&character, 1).toStdString() + "\" (U+" + code.toStdString() +
+           "), which the file's code page, Windows-1252, cannot store.";
+}
+
 } // namespace
 
 QString textFromBytes(const char* bytes, long long size, TextEncoding* used)
@@ -71,17 +81,40 @@ QString textFromBytes(const char* bytes, long long size, TextEncoding* used)
     QByteArray data(bytes, static_cast<qsizetype>(size));
     auto decoder = QStringDecoder(QStringDecoder::Utf8);
     QString text = decoder.decode(data);
-    const bool latin1 = decoder.hasError();
+    const bool ansi = decoder.hasError();
     if (used)
-        *used = latin1 ? TextEncoding::Latin1 : TextEncoding::Utf8;
-    return latin1 ? QString::fromLatin1(data) : text;
+        *used = ansi ? TextEncoding::AnsiCodePage : TextEncoding::Utf8;
+    if (!ansi)
+        return text;
+    text.resize(data.size());
+    for (qsizetype k = 0; k < data.size(); ++k)
+        text[k] = QChar(unicodeFromAnsi(static_cast<unsigned char>(data[k])));
+    return text;
 }
 
-std::string bytesFromText(const QString& text, TextEncoding encoding)
+Result<std::string> bytesFromText(const QString& text, TextEncoding encoding)
 {
-    const bool fits = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
-    const QByteArray bytes = encoding == TextEncoding::Latin1 && fits ? text.toLatin1() : text.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (encoding == TextEncoding::Utf8) {
+        const QByteArray bytes = text.toUtf8();
+        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    int line = 1;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        char32_t character = text[k].unicode();
+        if (text[k].isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate()) {
+            character = QChar::surrogateToUcs4(text[k], text[k + 1]);
+            ++k;
+        }
+        if (character == u'\n')
+            ++line;
+        const auto byte = ansiFromUnicode(character);
+        if (!byte)
+            return Error{0, unstorableCharacterText(character, line), 0};
+        bytes += static_cast<char>(*byte);
+    }
+    return bytes;
 }
 
 void installFontSubstitutions()

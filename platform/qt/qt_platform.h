@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/result.h"
 
 class QString;
 
@@ -21,17 +22,19 @@ void installFontSubstitutions();
 
 // How the bytes of a data file became text.
 enum class TextEncoding {
-    Utf8,   // they were valid UTF-8
-    Latin1, // they were not: each byte is one character of the PC's code page
+    Utf8,         // they were valid UTF-8
+    AnsiCodePage, // they were not: each byte is one character of the PC's code page
 };
 
-// Text of data files as Qt text: UTF-8 when valid, else Latin-1; used, when
-// given, tells which.
+// Text of data files as Qt text: UTF-8 when valid, else the PC's ANSI code
+// page (platform/ansi_code_page.h); used, when given, tells which.
 QString textFromBytes(const char* bytes, long long size, TextEncoding* used = nullptr);
 
 // The bytes of text in encoding, so that text read with textFromBytes is
-// written back byte for byte. A Latin-1 text holding a character that
-// Latin-1 lacks is written as UTF-8 whole: no character is lost.
-std::string bytesFromText(const QString& text, TextEncoding encoding);
+// written back byte for byte. A character the code page cannot hold is an
+// error naming it and its line (lines end with LF); the text is never
+// written in another encoding instead, since every byte of the file would
+// change with it.
+Result<std::string> bytesFromText(const QString& text, TextEncoding encoding);
 
 } // namespace platform

@@ -1,12 +1,50 @@
 // The main window's document as bytes on disk: what is opened, saved and
 // sent keeps the bytes and the encoding it came in.
+#include <QKeyEvent>
+#include <QWindow>
+
 #include "command_sender/app/tests/main_window_fixture.h"
 #include "command_sender/core/text_file.h"
 
 namespace command_sender::app {
 namespace {
 
-class DocumentBytesTest : public testing::MainWindowTest {};
+// A key as X11 hands it to Qt: Qt key, modifiers, key code, keysym, X
+// modifier state and the text it types.
+struct NativeKey {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    quint32 keycode;
+    quint32 keysym;
+    quint32 state;
+    QString text;
+};
+
+const NativeKey CtrlEnd{Qt::Key_End, Qt::ControlModifier, 115, 0xFF57, 0x4, {}};
+const NativeKey Euro{0x20AC, Qt::NoModifier, 26, 0x20AC, 0x80, QStringLiteral("\u20AC")};    // AltGr+E
+const NativeKey Omega{0x3A9, Qt::ShiftModifier, 52, 0x7D9, 0x81, QStringLiteral("\u03A9")}; // Greek layout
+
+class DocumentBytesTest : public testing::MainWindowTest {
+protected:
+    // The window active and the editor focused, as after a click into it.
+    void focusEditor(MainWindow& window)
+    {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        window.editor().setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.editor().hasFocus(); }, 5000));
+    }
+
+    // Press and release to the top-level window, which hands the key to the
+    // focused control as it does for the window system.
+    static void press(MainWindow& window, const NativeKey& key)
+    {
+        for (auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key.key, key.modifiers, key.keycode, key.keysym, key.state, key.text);
+            QApplication::sendEvent(window.windowHandle(), &event);
+        }
+    }
+};
 
 // Every byte but the line ends in the PC's single-byte code page; 0xA0 is
 // the no-break space, 0xC9 an accented capital in a file name.
@@ -42,14 +80,64 @@ TEST_F(DocumentBytesTest, AnEditKeepsTheEncodingTheFileCameIn)
 {
     auto window = started();
     ASSERT_TRUE(activated(*window));
-    for (const std::string& body : {std::string("R\xC9SUM\xC9"), std::string("R\xC3\x89SUM\xC3\x89")}) {
-        answerDialogs(folder.write("shop.cmd", "000123,1,1,0,x\r\n/20-00/;" + body).string());
+    struct Case {
+        std::string body;
+        std::string euro; // the typed euro sign in the file's encoding
+    };
+    for (const Case& test : {Case{"R\xC9SUM\xC9", "\x80"}, Case{"R\xC3\x89SUM\xC3\x89", "\xE2\x82\xAC"}}) {
+        answerDialogs(folder.write("shop.cmd", "000123,1,1,0,x\r\n/20-00/;" + test.body).string());
         window->fileCommand(0);
-        window->editor().setFocus();
-        window->editor().moveCursor(QTextCursor::End);
+        focusEditor(*window);
+        press(*window, CtrlEnd);
+        press(*window, Euro);
         QTest::keyClicks(&window->editor(), ".CSV");
         window->fileCommand(2);
-        EXPECT_EQ(folder.read("shop.cmd"), "000123,1,1,0,x\r\n/20-00/;" + body + ".CSV");
+        EXPECT_EQ(folder.read("shop.cmd"), "000123,1,1,0,x\r\n/20-00/;" + test.body + test.euro + ".CSV");
+    }
+}
+
+TEST_F(DocumentBytesTest, TypingIntoASingleByteDocumentKeepsEveryOtherByteOnDiskAndInTheSentFile)
+{
+    auto window = started();
+    ASSERT_TRUE(activated(*window));
+    const std::string original = codePageDocument();
+    answerDialogs(folder.write("shop.cmd", original).string());
+    window->fileCommand(0);
+    // The row 80 to 9F hex holds letters and signs; its undefined codes stay themselves.
+    const QString shown = window->editor().toPlainText();
+    EXPECT_TRUE(shown.contains(QChar(0x20AC)) && shown.contains(QChar(0x0178)) && shown.contains(QChar(0x0081)));
+
+    focusEditor(*window);
+    press(*window, CtrlEnd);
+    press(*window, Euro);
+    window->fileCommand(2); // Save
+    EXPECT_EQ(folder.read("shop.cmd"), original + "\x80");
+    library.returnCodes = {-1, 0};
+    window->fileCommand(4); // Communication
+    EXPECT_EQ(temp(), original + "\x80");
+}
+
+TEST_F(DocumentBytesTest, ACharacterTheCodePageCannotHoldIsNeitherSavedNorSentAndTheFileKeepsItsBytes)
+{
+    auto window = started();
+    ASSERT_TRUE(activated(*window));
+    const std::string original = "000123,1,1,0,LOG\xC9\r\n/20-00/;PR\xC9IS";
+    answerDialogs(folder.write("shop.cmd", original).string());
+    window->fileCommand(0);
+    focusEditor(*window);
+    press(*window, CtrlEnd);
+    press(*window, Omega);
+
+    window->fileCommand(2); // Save
+    EXPECT_EQ(folder.read("shop.cmd"), original);
+    EXPECT_TRUE(window->state().Dirty);
+    library.returnCodes = {-1, 0}; // a run that ends, should it start
+    window->fileCommand(4);        // Communication
+    EXPECT_FALSE(tempExists());
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    for (const auto& box : boxes.boxes) {
+        EXPECT_NE(box.text.find("Line 2 holds the character \"\u03A9\" (U+03A9)"), std::string::npos) << box.text;
+        EXPECT_EQ(box.title, window->state().caption);
     }
 }
 

@@ -16,13 +16,19 @@ namespace {
 class FakeEditor final : public EditorView {
 public:
     explicit FakeEditor(std::function<void()> changed) : m_changed(std::move(changed)) {}
-    std::string text() const override { return value; }
+    platform::Result<std::string> text() const override
+    {
+        if (!unstorable.empty())
+            return platform::Error{0, unstorable, 0};
+        return value;
+    }
     void setText(std::string text) override
     {
         value = std::move(text);
         m_changed();
     }
     std::string value;
+    std::string unstorable; // set: why the text has no bytes in the document's encoding
 
 private:
     std::function<void()> m_changed;
@@ -330,6 +336,28 @@ TEST_F(EditorDocumentTest, TheWizardGetsTheTextAfterTheSaveQuestion)
     EXPECT_TRUE(document.prepareWizard());
     EXPECT_EQ(sys.HeldEditorText, "text");
     EXPECT_TRUE(window.Dirty);
+}
+
+TEST_F(EditorDocumentTest, ATextTheFileCannotStoreIsNeitherSavedNorHandedToTheWizard)
+{
+    sys.DocumentPath = folder.write("A.CMD", "old").string();
+    type("new");
+    editor.unstorable = "Line 1 holds a character the code page lacks.";
+    document.save();
+    EXPECT_EQ(folder.read("A.CMD"), "old");
+    EXPECT_TRUE(window.Dirty);
+    // Exit's save question: answered Yes, nothing was written, so the exit stops.
+    boxes.answers = {platform::id::Yes};
+    EXPECT_TRUE(document.QuerySaveChanges());
+    EXPECT_EQ(folder.read("A.CMD"), "old");
+    EXPECT_FALSE(document.prepareWizard());
+    EXPECT_EQ(sys.HeldEditorText, "");
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "Line 1 holds a character the code page lacks. The file was not written.",
+                              "message 104",
+                              "Line 1 holds a character the code page lacks. The file was not written.",
+                              "Line 1 holds a character the code page lacks. The command wizard was not opened.",
+                          }));
 }
 
 TEST_F(EditorDocumentTest, TheDialMenuFlagDisablesOnAnyZero)

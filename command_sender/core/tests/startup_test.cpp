@@ -42,7 +42,7 @@ TEST(CommandLineTest, OptionsAreWholeArgumentsAnywhere)
 class FakeMainWindow final : public MainWindowView {
 public:
     explicit FakeMainWindow(std::vector<std::string>& log) : m_log(log) {}
-    std::string text() const override { return m_text; }
+    platform::Result<std::string> text() const override { return m_text; }
     void setText(std::string text) override { m_text = std::move(text); }
     void processEvents() override {}
     void runEventsFor(std::chrono::milliseconds duration) override
