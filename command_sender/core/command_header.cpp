@@ -87,10 +87,10 @@ std::optional<HeaderSettings> readHeaderSettings(const SysSub& sys, std::string_
         showPlainMessage(sys, msg::RuntimeError, title, serial.error().message);
         return std::nullopt;
     }
-    if (!*serial) { // the key at fault is named already
-        showPlainMessage(sys, msg::KeyMissing, title);
+    // The key at fault is named already: a second, unnamed 101 would only
+    // hide which one it was.
+    if (!*serial)
         return std::nullopt;
-    }
     return header;
 }
 

@@ -106,10 +106,10 @@ TEST_F(CommandFilesTest, MissingKeysEndTheJobWithTheirMessagesAndLeaveNoFile)
         {Serial + "[Wizard comm Information]\r\nLogFilePath=A.LOG\r\n[CmdFile Data Information]\r\nZR-OFF(PC)=\r\n",
          {"message 101"}},
         {"[Serial Port Information]\r\nDuplexTypeIdx=\r\n[Wizard comm Information]\r\nLogFilePath=A.LOG\r\n",
-         {"message 101 [Serial Port Information] DuplexTypeIdx", "message 101"}},
+         {"message 101 [Serial Port Information] DuplexTypeIdx"}},
         {"[Serial Port Information]\r\nComPortIdx=\r\nDataRateIdx=2\r\nDuplexTypeIdx=0\r\n"
          "[Wizard comm Information]\r\nLogFilePath=A.LOG\r\n",
-         {"message 101 [Serial Port Information] ComPortIdx", "message 101"}},
+         {"message 101 [Serial Port Information] ComPortIdx"}},
         {"[Serial Port Information]\r\nComPortIdx=x\r\n[Wizard comm Information]\r\nLogFilePath=A.LOG\r\n",
          {"Type mismatch"}},
     };
