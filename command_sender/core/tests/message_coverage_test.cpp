@@ -55,6 +55,12 @@ TEST_F(MessageCoverageTest, EveryNumberHasAText)
     }
 }
 
+TEST_F(MessageCoverageTest, TheCutMessageSaysOnlyWholeLinesAreTaken)
+{
+    // A line the cut falls in is dropped whole, not shortened.
+    EXPECT_NE(show(msg::FileTooLong).text.find("only the whole lines within its first 32000 bytes"), std::string::npos);
+}
+
 TEST_F(MessageCoverageTest, TheSaveQuestionTakesItsButtonsAndIconFromTheCaller)
 {
     platform::MessageBoxRecorder boxes;
