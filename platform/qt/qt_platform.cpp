@@ -79,7 +79,11 @@ std::string unstorableCharacterText(char32_t character, int line)
 QString textFromBytes(const char* bytes, long long size, TextEncoding* used)
 {
     QByteArray data(bytes, static_cast<qsizetype>(size));
-    auto decoder = QStringDecoder(QStringDecoder::Utf8);
+    // A file cut off inside a character is no UTF-8 (its last byte is a
+    // letter of the code page), and a byte order mark is part of the file:
+    // both must come back when the text is written.
+    auto decoder = QStringDecoder(QStringDecoder::Utf8,
+                                  QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(data);
     const bool ansi = decoder.hasError();
     if (used)

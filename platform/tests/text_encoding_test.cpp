@@ -51,6 +51,32 @@ TEST(TextEncoding, AUtf8FileStaysUtf8WhateverIsTypedIntoIt)
     EXPECT_EQ(*written, "R\xC3\x89SUM\xC3\x89\xE2\x82\xAC\xCE\xA9");
 }
 
+TEST(TextEncoding, AFileThatEndsInsideACharacterOrOpensWithAByteOrderMarkWritesBackUnchanged)
+{
+    struct Case {
+        std::string bytes;
+        TextEncoding read;
+    };
+    // A last byte that starts a UTF-8 sequence is no UTF-8: the file is the
+    // code page's, and that byte a letter of it. A byte order mark is part
+    // of the file and is written back with it.
+    const Case cases[] = {
+        {"000123,1,1,0,x\r\n/20-00/;PR\xC9", TextEncoding::AnsiCodePage},
+        {"LOG\xE9", TextEncoding::AnsiCodePage},
+        {"LOG\xF0\x9F\x98", TextEncoding::AnsiCodePage},
+        {"\xEF\xBB\xBF" "000123,1,1,0,R\xC3\x89SUM\xC3\x89", TextEncoding::Utf8},
+        {"\xEF\xBB\xBF", TextEncoding::Utf8},
+    };
+    for (const Case& test : cases) {
+        TextEncoding used = TextEncoding::Utf8;
+        const QString text = fromBytes(test.bytes, used);
+        EXPECT_EQ(used, test.read) << test.bytes;
+        auto written = platform::bytesFromText(text, used);
+        ASSERT_TRUE(written) << written.error().message;
+        EXPECT_EQ(*written, test.bytes);
+    }
+}
+
 TEST(TextEncoding, ACharacterTheCodePageLacksIsNamedWithItsLineAndNothingIsWritten)
 {
     struct Case {

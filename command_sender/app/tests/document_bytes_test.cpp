@@ -83,16 +83,21 @@ TEST_F(DocumentBytesTest, AnEditKeepsTheEncodingTheFileCameIn)
     struct Case {
         std::string body;
         std::string euro; // the typed euro sign in the file's encoding
+        std::string mark; // what comes before the header
     };
-    for (const Case& test : {Case{"R\xC9SUM\xC9", "\x80"}, Case{"R\xC3\x89SUM\xC3\x89", "\xE2\x82\xAC"}}) {
-        answerDialogs(folder.write("shop.cmd", "000123,1,1,0,x\r\n/20-00/;" + test.body).string());
+    // A file whose only letter outside ASCII is its last byte ends inside a
+    // UTF-8 character: it is no UTF-8, and that byte stays in it. A UTF-8
+    // file's byte order mark stays too.
+    for (const Case& test : {Case{"R\xC9SUM\xC9", "\x80", ""}, Case{"R\xC3\x89SUM\xC3\x89", "\xE2\x82\xAC", ""},
+                             Case{"PR\xC9", "\x80", ""}, Case{"R\xC3\x89SUM\xC3\x89", "\xE2\x82\xAC", "\xEF\xBB\xBF"}}) {
+        answerDialogs(folder.write("shop.cmd", test.mark + "000123,1,1,0,x\r\n/20-00/;" + test.body).string());
         window->fileCommand(0);
         focusEditor(*window);
         press(*window, CtrlEnd);
         press(*window, Euro);
         QTest::keyClicks(&window->editor(), ".CSV");
         window->fileCommand(2);
-        EXPECT_EQ(folder.read("shop.cmd"), "000123,1,1,0,x\r\n/20-00/;" + test.body + test.euro + ".CSV");
+        EXPECT_EQ(folder.read("shop.cmd"), test.mark + "000123,1,1,0,x\r\n/20-00/;" + test.body + test.euro + ".CSV");
     }
 }
 
