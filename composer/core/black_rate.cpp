@@ -16,16 +16,23 @@ constexpr int kHalfRow = kSampleWidth / 2;                  // a row of 144 blac
 
 bool isBlack(QRgb pixel) { return (pixel & 0xFFFFFF) == 0; }
 
-// Black dots of each row of a black-and-white image in Format_RGB32.
-std::array<int, kSampleHeight> blackDotsPerRow(const QImage& image)
+// Black dots of each row: a dot counts when the drawing has it dark or the
+// logo bitmap has it black. Either alone lets a dark logo pass: the
+// binarizer keeps the most common level white, so on a mostly dark sample
+// the bitmap holds the dark dots white and the white ones black, and the
+// sample would be saved blank or as its negative at a low rate.
+std::array<int, kSampleHeight> blackDotsPerRow(const QImage& sample)
 {
+    const QImage drawn = sample.convertToFormat(QImage::Format_RGB32);
+    const QImage stored = binarizedSample(drawn);
     std::array<int, kSampleHeight> rows{};
-    const int height = std::min(image.height(), kSampleHeight);
-    const int width = std::min(image.width(), kSampleWidth);
+    const int height = std::min(stored.height(), kSampleHeight);
+    const int width = std::min(stored.width(), kSampleWidth);
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto* drawnRow = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        const auto* storedRow = reinterpret_cast<const QRgb*>(stored.constScanLine(y));
         for (int x = 0; x < width; ++x)
-            rows[y] += isBlack(row[x]) ? 1 : 0;
+            rows[y] += isDarkAsDrawn(drawnRow[x]) || isBlack(storedRow[x]) ? 1 : 0;
     }
     return rows;
 }
@@ -48,7 +55,7 @@ double roundRate(double value)
 
 Rates measureRates(const QImage& sample)
 {
-    const auto rows = blackDotsPerRow(binarizedSample(sample));
+    const auto rows = blackDotsPerRow(sample);
     Rates rates;
     int black = 0;
     for (int y = 0; y < kSampleHeight; ++y) {

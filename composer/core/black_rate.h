@@ -3,9 +3,11 @@
 // black rate of the whole 288 x 130 sample, and the band rate of the darkest
 // band of ten rows that begins at a row that is at least half black. The
 // band rate protects the register's printer, so one solid band anywhere in
-// the logo decides it, whatever lighter bands lie above. Both are measured
-// on the dots the save stores, after the binarizer: a dark grey or a
-// palette's near-black counts as the black it becomes in the logo bitmap.
+// the logo decides it, whatever lighter bands lie above. A dot counts
+// black when it is dark as drawn (a dark grey or a palette's near-black
+// included) or black in the logo bitmap the save stores: the binarizer
+// turns the majority of a mostly dark sample white, and such a sample must
+// read as the dark logo it is, a fully black one as 100 %.
 #include <string>
 
 #include <QImage>
@@ -25,7 +27,7 @@ struct Rates {
     double band = 0;   // BandRate, percent
 };
 
-// Rates of a rendered 288 x 130 sample as the save will store it (a larger
+// Rates of a rendered 288 x 130 sample (a larger
 // image is measured over its top-left 288 x 130 dots; dots beyond a smaller
 // one count as white).
 Rates measureRates(const QImage& sample);

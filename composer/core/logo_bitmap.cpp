@@ -139,6 +139,12 @@ QImage binarizedSample(const QImage& sample)
     return dots;
 }
 
+bool isDarkAsDrawn(QRgb pixel)
+{
+    constexpr int kPaperWhiteFrom = 254;
+    return greyOf(colourOfPixel(pixel)) < kPaperWhiteFrom;
+}
+
 std::string logoBitmapBytes(const QjState& qj)
 {
     const int width = std::max<int>(qj.ImgWidth, 0);

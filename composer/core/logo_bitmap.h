@@ -35,6 +35,12 @@ void Binarize(QjState& qj);
 // where the logo bitmap will be black and white elsewhere.
 QImage binarizedSample(const QImage& sample);
 
+// Whether a dot of a rendered sample is dark as drawn: one that Binarize
+// turns black on a sample of white paper (whose most common level, white,
+// covers half of it and keeps the levels 254 and 255 white), whatever the
+// rest of the sample holds.
+bool isDarkAsDrawn(QRgb pixel);
+
 // The bytes of a 1-bit bitmap of ImgWidth x ImgHeight from the index buffer:
 // 62 + (ImgWidth / 8) x ImgHeight bytes.
 std::string logoBitmapBytes(const QjState& qj);

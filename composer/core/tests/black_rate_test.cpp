@@ -12,6 +12,8 @@ namespace {
 
 using testing::whiteSample;
 
+constexpr int kSampleDots = kSampleWidth * kSampleHeight;
+
 // Blackens the first count dots in reading order from row firstRow.
 void blacken(QImage& image, int count, int firstRow = 0)
 {
@@ -47,16 +49,18 @@ TEST_P(BlackRateTable, CountsRoundsAndWritesTheRates)
 }
 
 // Dots fill rows from the top, so every full row starts a band of ten rows.
-// A sample mostly black is stored inverted: its white dots are measured.
+// The binarizer stores a mostly black sample inverted (and a sample of one
+// colour all white): its dark dots still count, and so do the white dots it
+// stores black.
 INSTANTIATE_TEST_SUITE_P(
     Samples, BlackRateTable,
     ::testing::Values(RateCase{"empty", 0, 0, 0, " 0%"},
                       RateCase{"oneDot", 1, 0.01, 0, " .01%"},
                       RateCase{"justUnderLimit", 12729, 34, 100, " 34%( 100%)"},
                       RateCase{"justOverLimit", 12730, 34.01, 100, " 34.01%( 100%)"},
-                      RateCase{"blackMajority", kSampleWidth * 100, 23.08, 100, " 23.08%( 100%)"},
-                      // the binarizer stores a sample of one colour as white
-                      RateCase{"allBlack", kSampleWidth * kSampleHeight, 0, 0, " 0%"},
+                      RateCase{"blackMajority", kSampleWidth * 100, 100, 100, " 100%( 100%)"},
+                      RateCase{"threeQuartersBlack", kSampleDots * 3 / 4, 100, 100, " 100%( 100%)"},
+                      RateCase{"allBlack", kSampleDots, 100, 100, " 100%( 100%)"},
                       RateCase{"halfARowIsNoBand", 143, 0.39, 0, " .39%"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -143,23 +147,27 @@ TEST(BandRate, BandsAtTheBottomCountRowsBelowTheSampleAsWhite)
     EXPECT_DOUBLE_EQ(measureRates(image).band, 10);
 }
 
-// The rates count what the logo bitmap will hold: every dot the binarizer
-// turns black, not only the exactly black ones.
-TEST(Rates, CountTheDotsTheBinarizerMakesBlack)
+// A dark dot counts whatever its exact colour: a palette's near-black or a
+// dark grey in ten rows, which the bitmap holds black, and over most of the
+// sample, where the bitmap holds it white and the white rows black.
+TEST(Rates, CountDarkDotsOfAnyColourAndWhiteDotsStoredBlack)
 {
     struct Case {
         QRgb colour;
-        bool countsBlack;
+        int rows;
+        double black;
     };
-    for (const Case& c : {Case{qRgb(0, 0, 1), true}, Case{qRgb(1, 1, 1), true}, Case{qRgb(128, 128, 128), true},
-                          Case{qRgb(253, 253, 253), true}, Case{qRgb(254, 254, 254), false}}) {
+    for (const Case& c : {Case{qRgb(0, 0, 1), 10, 7.7}, Case{qRgb(1, 1, 1), 10, 7.7},
+                          Case{qRgb(128, 128, 128), 10, 7.7}, Case{qRgb(253, 253, 253), 10, 7.7},
+                          Case{qRgb(254, 254, 254), 10, 0}, Case{qRgb(1, 1, 1), 98, 100},
+                          Case{qRgb(128, 128, 128), 98, 100}}) {
         QImage image = whiteSample();
-        for (int y = 0; y < 10; ++y)
+        for (int y = 0; y < c.rows; ++y)
             for (int x = 0; x < kSampleWidth; ++x)
                 image.setPixel(x, y, c.colour);
         const Rates rates = measureRates(image);
-        EXPECT_DOUBLE_EQ(rates.black, c.countsBlack ? 7.7 : 0) << std::hex << c.colour;
-        EXPECT_DOUBLE_EQ(rates.band, c.countsBlack ? 100 : 0) << std::hex << c.colour;
+        EXPECT_DOUBLE_EQ(rates.black, c.black) << std::hex << c.colour << std::dec << " " << c.rows;
+        EXPECT_DOUBLE_EQ(rates.band, c.black > 0 ? 100 : 0) << std::hex << c.colour << std::dec << " " << c.rows;
     }
 }
 

@@ -52,13 +52,29 @@ QImage sampleWithBandOverSolidBand(int dots)
     return image;
 }
 
-// Full rows of a palette's near-black (1, 1, 1) from the top.
-QImage sampleWithNearBlackRows(int rows)
+QImage sampleWithRowsOf(QRgb colour, int rows)
 {
     QImage image = whiteSample();
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < kSampleWidth; ++x)
-            image.setPixel(x, y, qRgb(1, 1, 1));
+            image.setPixel(x, y, colour);
+    return image;
+}
+
+// Full rows of a palette's near-black (1, 1, 1) from the top.
+QImage sampleWithNearBlackRows(int rows) { return sampleWithRowsOf(qRgb(1, 1, 1), rows); }
+
+QImage sampleWithBlackRows(int rows) { return sampleWithRowsOf(qRgb(0, 0, 0), rows); }
+
+// Three of every four dots of the grey level, the fourth white: no row of
+// the inverted bitmap starts a band, so only the black rate can refuse it.
+QImage sampleThreeQuartersOf(int level)
+{
+    QImage image = whiteSample();
+    for (int y = 0; y < kSampleHeight; ++y)
+        for (int x = 0; x < kSampleWidth; ++x)
+            if (x % 4 != 3)
+                image.setPixel(x, y, qRgb(level, level, level));
     return image;
 }
 
@@ -224,6 +240,13 @@ INSTANTIATE_TEST_SUITE_P(Rates, SaveLimits,
                                                      SaveResult::TooDark},
                                            // stored as black: a band of 60 %
                                            LimitCase{"nearBlackBand", sampleWithNearBlackRows, 6,
+                                                     SaveResult::TooDark},
+                                           // the binarizer would store these blank or as their negative
+                                           LimitCase{"allBlack", sampleWithBlackRows, kSampleHeight,
+                                                     SaveResult::TooDark},
+                                           LimitCase{"threeQuartersBlack", sampleThreeQuartersOf, 0,
+                                                     SaveResult::TooDark},
+                                           LimitCase{"threeQuartersNearBlack", sampleThreeQuartersOf, 1,
                                                      SaveResult::TooDark}),
                          [](const auto& info) { return std::string(info.param.name); });
 
