@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "hand_over.h"
@@ -50,7 +51,8 @@ fs::path programFolder(const char* argv0)
 
 // The file's bytes, at most one more than an image holds. Anything but a
 // regular file (a FIFO, a device, a folder) is refused without waiting on
-// it: the reason, or nothing when the bytes were read.
+// it, and so is a file larger than an image, by its own size (it is not
+// read beyond the image): the reason, or nothing when the bytes were read.
 std::optional<std::string> readHandOver(const fs::path& file, std::vector<std::uint8_t>& bytes)
 {
     auto opened = platform::RegularFile::open(file);
@@ -61,6 +63,12 @@ std::optional<std::string> readHandOver(const fs::path& file, std::vector<std::u
     auto content = opened->readFirst(dravik::ImageSize + 1);
     if (!content)
         return "cannot be read: " + std::string(std::strerror(content.error().code));
+    if (content->size() > dravik::ImageSize) {
+        struct stat status {};
+        if (::fstat(opened->descriptor(), &status) != 0)
+            return "cannot be read: " + std::string(std::strerror(errno));
+        return "holds " + std::to_string(status.st_size) + " bytes, not " + std::to_string(dravik::ImageSize);
+    }
     bytes.assign(content->begin(), content->end());
     return std::nullopt;
 }

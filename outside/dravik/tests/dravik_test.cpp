@@ -58,6 +58,13 @@ TEST_F(Dravik, RefusesAShortOrMissingHandOverFile)
     EXPECT_EQ(run({"T"}), 1);
     EXPECT_NE(lastLogLine().find("refused: DRAVIK.$$$ holds 13311 bytes, not 13312"), std::string::npos);
 
+    // A file far too large is named by its own size (sparse: it takes no room).
+    folder.write("DRAVIK.$$$", imageWithEndRecordAt(74));
+    fs::resize_file(folder / "DRAVIK.$$$", 3ull << 30);
+    EXPECT_EQ(run({"T"}), 1);
+    EXPECT_NE(lastLogLine().find("refused: DRAVIK.$$$ holds 3221225472 bytes, not 13312"), std::string::npos)
+        << lastLogLine();
+
     folder.write("DRAVIK.$$$", std::string(dravik::ImageSize, '\0'));
     EXPECT_EQ(run({"T"}), 1);
     EXPECT_NE(lastLogLine().find("not one"), std::string::npos);
