@@ -63,7 +63,7 @@ PreviewWindow::PreviewWindow(const LogoPreparationState& state, const PreviewOut
     m_dutyLabel->adjustSize();
     m_warningLabel = new QLabel(QString::fromStdString(outcome.warningLine), this);
     m_warningLabel->adjustSize();
-    placeControls(state.machine.geometryFor(state.logoNumber));
+    placeControls(outcome.geometry);
 }
 
 void PreviewWindow::placeControls(const LogoGeometry& geometry)

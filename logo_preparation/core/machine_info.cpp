@@ -43,6 +43,13 @@ MachineInfo loadMachineInfo(const std::filesystem::path& path)
     return info;
 }
 
+bool convertsAlike(const MachineInfo& one, const MachineInfo& other, int logoNumber)
+{
+    return one.geometryFor(logoNumber) == other.geometryFor(logoNumber) &&
+           one.infoDataPresent == other.infoDataPresent && one.leftDummy == other.leftDummy &&
+           one.problemFor(logoNumber) == other.problemFor(logoNumber);
+}
+
 MachineInfo loadMachineInfo(const std::filesystem::path& programFolder, std::string_view fileName)
 {
     if (auto path = machineInfoPath(programFolder, fileName))

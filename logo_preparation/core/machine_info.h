@@ -38,6 +38,8 @@ struct LogoGeometry {
     {
         return totalHeight * static_cast<int>(platform::bmpRowStride(std::int64_t{rowBytes()} * 8, 1).value_or(0));
     }
+
+    bool operator==(const LogoGeometry&) const = default;
 };
 
 struct MachineInfo {
@@ -64,6 +66,10 @@ constexpr int MaxTotalHeight = 300;
 // Reads the machine-info file at path (a file that does not exist reads as
 // all keys missing).
 MachineInfo loadMachineInfo(const std::filesystem::path& path);
+
+// Whether the library converts logoNumber the same way by both readings:
+// the same geometry, info record, left dummy and refusal.
+bool convertsAlike(const MachineInfo& one, const MachineInfo& other, int logoNumber);
 
 // Reads the machine-info file that glimmet.ini names, relative to the
 // program folder. A name leading out of the program folder is not read: both

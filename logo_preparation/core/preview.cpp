@@ -104,12 +104,15 @@ PreviewOutcome runPreviewConversion(const PreviewRequest& request, const Machine
         return outcome;
     }
 
-    if (const auto& problem = machine.problemFor(request.logoNumber)) {
+    // A file refused when the machine was selected is not read again: it
+    // names no file of the program folder.
+    const MachineInfo current = machine.path.empty() ? machine : loadMachineInfo(machine.path);
+    if (const auto& problem = current.problemFor(request.logoNumber)) {
         platform::messageBox(*problem, ConvertErrorTitle, platform::mb::Ok);
         return outcome;
     }
     ConversionRequest conversion{request.sourcePicture, imageFile, request.logoNumber == 1 ? 1 : 3, -1.0f,
-                                 machine.path};
+                                 current.path};
     auto converted = converter.convertPicture(conversion);
     if (!converted) {
         platform::messageBox(converted.error().message, ConvertErrorTitle, platform::mb::Ok);
@@ -119,9 +122,17 @@ PreviewOutcome runPreviewConversion(const PreviewRequest& request, const Machine
     outcome.peakLine = converted->peakLine;
     if (judgeConversion(converted->result, sizeOf(imageFile)) == ConversionVerdict::Failed)
         return outcome;
+    if (!current.path.empty() && !convertsAlike(current, loadMachineInfo(current.path), request.logoNumber)) {
+        platform::messageBox("The machine-info file " + current.path.string() +
+                                 " changed while the picture was converted: the preview cannot tell what the "
+                                 "library made of it.\nThe logo is not used; try again.",
+                             outcome.caption, platform::mb::Ok | platform::mb::IconExclamation);
+        return outcome;
+    }
     outcome.converted = true;
+    outcome.geometry = current.geometryFor(request.logoNumber);
 
-    drawPreview(request, machine, outcome);
+    drawPreview(request, current, outcome);
     if (!outcome.fileProblems.empty()) {
         // The preview goes on with what there is, but the user learns first
         // why it may be incomplete.
@@ -131,9 +142,9 @@ PreviewOutcome runPreviewConversion(const PreviewRequest& request, const Machine
         platform::messageBox(text, outcome.caption, platform::mb::Ok | platform::mb::IconExclamation);
     }
     outcome.dutyLine = texts.message(dialog_code::ImageDialog, 2) + formatPercent(outcome.duty, 3);
-    if (decideDuty(outcome.duty, machine.dutyLimit, outcome.peakLine).warn) {
+    if (decideDuty(outcome.duty, current.dutyLimit, outcome.peakLine).warn) {
         outcome.warningLine = texts.message(dialog_code::ImageDialog, 3);
-        auto warning = dutyWarning(outcome.duty, machine.dutyLimit, outcome.peakLine, texts);
+        auto warning = dutyWarning(outcome.duty, current.dutyLimit, outcome.peakLine, texts);
         platform::messageBox(warning.text, warning.title, warning.style);
     } else {
         outcome.acceptEnabled = true;

@@ -59,10 +59,15 @@ struct PreviewOutcome {
     std::string dutyLine;                     // "Print duty" line
     std::string warningLine;                  // empty without a warning
     bool acceptEnabled = false;
+    LogoGeometry geometry;                    // of the machine-info file as the library read it
     std::filesystem::path previewBitmap;      // empty when it could not be made
     std::vector<std::string> fileProblems;    // file steps that failed and were skipped
 };
 
+// machine: the machine as selected. Its machine-info file may have changed
+// since, and the library reads it again: the preview reads it anew too, so
+// that it shows the image the library made, and refuses (a box, nothing
+// converted) when the file changed while the library read it.
 PreviewOutcome runPreviewConversion(const PreviewRequest& request, const MachineInfo& machine,
                                     LogoConverter& converter, const MessageTexts& texts);
 

@@ -1,6 +1,8 @@
 #include "logo_preparation/core/preview.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -133,7 +135,7 @@ TEST_F(Preview, DutyDecisionTable)
         bool acceptEnabled;
         const char* warning;  // text of the box, "" for none
     };
-    machine.dutyLimit = 27.5f;
+    machine = loadMachineInfo(folder.write("Kestrin.ini", "[PerLimit]\r\nLimit=27.5\r\n"));
     for (const auto& [duty, peakLine, acceptEnabled, warning] :
          {Case{100.0f, 0, false, "Too black[duty 100.000%]\rLimit 27.5%\rUse fewer dots\r"},
           Case{27.5f, 0, true, ""},
@@ -213,6 +215,59 @@ TEST_F(Preview, AnOldImageThatCannotBeDeletedStopsBeforeTheLibrary)
             << boxes.boxes[0].text;
         EXPECT_EQ(outcome.dutyLine, "");
     });
+}
+
+// The machine-info file edited after the machine was chosen: the library
+// converts by the file as it is, and the preview shows that image, row by
+// row at its size, not the image cut to the old geometry.
+TEST_F(Preview, AMachineFileChangedSinceTheChoiceIsShownAsTheLibraryReadIt)
+{
+    folder.write("Kestrin.ini", "[IMAGE LOGO]\r\nTOTALWIDTH=384\r\nTOTALHEIGHT=168\r\nDATAWIDTH=384\r\n"
+                                "DATAHEIGHT=168\r\n[PerLimit]\r\nLimit=30\r\n");
+    const auto rows = patternBytes(168 * 48);
+    const auto wide = buildMemoryImage(rows);
+    script(12.5f, 0, &wide);
+    auto outcome = run();
+    ASSERT_TRUE(outcome.converted);
+    EXPECT_TRUE(outcome.acceptEnabled);
+    EXPECT_EQ(outcome.geometry.totalWidth, 384);
+    EXPECT_EQ(outcome.geometry.totalHeight, 168);
+    EXPECT_EQ(readBytes(folder / "Image.wrk"), rows);
+    const auto bitmap = readBytes(outcome.previewBitmap);
+    ASSERT_EQ(bitmap.size(), 62u + 168 * 48);
+    for (std::size_t row = 0; row < 168; ++row) {
+        const auto* shown = bitmap.data() + 62 + (167 - row) * 48;  // bottom-up
+        ASSERT_TRUE(std::equal(shown, shown + 48, rows.begin() + static_cast<std::ptrdiff_t>(row * 48))) << row;
+    }
+}
+
+// The file changed while the library read it: which geometry it used is
+// unknown, so nothing is shown for sending.
+TEST_F(Preview, AMachineFileChangedDuringTheConversionIsRefused)
+{
+    class ChangingTheFile final : public LogoConverter {
+    public:
+        ChangingTheFile(LogoConverter& library, std::filesystem::path file)
+            : m_library(library), m_file(std::move(file))
+        {
+        }
+        platform::Result<ConversionResult> convertPicture(const ConversionRequest& request) override
+        {
+            auto result = m_library.convertPicture(request);
+            std::ofstream(m_file, std::ios::trunc) << "[IMAGE LOGO]\nLEFTDMYLEN=8\n";
+            return result;
+        }
+
+    private:
+        LogoConverter& m_library;
+        std::filesystem::path m_file;
+    } changing(library, folder / "Kestrin.ini");
+    script(12.5f, 0, &image);
+    auto outcome = runPreviewConversion(request, machine, changing, texts);
+    EXPECT_FALSE(outcome.converted);
+    EXPECT_FALSE(outcome.acceptEnabled);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find((folder / "Kestrin.ini").string()), std::string::npos) << boxes.boxes[0].text;
 }
 
 TEST_F(Preview, FileProblemsAreToldBeforeTheDutyWarning)
