@@ -105,16 +105,39 @@ platform::Status copyToUserFile(const std::filesystem::path& source, const std::
     return namingBoth(platform::copyFileAtomically(source, target), source, target);
 }
 
+namespace {
+
+// The file that a save to target writes: its links followed, a link to a
+// file not there yet included (the save creates that file).
+std::filesystem::path fileWrittenThrough(std::filesystem::path target, std::error_code& error)
+{
+    constexpr int MostLinks = 40;  // as the system follows them
+    for (int link = 0; link < MostLinks; ++link) {
+        std::error_code notALink;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, notALink)))
+            break;
+        const auto next = std::filesystem::read_symlink(target, notALink);
+        if (notALink)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return std::filesystem::weakly_canonical(target, error);
+}
+
+} // namespace
+
 bool isWorkFile(const std::filesystem::path& programFolder, const std::filesystem::path& target)
 {
     std::error_code error;
     const auto folder = std::filesystem::weakly_canonical(programFolder, error);
-    const auto file = std::filesystem::weakly_canonical(target, error);
+    const auto file = fileWrittenThrough(target, error);
     if (error || file.parent_path() != folder)
         return false;
     const std::string name = lowerCase(file.filename().string());
-    for (std::string_view workFile : {file_name::MemoryImage, file_name::WorkImage, file_name::PreviewBitmap,
-                                      file_name::HandOver, file_name::CallerTemp, file_name::StaleLink})
+    for (std::string_view workFile :
+         {file_name::MemoryImage, file_name::HexDump, file_name::WorkImage, file_name::PreviewBitmap,
+          file_name::HandOver, file_name::CallerTemp, file_name::StaleLink, file_name::Settings,
+          file_name::TransferLog})
         if (name == lowerCase(std::string(workFile)))
             return true;
     // "DRAVIK.$" and a number: the clean-up deletes them from 1 upwards.

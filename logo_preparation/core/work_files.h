@@ -16,6 +16,7 @@ namespace file_name {
 constexpr std::string_view Settings = "glimmet.ini";
 constexpr std::string_view Texts = "Mes_Text.ini";
 constexpr std::string_view MemoryImage = "Image.cnv";  // written by the library
+constexpr std::string_view HexDump = "Image.dat";      // the library's dump beside Image.cnv: its name, ".dat"
 constexpr std::string_view WorkImage = "Image.wrk";    // image bytes of Image.cnv
 constexpr std::string_view PreviewBitmap = "xch_work.bmp";
 constexpr std::string_view HandOver = "DRAVIK.$$$";    // what the transfer program sends
@@ -53,10 +54,12 @@ platform::Status copyToWorkFile(const std::filesystem::path& source, const std::
 // the user may not write is refused and left as it was.
 platform::Status copyToUserFile(const std::filesystem::path& source, const std::filesystem::path& target);
 
-// True when target, once its links are followed, is one of the work files
-// that the program writes or deletes in programFolder ("Image.cnv",
+// True when target, once its links are followed (a link to a file not
+// there yet too), is one of the files that a job writes or deletes in
+// programFolder ("Image.cnv" and the library's hex dump "Image.dat",
 // "Image.wrk", "xch_work.bmp", "DRAVIK.$$$", "DRAVIK.$" and a number,
-// "PARVANE.$$$", "Image.lnk"), in any case: a save there would be
+// "PARVANE.$$$", "Image.lnk", the settings file that takes the result key,
+// the transfer program's log), in any case: a save there would be
 // overwritten or deleted by the next job.
 bool isWorkFile(const std::filesystem::path& programFolder, const std::filesystem::path& target);
 

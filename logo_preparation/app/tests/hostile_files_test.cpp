@@ -102,6 +102,18 @@ const SaveCase SaveCases[] = {
      "work file", nullptr},
     {"ANumberedTransferFile", [](const TempFolder& folder, const TempFolder&) { return folder / "DRAVIK.$12"; },
      "work file", nullptr},
+    // The library writes its hex dump there at every conversion.
+    {"TheHexDumpInAnyCase", [](const TempFolder& folder, const TempFolder&) { return folder / "image.DAT"; },
+     "work file", nullptr},
+    {"ALinkToTheHexDump",
+     [](const TempFolder& folder, const TempFolder& elsewhere) {
+         fs::create_symlink(folder / "Image.dat", elsewhere / "dump.fd");
+         return elsewhere / "dump.fd";
+     },
+     "work file", nullptr},
+    // A send takes its result key there.
+    {"TheSettingsFile", [](const TempFolder& folder, const TempFolder&) { return folder / "glimmet.ini"; },
+     "work file", nullptr},
     {"ALinkToAWorkFile",
      [](const TempFolder& folder, const TempFolder& elsewhere) {
          fs::create_symlink(folder / "Image.wrk", elsewhere / "work.fd");

@@ -1,5 +1,8 @@
-// A send from picture to transfer program with the real logo image library
-// and the real transfer program of the program folder.
+// Jobs with the real logo image library: a send from picture to the real
+// transfer program of the program folder, and a saved data file that the
+// next conversion must leave alone.
+#include <QComboBox>
+
 #include "app_fixture.h"
 
 namespace logo_preparation::testing {
@@ -71,6 +74,43 @@ TEST_F(RealSendTest, APictureReachesTheTransferProgramThroughTheRealLibrary)
     auto sent = readBytes(fs::directory_iterator(folder / "outbox")->path());
     EXPECT_EQ(sent.size(), memory_image::FileSize);
     EXPECT_FALSE(fs::exists(folder / "DRAVIK.$$$"));
+}
+
+// The library writes its hex dump beside "Image.cnv" as "Image.dat" at
+// every conversion: a data file saved there would be replaced by the next
+// job. The name is refused, and the file saved under another name keeps
+// its logo through the next conversion.
+TEST_F(RealSendTest, ADataFileKeepsItsLogoThroughTheNextConversion)
+{
+    const char* programs = std::getenv("ECR_PROGRAM_FOLDER");
+    ASSERT_NE(programs, nullptr);
+    const auto library = fs::path(programs) / "libSarvix.so";
+    if (!fs::exists(library))
+        GTEST_SKIP() << "the logo image library is not built";
+    folder.write("picture.bmp", pictureWithBlock());
+    StartOptions options;
+    options.programFolder = folder.path();
+    options.converter = std::make_unique<SarvixLibrary>(library);
+    options.instanceName = "GlimmetTest";
+    auto program = startGlimmet(std::move(options));
+    ASSERT_TRUE(program);
+    program->window->operationList()->setCurrentIndex(1);
+
+    answers = {Answer::First, Answer::First};
+    fileAnswers = {(folder / "picture.bmp").string(), (folder / "Image.dat").string(), (folder / "kept.fd").string()};
+    program->window->okClick();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find((folder / "Image.dat").string()), std::string::npos) << boxes.boxes[0].text;
+    const auto saved = readBytes(folder / "kept.fd");
+    ASSERT_EQ(saved.size(), memory_image::FileSize);
+
+    answers = {Answer::First, Answer::First};
+    fileAnswers = {(folder / "picture.bmp").string(), (folder / "second.fd").string()};
+    program->window->okClick();
+    EXPECT_EQ(program->state.jobEnd, JobEnd::Done);
+    EXPECT_EQ(readBytes(folder / "kept.fd"), saved);
+    EXPECT_EQ(readBytes(folder / "second.fd"), saved);
+    EXPECT_EQ(fs::file_size(folder / "Image.dat"), 130u * (2 * 36 + 2)) << "the library's hex dump";
 }
 
 } // namespace
