@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QSocketNotifier>
+#include <QWindow>
 #include <QTimer>
 #include <csignal>
+#include <functional>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -42,22 +45,55 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
-// Lets input reach the Cancel button alone; a window's close request
-// (its close box) is dropped, as the window cannot end during the wait.
+// Lets input reach the Cancel button alone, and makes Escape and the close
+// box of its window ask for the end as Cancel does: a wait without end must
+// be endable from the keyboard and the window frame too. Input from the
+// window system reaches a top-level window first, which hands it on to the
+// widget under the pointer or with the focus: it passes there and is judged
+// at the widget. Tab keeps the focus on Cancel, so Tab and Space reach it.
 class InputOnlyFor final : public QObject {
 public:
-    explicit InputOnlyFor(QObject& allowed) : m_allowed(allowed) {}
+    InputOnlyFor(QWidget& allowed, std::function<void()> stop) : m_allowed(allowed), m_stop(std::move(stop)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close)
+        const bool inWaitingWindow = belongsToWaitingWindow(watched);
+        if (event->type() == QEvent::Close) {
+            if (inWaitingWindow)
+                m_stop();
             return true;
-        return isUserInput(event->type()) && watched != &m_allowed;
+        }
+        if (!isUserInput(event->type()))
+            return false;
+        if (watched->isWindowType())
+            return false;
+        if (inWaitingWindow && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape) {
+                m_stop();
+                return true;
+            }
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                m_allowed.setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+        return watched != &m_allowed;
     }
 
 private:
-    QObject& m_allowed;
+    bool belongsToWaitingWindow(QObject* watched) const
+    {
+        QWidget* window = m_allowed.window();
+        if (watched->isWindowType())
+            return watched == static_cast<QObject*>(window->windowHandle());
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget != nullptr && widget->window() == window;
+    }
+
+    QWidget& m_allowed;
+    std::function<void()> m_stop;
 };
 
 } // namespace
@@ -75,15 +111,19 @@ platform::Result<ProgramEnd> waitWithCancel(pid_t process, QAbstractButton& canc
     QTimer killer;
     killer.setSingleShot(true);
     QObject::connect(&killer, &QTimer::timeout, &loop, [process] { ::kill(process, SIGKILL); });
-    auto cancelling = QObject::connect(&cancel, &QAbstractButton::clicked, &loop, [&] {
+    auto stop = [&] {
         if (cancelled)
             return;
         cancelled = true;
         ::kill(process, SIGTERM);
         killer.start(StopGraceMilliseconds);
-    });
+    };
+    auto cancelling = QObject::connect(&cancel, &QAbstractButton::clicked, &loop, stop);
 
-    InputOnlyFor filter(cancel);
+    // Enabled while the window is locked, Cancel takes the focus from the
+    // disabled OK.
+    cancel.setFocus(Qt::OtherFocusReason);
+    InputOnlyFor filter(cancel, stop);
     qApp->installEventFilter(&filter);
     loop.exec();
     qApp->removeEventFilter(&filter);

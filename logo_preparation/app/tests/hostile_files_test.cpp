@@ -5,9 +5,11 @@
 // a link that is not the user's, nothing waits on a FIFO, no other file
 // changes, no cut file is left, and the outcome is told.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
@@ -238,15 +240,36 @@ TEST_F(HostileFilesTest, TheStartClearsWhatAKilledWriteLeft)
 }
 
 // The transfer program blocks: the window stays usable for Cancel alone,
-// which ends it; the logo stays for another try and the box says so.
+// which ends it, whether asked to or killed; the logo stays for another try
+// and the box says so. Every way is real input, as the window system
+// delivers it: to the top-level window, which hands it on.
 TEST_F(HostileFilesTest, CancelEndsATransferProgramThatNeverEnds)
 {
+    // Each notes its process id once it runs: a request that goes unheard
+    // fails the case and the test ends the program itself.
+    constexpr const char* EndsWhenAsked = "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/running\"\nexec sleep 600\n";
+    constexpr const char* IgnoresTheRequest =
+        "#!/bin/sh\ntrap '' TERM\necho $$ > \"$(dirname \"$0\")/running\"\nexec sleep 600\n";
     struct Case {
         const char* name;
         const char* script;
-    } cases[] = {{"ends when asked", "#!/bin/sh\n: > \"$(dirname \"$0\")/running\"\nexec sleep 600\n"},
-                 {"ignores the request",
-                  "#!/bin/sh\ntrap '' TERM\n: > \"$(dirname \"$0\")/running\"\nexec sleep 600\n"}};
+        std::function<void(MainWindow&)> ask;
+    } cases[] = {
+        {"a click on Cancel", IgnoresTheRequest,
+         [](MainWindow& window) {
+             QPushButton* cancel = window.cancelButton();
+             QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                               cancel->mapTo(&window, cancel->rect().center()));
+         }},
+        {"Escape", EndsWhenAsked, [](MainWindow& window) { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); }},
+        {"Tab and Space from the machine list", EndsWhenAsked,
+         [](MainWindow& window) {
+             window.machineList()->setFocus();
+             QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+             QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+         }},
+        {"the close box", IgnoresTheRequest, [](MainWindow& window) { window.windowHandle()->close(); }},
+    };
     for (const auto& c : cases) {
         transferProgram = folder.write("blocking-transfer", c.script);
         fs::permissions(transferProgram, fs::perms::owner_all);
@@ -254,33 +277,43 @@ TEST_F(HostileFilesTest, CancelEndsATransferProgramThatNeverEnds)
         auto program = start("");
         ASSERT_TRUE(program);
         program->window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(program->window.get()));
         answers = {Answer::First, Answer::First};
         fileAnswers = {(folder / "picture.bmp").string()};
-        // Once the transfer program runs: a close request, which the wait
-        // drops, then Cancel clicked as a user clicks it.
+        // Once the transfer program runs: a click on OK, which the wait
+        // drops, then the request to end it.
         fs::remove(folder / "running");
         QTimer watch;
-        bool clicked = false;
+        bool asked = false;
+        QElapsedTimer sinceAsked;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!fs::exists(folder / "running") || clicked)
+            if (asked && sinceAsked.hasExpired(20000)) {
+                ADD_FAILURE() << c.name << " did not end the transfer program";
+                watch.stop();
+                ::kill(std::stoi(folder.read("running")), SIGKILL);
+            }
+            if (!fs::exists(folder / "running") || folder.read("running").empty() || asked)
                 return;
-            clicked = true;
-            program->window->close();
-            QTest::mouseClick(program->window->cancelButton(), Qt::LeftButton);
+            asked = true;
+            sinceAsked.start();
+            QPushButton* ok = program->window->okButton();
+            QTest::mouseClick(program->window->windowHandle(), Qt::LeftButton, {},
+                              ok->mapTo(program->window.get(), ok->rect().center()));
+            c.ask(*program->window);
         });
         watch.start(10);
         program->window->okClick();
         watch.stop();
 
-        EXPECT_TRUE(clicked) << c.name;
+        EXPECT_TRUE(asked) << c.name;
         EXPECT_TRUE(program->window->isVisible()) << c.name;
         EXPECT_EQ(program->state.jobEnd, JobEnd::Cancelled) << c.name;
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
         EXPECT_NE(boxes.boxes[0].text.find("cancelled"), std::string::npos) << boxes.boxes[0].text;
         EXPECT_NE(boxes.boxes[0].text.find(transferProgram.string()), std::string::npos) << boxes.boxes[0].text;
         EXPECT_EQ(readBytes(folder / "Image.cnv"), image) << c.name;
-        EXPECT_FALSE(program->state.sendBusy);
-        EXPECT_TRUE(program->window->okButton()->isEnabled());
+        EXPECT_FALSE(program->state.sendBusy) << c.name;
+        EXPECT_TRUE(program->window->okButton()->isEnabled()) << c.name;
         program->window->hide();
     }
 }
