@@ -20,6 +20,7 @@
 #include "testing/folder_snapshot.h"
 #include "testing/left_temporaries.h"
 #include "testing/small_disk.h"
+#include "testing/window_input.h"
 
 namespace logo_preparation::testing {
 namespace {
@@ -256,17 +257,13 @@ TEST_F(HostileFilesTest, CancelEndsATransferProgramThatNeverEnds)
         std::function<void(MainWindow&)> ask;
     } cases[] = {
         {"a click on Cancel", IgnoresTheRequest,
-         [](MainWindow& window) {
-             QPushButton* cancel = window.cancelButton();
-             QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
-                               cancel->mapTo(&window, cancel->rect().center()));
-         }},
-        {"Escape", EndsWhenAsked, [](MainWindow& window) { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); }},
+         [](MainWindow& window) { ecr_testing::clickInWindow(*window.cancelButton()); }},
+        {"Escape", EndsWhenAsked, [](MainWindow& window) { ecr_testing::pressInWindow(window, Qt::Key_Escape); }},
         {"Tab and Space from the machine list", EndsWhenAsked,
          [](MainWindow& window) {
              window.machineList()->setFocus();
-             QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
-             QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+             ecr_testing::pressInWindow(window, Qt::Key_Tab);
+             ecr_testing::pressInWindow(window, Qt::Key_Space);
          }},
         {"the close box", IgnoresTheRequest, [](MainWindow& window) { window.windowHandle()->close(); }},
     };
@@ -296,9 +293,7 @@ TEST_F(HostileFilesTest, CancelEndsATransferProgramThatNeverEnds)
                 return;
             asked = true;
             sinceAsked.start();
-            QPushButton* ok = program->window->okButton();
-            QTest::mouseClick(program->window->windowHandle(), Qt::LeftButton, {},
-                              ok->mapTo(program->window.get(), ok->rect().center()));
+            ecr_testing::clickInWindow(*program->window->okButton());
             c.ask(*program->window);
         });
         watch.start(10);
