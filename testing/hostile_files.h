@@ -7,10 +7,13 @@
 // program refuses it at once, naming the file.
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "testing/unprivileged_user.h"
 
 namespace ecr_testing {
 
@@ -29,15 +32,34 @@ inline const char* nameOf(HostileForm form)
     return "?";
 }
 
-// Every form that refuses the user running the test (permissions do not
-// bind root, so that form is left out for root).
+// Every form. A file without permissions refuses only users other than
+// root: a test meets it through meetHostile, which runs as an unprivileged
+// user under root.
 inline std::vector<HostileForm> hostileForms()
 {
-    std::vector<HostileForm> forms{HostileForm::Fifo, HostileForm::Folder, HostileForm::LinkToDevZero,
-                                   HostileForm::HugeSparseFile, HostileForm::LinkLoop};
-    if (::geteuid() != 0)
-        forms.push_back(HostileForm::NoPermissions);
+    return {HostileForm::Fifo,           HostileForm::Folder,   HostileForm::LinkToDevZero,
+            HostileForm::HugeSparseFile, HostileForm::LinkLoop, HostileForm::NoPermissions};
+}
+
+// The forms that refuse the user running the test, for a test whose program
+// cannot be run as another user: under root, all but NoPermissions.
+inline std::vector<HostileForm> hostileFormsThatBindThisUser()
+{
+    std::vector<HostileForm> forms = hostileForms();
+    if (runsAsRoot())
+        std::erase(forms, HostileForm::NoPermissions);
     return forms;
+}
+
+// Runs part, which meets form in folder: a file without permissions as the
+// unprivileged user (under root folder is handed to that user first), any
+// other form as the user running the test.
+inline void meetHostile(HostileForm form, const std::filesystem::path& folder, const std::function<void()>& part)
+{
+    if (form != HostileForm::NoPermissions)
+        return part();
+    handOverToUnprivilegedUser(folder);
+    asUnprivilegedUser(part);
 }
 
 // Replaces whatever is at file with form; true when it is in place. The

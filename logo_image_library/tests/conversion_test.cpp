@@ -299,21 +299,23 @@ TEST_F(ConversionTest, AnUnreadableMachineInfoFileIsAConvertErrorNamingIt)
     machineInfo = path("Kestrin.ini");
     for (auto form : ecr_testing::hostileForms()) {
         ASSERT_TRUE(ecr_testing::putHostile(machineInfo, form, "[IMAGE LOGO]\nTOTALHEIGHT=130\n"));
-        auto outcomes = ecr_testing::readUnlessItWaitsForAWriter(machineInfo, [&] {
-            boxes.boxes.clear();
-            auto quiet = convert(picture, -1.0f);
-            auto shown = convert(picture, 30.0f);
-            auto duty = perPrintDuty(rows, machineInfo, 1);
-            return std::make_tuple(quiet.result, shown.result, duty.duty);
+        ecr_testing::meetHostile(form, folder.path(), [&] {
+            auto outcomes = ecr_testing::readUnlessItWaitsForAWriter(machineInfo, [&] {
+                boxes.boxes.clear();
+                auto quiet = convert(picture, -1.0f);
+                auto shown = convert(picture, 30.0f);
+                auto duty = perPrintDuty(rows, machineInfo, 1);
+                return std::make_tuple(quiet.result, shown.result, duty.duty);
+            });
+            ASSERT_TRUE(outcomes) << "a call waited for a writer";
+            EXPECT_EQ(*outcomes, std::make_tuple(131.0f, 31.0f, -1.0f)) << nameOf(form);
+            ASSERT_EQ(boxes.boxes.size(), 3u) << nameOf(form);
+            for (const auto& box : boxes.boxes) {
+                EXPECT_EQ(box.title, "Convert Error");
+                EXPECT_NE(box.text.find(machineInfo), std::string::npos) << box.text;
+            }
+            EXPECT_FALSE(std::filesystem::exists(folder / "Image.cnv"));
         });
-        ASSERT_TRUE(outcomes) << "a call waited for a writer";
-        EXPECT_EQ(*outcomes, std::make_tuple(131.0f, 31.0f, -1.0f)) << nameOf(form);
-        ASSERT_EQ(boxes.boxes.size(), 3u) << nameOf(form);
-        for (const auto& box : boxes.boxes) {
-            EXPECT_EQ(box.title, "Convert Error");
-            EXPECT_NE(box.text.find(machineInfo), std::string::npos) << box.text;
-        }
-        EXPECT_FALSE(std::filesystem::exists(folder / "Image.cnv"));
     }
 }
 

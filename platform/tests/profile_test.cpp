@@ -220,17 +220,19 @@ TEST_P(ProfileInPlaceOf, IsRefusedAtOnceNamingTheFile)
     TempFolder folder;
     auto file = folder / "a.ini";
     ASSERT_TRUE(ecr_testing::putHostile(file, GetParam(), "[S]\r\nK=value\r\n"));
-    auto outcome = ecr_testing::readUnlessItWaitsForAWriter(file, [&] {
-        auto loaded = platform::Profile::load(file);
-        return std::make_pair(loaded.ok() ? std::string() : loaded.error().message,
-                              readProfileString(file, "S", "K", "default"));
+    ecr_testing::meetHostile(GetParam(), folder.path(), [&] {
+        auto outcome = ecr_testing::readUnlessItWaitsForAWriter(file, [&] {
+            auto loaded = platform::Profile::load(file);
+            return std::make_pair(loaded.ok() ? std::string() : loaded.error().message,
+                                  readProfileString(file, "S", "K", "default"));
+        });
+        ASSERT_TRUE(outcome) << "the read waited for a writer";
+        EXPECT_NE(outcome->first.find(file.string()), std::string::npos) << outcome->first;
+        EXPECT_EQ(outcome->second, "default");
+        EXPECT_TRUE(platform::profileKeys(file, "S").empty());
+        char buffer[8];
+        EXPECT_EQ(getProfileString("S", "K", "d", buffer, sizeof buffer, file), 1u);
     });
-    ASSERT_TRUE(outcome) << "the read waited for a writer";
-    EXPECT_NE(outcome->first.find(file.string()), std::string::npos) << outcome->first;
-    EXPECT_EQ(outcome->second, "default");
-    EXPECT_TRUE(platform::profileKeys(file, "S").empty());
-    char buffer[8];
-    EXPECT_EQ(getProfileString("S", "K", "d", buffer, sizeof buffer, file), 1u);
 }
 
 // A write reads the file first: the same forms fail it, naming the file,
@@ -240,14 +242,16 @@ TEST_P(ProfileInPlaceOf, AWriteIsRefusedNamingTheFile)
     TempFolder folder;
     auto file = folder / "a.ini";
     ASSERT_TRUE(ecr_testing::putHostile(file, GetParam(), "[S]\r\nK=value\r\n"));
-    const auto before = std::filesystem::symlink_status(file).type();
-    auto outcome = ecr_testing::readUnlessItWaitsForAWriter(file, [&] {
-        auto written = writeProfileString(file, "S", "K", "new");
-        return written.ok() ? std::string("written") : written.error().message;
+    ecr_testing::meetHostile(GetParam(), folder.path(), [&] {
+        const auto before = std::filesystem::symlink_status(file).type();
+        auto outcome = ecr_testing::readUnlessItWaitsForAWriter(file, [&] {
+            auto written = writeProfileString(file, "S", "K", "new");
+            return written.ok() ? std::string("written") : written.error().message;
+        });
+        ASSERT_TRUE(outcome) << "the write waited for a writer";
+        EXPECT_NE(outcome->find(file.string()), std::string::npos) << *outcome;
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), before);
     });
-    ASSERT_TRUE(outcome) << "the write waited for a writer";
-    EXPECT_NE(outcome->find(file.string()), std::string::npos) << *outcome;
-    EXPECT_EQ(std::filesystem::symlink_status(file).type(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ProfileInPlaceOf, ::testing::ValuesIn(ecr_testing::hostileForms()),

@@ -233,19 +233,19 @@ TEST(QtPlatform, ALockFileThatIsNoFileIsNeverWaitedOn)
     std::filesystem::permissions(lockFile.parent_path(), std::filesystem::perms::owner_all);
     for (auto form : ecr_testing::hostileForms()) {
         ASSERT_TRUE(ecr_testing::putHostile(lockFile, form, "1234")) << nameOf(form);
-        std::atomic<bool> started{false};
-        std::atomic<bool> released{false};
-        std::thread guard([&] {
-            for (int i = 0; i < 2000 && !started; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!started && form == ecr_testing::HostileForm::Fifo) {
-                released = true;
-                const int writer = ::open(lockFile.c_str(), O_WRONLY | O_NONBLOCK);
-                if (writer >= 0)
-                    ::close(writer);
-            }
-        });
-        {
+        ecr_testing::meetHostile(form, runtime.path(), [&] {
+            std::atomic<bool> started{false};
+            std::atomic<bool> released{false};
+            std::thread guard([&] {
+                for (int i = 0; i < 2000 && !started; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (!started && form == ecr_testing::HostileForm::Fifo) {
+                    released = true;
+                    const int writer = ::open(lockFile.c_str(), O_WRONLY | O_NONBLOCK);
+                    if (writer >= 0)
+                        ::close(writer);
+                }
+            });
             platform::SingleInstance start("Parvane");
             started = true;
             guard.join();
@@ -257,7 +257,7 @@ TEST(QtPlatform, ALockFileThatIsNoFileIsNeverWaitedOn)
             } else {
                 EXPECT_TRUE(start.acquired()) << nameOf(form) << ": " << start.problem();
             }
-        }
+        });
     }
     ::unsetenv("XDG_RUNTIME_DIR");
 }

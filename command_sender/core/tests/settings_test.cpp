@@ -102,15 +102,17 @@ TEST_F(SettingsTest, AnUnreadableFileIsToldOnceWithItsCauseAndEveryReadFails)
         boxes.boxes.clear();
         const auto file = folder / "Parvane.ini";
         ASSERT_TRUE(ecr_testing::putHostile(file, form, "[S]\r\nKey=1\r\n"));
-        auto reads = ecr_testing::readUnlessItWaitsForAWriter(file, [&] {
-            return std::vector<std::optional<std::string>>{
-                readSetting(sys, "S", "Key", "d", SmallBuffer), readSetting(sys, "S", "Other", "d", SmallBuffer),
-                requireSetting(sys, "S", "Key", "d", SmallBuffer, "Caller")};
+        ecr_testing::meetHostile(form, folder.path(), [&] {
+            auto reads = ecr_testing::readUnlessItWaitsForAWriter(file, [&] {
+                return std::vector<std::optional<std::string>>{
+                    readSetting(sys, "S", "Key", "d", SmallBuffer), readSetting(sys, "S", "Other", "d", SmallBuffer),
+                    requireSetting(sys, "S", "Key", "d", SmallBuffer, "Caller")};
+            });
+            ASSERT_TRUE(reads) << "a read waited for a writer";
+            EXPECT_EQ(*reads, (std::vector<std::optional<std::string>>(3))) << nameOf(form);
+            ASSERT_EQ(boxes.boxes.size(), 1u) << nameOf(form);
+            EXPECT_NE(boxes.boxes[0].text.find(file.string()), std::string::npos) << boxes.boxes[0].text;
         });
-        ASSERT_TRUE(reads) << "a read waited for a writer";
-        EXPECT_EQ(*reads, (std::vector<std::optional<std::string>>(3))) << nameOf(form);
-        ASSERT_EQ(boxes.boxes.size(), 1u) << nameOf(form);
-        EXPECT_NE(boxes.boxes[0].text.find(file.string()), std::string::npos) << boxes.boxes[0].text;
     }
     std::filesystem::remove_all(folder / "Parvane.ini");
     writeIni("[S]\r\nKey=1\r\n");

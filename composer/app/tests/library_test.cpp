@@ -81,11 +81,13 @@ TEST_F(LibraryTest, AHugePictureOrAHostileCompanionIsRefusedAtOnce)
     EXPECT_EQ(qj.LogoOk, 0);
     for (auto form : ecr_testing::hostileForms()) {
         ASSERT_TRUE(ecr_testing::putHostile(program / "Material" / "pair.bmb", form, header)) << nameOf(form);
-        clickFile("good.bmp");
-        boxes.boxes.clear();
-        clickFile("pair.bmp");
-        EXPECT_EQ(messages(), std::vector<std::string>{std::string(message::FileCheck)}) << nameOf(form);
-        EXPECT_EQ(qj.LogoOk, 0) << nameOf(form);
+        ecr_testing::meetHostile(form, program.path(), [&] {
+            clickFile("good.bmp");
+            boxes.boxes.clear();
+            clickFile("pair.bmp");
+            EXPECT_EQ(messages(), std::vector<std::string>{std::string(message::FileCheck)}) << nameOf(form);
+            EXPECT_EQ(qj.LogoOk, 0) << nameOf(form);
+        });
     }
 }
 

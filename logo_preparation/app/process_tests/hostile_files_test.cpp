@@ -54,9 +54,14 @@ TEST_P(GlimmetHostileFile, EndsAtOnceNamingTheFile)
     ASSERT_TRUE(ecr_testing::putHostile(hostile, c.form, "[SECTION]\r\nNUM=1\r\n"));
     fs::create_directories(root / "runtime");
     fs::permissions(root / "runtime", fs::perms::owner_all);
-    const auto before = snapshotOf(program);
 
     ecr_testing::ProgramStart start;
+    // A file without permissions binds only users other than root.
+    if (c.form == HostileForm::NoPermissions && ecr_testing::runsAsRoot()) {
+        ecr_testing::handOverToUnprivilegedUser(root.path());
+        start.user = ecr_testing::unprivilegedUserId();
+    }
+    const auto before = snapshotOf(program);
     start.program = program / "Glimmet";
     start.arguments = {"ChildSendUncndQVbyDF"};
     start.set = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + (root / "runtime").string()};
@@ -64,6 +69,7 @@ TEST_P(GlimmetHostileFile, EndsAtOnceNamingTheFile)
     start.bound = std::chrono::seconds(90);
     const auto end = ecr_testing::runProgram(start);
 
+    ASSERT_FALSE(end.couldNotRunAsUser()) << end.errors;
     ASSERT_TRUE(end.ended) << "the run did not end: " << end.errors;
     EXPECT_TRUE(end.exitedWith(1)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
     EXPECT_NE(end.errors.find(hostile.string()), std::string::npos) << end.errors;

@@ -43,7 +43,7 @@ std::vector<ReadFileRun> readFileRuns()
     };
     std::vector<ReadFileRun> runs;
     for (const auto& c : cases)
-        for (auto form : ecr_testing::hostileForms())
+        for (auto form : ecr_testing::hostileFormsThatBindThisUser())
             runs.push_back({c, form});
     return runs;
 }

@@ -44,13 +44,15 @@ TEST(WorkerSettings, AnUnreadableFileIsAnErrorNamingIt)
     for (auto form : ecr_testing::hostileForms()) {
         ecr_testing::TempFolder start;
         ASSERT_TRUE(ecr_testing::putHostile(start / "Parvane.ini", form, "[Parvane Etc]\r\nTextConv=1\r\n"));
-        auto loaded = ecr_testing::readUnlessItWaitsForAWriter(start / "Parvane.ini", [&] {
-            auto settings = loadWorkerSettings(start.path());
-            return settings ? std::string() : settings.error().message;
+        ecr_testing::meetHostile(form, start.path(), [&] {
+            auto loaded = ecr_testing::readUnlessItWaitsForAWriter(start / "Parvane.ini", [&] {
+                auto settings = loadWorkerSettings(start.path());
+                return settings ? std::string() : settings.error().message;
+            });
+            ASSERT_TRUE(loaded) << "the read waited for a writer";
+            EXPECT_NE(loaded->find((start / "Parvane.ini").string()), std::string::npos) << nameOf(form);
+            EXPECT_EQ(readWorkerSettings(start.path()).textConv, 0);
         });
-        ASSERT_TRUE(loaded) << "the read waited for a writer";
-        EXPECT_NE(loaded->find((start / "Parvane.ini").string()), std::string::npos) << nameOf(form);
-        EXPECT_EQ(readWorkerSettings(start.path()).textConv, 0);
     }
 }
 
