@@ -7,6 +7,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/folder_entries.h"
+#include "platform/write_target.h"
 
 namespace logo_preparation {
 namespace {
@@ -105,32 +106,14 @@ platform::Status copyToUserFile(const std::filesystem::path& source, const std::
     return namingBoth(platform::copyFileAtomically(source, target), source, target);
 }
 
-namespace {
-
-// The file that a save to target writes: its links followed, a link to a
-// file not there yet included (the save creates that file).
-std::filesystem::path fileWrittenThrough(std::filesystem::path target, std::error_code& error)
-{
-    constexpr int MostLinks = 40;  // as the system follows them
-    for (int link = 0; link < MostLinks; ++link) {
-        std::error_code notALink;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, notALink)))
-            break;
-        const auto next = std::filesystem::read_symlink(target, notALink);
-        if (notALink)
-            break;
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    return std::filesystem::weakly_canonical(target, error);
-}
-
-} // namespace
-
 bool isWorkFile(const std::filesystem::path& programFolder, const std::filesystem::path& target)
 {
     std::error_code error;
     const auto folder = std::filesystem::weakly_canonical(programFolder, error);
-    const auto file = fileWrittenThrough(target, error);
+    // The file the save writes: target's links followed as the write
+    // follows them, to a file not there yet too.
+    const auto written = platform::documentTarget(target);
+    const auto file = std::filesystem::weakly_canonical(written ? written->file : target, error);
     if (error || file.parent_path() != folder)
         return false;
     const std::string name = lowerCase(file.filename().string());
