@@ -246,11 +246,13 @@ platform::Result<std::string> MainWindow::text() const
     auto bytes = platform::bytesFromText(editorText(m_editor), m_encoding);
     if (!bytes)
         return bytes.error();
-    return withCrLf(*bytes);
+    return m_bareLineFeeds ? std::move(*bytes) : withCrLf(*bytes);
 }
 
 void MainWindow::setText(std::string text)
 {
+    // A CR added to each line of such a file would change every line of it.
+    m_bareLineFeeds = text.find('\n') != std::string::npos && text.find("\r\n") == std::string::npos;
     m_editor.setPlainText(withoutCrLf(text, m_encoding));
 }
 

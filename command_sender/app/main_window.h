@@ -82,6 +82,8 @@ private:
     std::array<std::vector<QAction*>, 4> m_items;
     // The encoding the editor's text came in, which saving and sending keep.
     platform::TextEncoding m_encoding = platform::TextEncoding::Utf8;
+    // Lines of the file ended in a line feed alone: they are written back so.
+    bool m_bareLineFeeds = false;
     std::string m_dialogFileName; // the common dialog keeps its last name
     QPointer<QWidget> m_wizard;   // the command wizard while it is open
     bool m_activatePending = false;

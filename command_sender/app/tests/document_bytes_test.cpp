@@ -122,6 +122,25 @@ TEST_F(DocumentBytesTest, TypingIntoASingleByteDocumentKeepsEveryOtherByteOnDisk
     EXPECT_EQ(temp(), original + "\x80");
 }
 
+TEST_F(DocumentBytesTest, TypedIntoTheFileKeepsItsLineEndsOnDiskAndInTheSentFile)
+{
+    auto window = started();
+    ASSERT_TRUE(activated(*window));
+    for (const char* end : {"\n", "\r\n"}) {
+        const std::string original = std::string("000123,1,1,0,LOG\xC9") + end + "/20-00/;PR\xC9IS" + end;
+        answerDialogs(folder.write("shop.cmd", original).string());
+        window->fileCommand(0);
+        focusEditor(*window);
+        press(*window, CtrlEnd);
+        press(*window, Euro);
+        window->fileCommand(2); // Save
+        EXPECT_EQ(folder.read("shop.cmd"), original + "\x80");
+        library.returnCodes = {-1, 0};
+        window->fileCommand(4); // Communication
+        EXPECT_EQ(temp(), original + "\x80");
+    }
+}
+
 TEST_F(DocumentBytesTest, ACharacterTheCodePageCannotHoldIsNeitherSavedNorSentAndTheFileKeepsItsBytes)
 {
     auto window = started();
