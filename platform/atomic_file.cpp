@@ -3,6 +3,7 @@
 #include "platform/folder_entries.h"
 #include "platform/interrupt_retry.h"
 #include "platform/regular_file.h"
+#include "platform/test_stop.h"
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
 #include "platform/write_target.h"
@@ -194,6 +195,32 @@ bool emptyInPlace(const std::filesystem::path& file)
     return finishInPlace(file, *fd, emptied, errno).ok();
 }
 
+// Before a result file is replaced (which takes a temporary file, its
+// sync and the rename), its old value goes where it stands, so that a
+// writer killed at any instant of the replacement never leaves it: the new
+// content is written over it where that needs no new space, else it is
+// emptied. One the user cannot write there is taken away by its name. Only
+// the program's own single-named regular file is touched; a failure here
+// leaves the replacement and its fallbacks to do the work.
+void clearOldResult(const std::filesystem::path& file, std::string_view content)
+{
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
+        status.st_uid != ::geteuid())
+        return;
+    auto fd = openInPlace(file);
+    if (!fd) {
+        ::unlink(file.c_str());
+        return;
+    }
+    // Emptied first: a write cut short (a file size limit) leaves a part of
+    // the new value, never a mix with the old one.
+    if (::ftruncate(fd->get(), 0) != 0)
+        return;
+    if (content.size() <= static_cast<std::size_t>(status.st_size))
+        (void)writeAll(fd->get(), content);
+}
+
 } // namespace
 
 Status writeFileAtomically(const std::filesystem::path& file, std::string_view content)
@@ -261,7 +288,14 @@ Result<UniqueFd> createOwnFileAfresh(const std::filesystem::path& file, OwnFileA
 
 Status writeResultFile(const std::filesystem::path& file, std::string_view content, OwnFileAccess access)
 {
-    auto replaced = writeOwnFileAtomically(file, content, access);
+    // Its owner must always be able to read the result, whatever mode an
+    // earlier file had.
+    WriteTarget target = ownTarget(file, access);
+    target.attributes.mode |= S_IRUSR;
+    clearOldResult(file, content);
+    stopHereForTests("result-replace");
+    AtomicWriteStage ignored = AtomicWriteStage::Create;
+    auto replaced = replaceWith(file, target, contentFill(content), ignored);
     if (replaced)
         return replaced;
     struct stat status {};

@@ -90,9 +90,11 @@ std::string waylandProblem()
     return {};
 }
 
-// Empty when a window system the programs can use is reachable.
-std::string displayProblem(const std::string& requested)
+// Empty when a window system the programs can use is reachable; system then
+// names it for Qt ("" for a platform that needs none).
+std::string displayProblem(const std::string& requested, std::string& system)
 {
+    system = requested == "xcb" || requested.starts_with("wayland") ? requested : "";
     if (requested == "xcb")
         return xProblem();
     if (requested.starts_with("wayland"))
@@ -102,9 +104,32 @@ std::string displayProblem(const std::string& requested)
     if (environment("DISPLAY").empty() && environment("WAYLAND_DISPLAY").empty())
         return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     const std::string problem = xProblem();
-    if (!problem.empty() && !environment("WAYLAND_DISPLAY").empty() && waylandProblem().empty())
+    if (problem.empty()) {
+        system = "xcb";
         return {};
+    }
+    if (!environment("WAYLAND_DISPLAY").empty() && waylandProblem().empty()) {
+        system = "wayland";
+        return {};
+    }
     return problem;
+}
+
+DisplayChoice decided(bool usable, bool offscreen, const std::string& reason)
+{
+    DisplayChoice choice;
+    choice.usable = usable;
+    choice.offscreen = offscreen;
+    choice.reason = reason;
+    return choice;
+}
+
+bool platformArgumentGiven(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -112,18 +137,35 @@ std::string displayProblem(const std::string& requested)
 DisplayChoice chooseDisplay(int argc, char** argv, bool unattended)
 {
     const std::string requested = requestedPlatform(argc, argv);
-    const std::string problem = displayProblem(requested);
-    if (problem.empty())
-        return DisplayChoice{true, requested == "offscreen" || requested == "minimal", {}};
+    std::string system;
+    const std::string problem = displayProblem(requested, system);
+    if (problem.empty()) {
+        DisplayChoice choice = decided(true, requested == "offscreen" || requested == "minimal", {});
+        // The display answered this probe, but Qt connects anew and may be
+        // refused (a server that just went away, one that takes no more
+        // clients): Qt then tries the off-screen platform instead of ending
+        // the process, and confirmDisplay tells what became of the start.
+        // An explicit "-platform" wins over the variable and is left alone.
+        if (!system.empty() && !platformArgumentGiven(argc, argv)) {
+            if (const char* value = std::getenv("QT_QPA_PLATFORM"); value != nullptr) {
+                choice.platformVariable = value;
+                if (!requested.empty()) // as asked, with its options
+                    system = std::string(value).substr(0, std::string(value).find(';'));
+            }
+            ::setenv("QT_QPA_PLATFORM", (system + ";offscreen").c_str(), 1);
+            choice.offscreenFallback = true;
+            choice.unattended = unattended;
+        }
+        return choice;
+    }
     if (!unattended)
-        return DisplayChoice{false, false, problem};
+        return decided(false, false, problem);
     // An explicit "-platform" would win over the variable; such a run asked
     // for that window system and gets the plain refusal.
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return DisplayChoice{false, false, problem};
+    if (platformArgumentGiven(argc, argv))
+        return decided(false, false, problem);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    return DisplayChoice{true, true, problem};
+    return decided(true, true, problem);
 }
 
 } // namespace platform

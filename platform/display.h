@@ -7,6 +7,7 @@
 // arguments is taken as it stands unless it is a window system (xcb,
 // wayland) that cannot be reached; without one, the X display of DISPLAY or
 // the Wayland display of WAYLAND_DISPLAY is tried.
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -20,6 +21,12 @@ struct DisplayChoice {
     // programs it starts too). Nobody can answer a box then.
     bool offscreen = false;
     std::string reason;
+    // Set while Qt may still fall back off screen (QT_QPA_PLATFORM then
+    // lists the window system, then "offscreen"): confirmDisplay settles
+    // the choice once the application exists and restores the variable.
+    bool offscreenFallback = false;
+    bool unattended = false;
+    std::optional<std::string> platformVariable; // QT_QPA_PLATFORM as it was
 };
 
 // Call before the QApplication is created. `unattended` tells that the run

@@ -380,10 +380,37 @@ Status writeProfileString(const std::filesystem::path& file, std::string_view se
     return rewrite(file, withKey(std::move(lines), section, key, value));
 }
 
+namespace {
+
+// A result in a settings file of the user's own that is read-only (or even
+// unreadable): a caller reads the key whatever its mode, so it is written
+// as the program's own result files are, the file replaced by its name and
+// keeping its mode, with its owner's read right added where it lacked it.
+// Nothing when the file is none of that kind (the usual refusal stands).
+std::optional<Status> writeReadOnlyResult(const std::filesystem::path& file, std::string_view section,
+                                          std::string_view key, std::string_view value)
+{
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+        return std::nullopt;
+    if ((status.st_mode & S_IRUSR) == 0 && ::chmod(file.c_str(), (status.st_mode & 07777) | S_IRUSR) != 0)
+        return systemError("cannot write " + file.string());
+    auto content = readWholeFile(file);
+    if (!content)
+        return systemError("cannot read " + file.string());
+    return writeOwnFileAtomically(file, joinLines(withKey(splitLines(*content), section, key, value)),
+                                  OwnFileAccess::Shared);
+}
+
+} // namespace
+
 Status writeProfileResult(const std::filesystem::path& file, std::string_view section, std::string_view key,
                           std::string_view value)
 {
     auto target = documentTarget(file);
+    if (!target && target.error().systemError == EACCES)
+        if (auto written = writeReadOnlyResult(file, section, key, value))
+            return *written;
     auto content = target ? readWholeFile(target->file) : std::nullopt;
     if (!content)
         return writeProfileString(file, section, key, value);

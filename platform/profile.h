@@ -119,7 +119,8 @@ Status writeProfileString(const std::filesystem::path& file, std::string_view se
 // cannot be replaced whole (a full disk), the key is set in place where that
 // needs no new space, else taken out of the file in place, so it never keeps
 // an old value. Success only when the key holds value; a failure's message
-// says whether the old value was removed.
+// says whether the old value was removed. A read-only file of the user's
+// own is replaced by its name, keeping its mode (its owner may read it).
 Status writeProfileResult(const std::filesystem::path& file, std::string_view section, std::string_view key,
                           std::string_view value);
 

@@ -41,6 +41,9 @@ struct ProgramStart {
     // by SIGXFSZ in the middle of that write (a killed writer).
     rlim_t fileSizeLimit = RLIM_INFINITY;
     bool fileSizeLimitKills = false;
+    // Started with standard input, output and error closed (errorFile and
+    // outputFile are then not used), as a careless script or daemon starts it.
+    bool closedStandardStreams = false;
 };
 
 // The exit status of a child that could not become ProgramStart::user.
@@ -138,6 +141,25 @@ public:
         return true;
     }
 
+    // Waits, at most bound, until the program has stopped itself (SIGSTOP,
+    // at a step that ECR_TEST_STOP_AT named); false when it ended or ran on.
+    // It stays stopped until killed or continued (SIGCONT).
+    bool awaitStopped(std::chrono::seconds bound) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        for (;;) {
+            siginfo_t info {};
+            if (m_pid <= 0 || m_reaped ||
+                ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0)
+                return false;
+            if (info.si_pid != 0)
+                return info.si_code == CLD_STOPPED;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
     // Waits at most bound for the end; a program still running then is
     // killed (ended stays false).
     ProgramEnd wait(std::chrono::seconds bound)
@@ -188,12 +210,21 @@ inline std::unique_ptr<RunningProgram> startProgram(const ProgramStart& start)
             ::_exit(126);
         if (start.removeWorkingFolder && ::rmdir(folder.c_str()) != 0)
             ::_exit(126);
-        const int errorOut = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        const int standardOut = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (errorOut < 0 || standardOut < 0 || nothing < 0 || ::dup2(errorOut, STDERR_FILENO) < 0 ||
-            ::dup2(standardOut, STDOUT_FILENO) < 0 || ::dup2(nothing, STDIN_FILENO) < 0)
-            ::_exit(126);
+        if (start.closedStandardStreams) {
+            ::close(STDIN_FILENO);
+            ::close(STDOUT_FILENO);
+            ::close(STDERR_FILENO);
+        }
+        const int errorOut = start.closedStandardStreams
+                                 ? 0
+                                 : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (!start.closedStandardStreams) {
+            const int standardOut = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+            if (errorOut < 0 || standardOut < 0 || nothing < 0 || ::dup2(errorOut, STDERR_FILENO) < 0 ||
+                ::dup2(standardOut, STDOUT_FILENO) < 0 || ::dup2(nothing, STDIN_FILENO) < 0)
+                ::_exit(126);
+        }
         if (start.fileSizeLimit != RLIM_INFINITY) {
             const rlimit limit {start.fileSizeLimit, start.fileSizeLimit};
             if (::signal(SIGXFSZ, start.fileSizeLimitKills ? SIG_DFL : SIG_IGN) == SIG_ERR ||

@@ -2,21 +2,36 @@
 #include <QApplication>
 
 #include "command_sender/app/program_start.h"
+#include "command_sender/core/command_line.h"
 #include "platform/display.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/single_instance.h"
+#include "platform/standard_streams.h"
+#include "platform/test_stop.h"
 
 int main(int argc, char** argv)
 {
-    const auto display = platform::chooseDisplay(argc, argv, command_sender::app::runsUnattended(argc, argv));
+    platform::openStandardStreams();
+    // Before anything that can fail or take time (Qt's start, the display,
+    // the single-copy lock): a run killed at any later instant never leaves
+    // an earlier run's outcome in "error.txt".
+    if (!command_sender::app::resetOutcome(argc, argv))
+        return command_sender::ErrorFileNotWritten;
+    platform::stopHereForTests("outcome-reset");
+    auto display = platform::chooseDisplay(argc, argv, command_sender::app::runsUnattended(argc, argv));
     if (!display.usable)
         return command_sender::app::refuseStart(argc, argv, display.reason, false);
+    platform::stopHereForTests("display");
     QApplication application(argc, argv);
+    if (!platform::confirmDisplay(display))
+        return command_sender::app::refuseStart(argc, argv, display.reason, false);
     platform::installQtPlatform(display);
+    platform::stopHereForTests("application");
     platform::SingleInstance instance(QStringLiteral("Parvane"));
     if (instance.outcome() == platform::SingleInstance::Outcome::FolderUnusable)
         return command_sender::app::refuseStart(argc, argv, instance.problem(), true);
     if (!instance.acquired())
         return command_sender::app::refuseSecondCopy(argc, argv);
+    platform::stopHereForTests("single-copy");
     return command_sender::app::runProgram(application, argc, argv);
 }

@@ -61,6 +61,19 @@ bool runsUnattended(int argc, char** argv)
     return isBatchRun(arguments) && parseCommandLine(arguments).quiet;
 }
 
+bool resetOutcome(int argc, char** argv)
+{
+    if (!runsUnattended(argc, argv))
+        return true;
+    // Before the application exists: the folder comes from the program file.
+    const SysSub sys = makeSysSub(platform::programFolderOf(reinterpret_cast<const void*>(&resetOutcome)), {});
+    clearOutcome(sys);
+    if (!sys.outcome.errorFileFailed)
+        return true;
+    std::fprintf(stderr, "Parvane: error.txt cannot be written; nothing was sent\n");
+    return false;
+}
+
 int refuseStart(int argc, char** argv, const std::string& reason, bool showBox)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -108,8 +121,6 @@ int runProgram(QApplication& application, int argc, char** argv)
     SysSub sys = makeSysSub(folder, *tempFile);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     sys.unattended = isBatchRun(arguments);
-    if (sys.unattended && parseCommandLine(arguments).quiet)
-        clearOutcome(sys);
 
     std::unique_ptr<QvLibraryInterface> library;
     if (auto loaded = QvDll::load(qvDllPath(folder))) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "command_sender/core/message_numbers.h"
@@ -47,6 +47,15 @@ void writeErrorFile(const SysSub& sys, int number)
     sys.outcome.errorFileFailed = !status;
     if (!status)
         std::fprintf(stderr, "message %d: %s\n", number, status.error().message.c_str());
+}
+
+// A message file that is there but cannot be read (its mode, a FIFO, a
+// folder) is as good as a missing one: every text would come out empty.
+bool messageFileReadable(const std::filesystem::path& file)
+{
+    auto opened = platform::RegularFile::open(file);
+    struct stat status {};
+    return opened && ::fstat(opened->descriptor(), &status) == 0 && status.st_size > 0;
 }
 
 unsigned boxStyleOf(int sum)
@@ -125,9 +134,7 @@ int ShowMessage(const SysSub& sys, int Number, int Style1, int Style2, std::stri
     sys.outcome.lastMessage = Number;
     sys.outcome.lastDetail = std::string(trimBlanks(Suffix));
     const auto file = messageFilePath(sys.programFolder);
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error || size == 0) {
+    if (!messageFileReadable(file)) {
         std::string text = "MSGFILE NOT FOUND";
         text += LineBreak;
         text += "Path:" + (sys.programFolder / "msgdat").string() + "/";

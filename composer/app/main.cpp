@@ -7,11 +7,13 @@
 #include "platform/display.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/runtime_folder.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv)
 {
+    platform::openStandardStreams();
     // The composer is all windows: without a display it has nothing to do.
-    const auto display = platform::chooseDisplay(argc, argv, false);
+    auto display = platform::chooseDisplay(argc, argv, false);
     if (!display.usable) {
         std::fprintf(stderr, "Quorvel: %s\n", display.reason.c_str());
         return 1;
@@ -19,6 +21,11 @@ int main(int argc, char** argv)
     // Reads the font configuration while the application starts.
     composer::FirstFramePreparation firstFrame;
     QApplication application(argc, argv);
+    if (!platform::confirmDisplay(display)) {
+        firstFrame.finish();
+        std::fprintf(stderr, "Quorvel: %s\n", display.reason.c_str());
+        return 1;
+    }
     platform::installQtPlatform(display);
     // Once the substitutes are known.
     firstFrame.applicationReady();

@@ -8,22 +8,34 @@
 #include "platform/display.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/runtime_folder.h"
+#include "platform/standard_streams.h"
+#include "platform/test_stop.h"
 
 int main(int argc, char** argv)
 {
+    platform::openStandardStreams();
+    const auto folder = platform::programFolderOf(reinterpret_cast<const void*>(&logo_preparation::startGlimmet));
+    const std::string startArguments = logo_preparation::startArgumentsOf(argc, argv);
+    // Before anything that can fail or take time: a verb run killed at any
+    // later instant never leaves an earlier run's "true".
+    if (!logo_preparation::resetResultKey(folder, startArguments))
+        return 1;
+    platform::stopHereForTests("result-reset");
     // Even a verb run waits for a person (its dialogs, the preview).
-    const auto display = platform::chooseDisplay(argc, argv, false);
+    auto display = platform::chooseDisplay(argc, argv, false);
     if (!display.usable)
-        return logo_preparation::refuseWithoutDisplay(
-            platform::programFolderOf(reinterpret_cast<const void*>(&logo_preparation::startGlimmet)),
-            logo_preparation::startArgumentsOf(argc, argv), display.reason);
+        return logo_preparation::refuseWithoutDisplay(folder, startArguments, display.reason);
+    platform::stopHereForTests("display");
     QApplication application(argc, argv);
+    if (!platform::confirmDisplay(display))
+        return logo_preparation::refuseWithoutDisplay(folder, startArguments, display.reason);
     platform::installQtPlatform(display);
+    platform::stopHereForTests("application");
     if (display.offscreen)
         logo_preparation::setModalHook(logo_preparation::answerUnseenWindow);
     logo_preparation::StartOptions options;
     options.programFolder = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
-    options.startArguments = logo_preparation::startArgumentsOf(argc, argv);
+    options.startArguments = startArguments;
     auto program = logo_preparation::startGlimmet(std::move(options));
     if (!program)
         return 1;

@@ -27,6 +27,7 @@
 #include "hand_over.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
+#include "platform/standard_streams.h"
 #include "run_log.h"
 #include "stop_request.h"
 
@@ -163,6 +164,7 @@ int fail(const std::string& reason)
 
 int main(int argc, char** argv)
 {
+    platform::openStandardStreams();
     dravik::installStopHandlers();
     const fs::path folder = programFolder(argv[0]);
     auto log = dravik::RunLog::open(folder / "dravik.log");

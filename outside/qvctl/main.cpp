@@ -13,6 +13,7 @@
 
 #include "outside/qvctl/qvctl_driver.h"
 #include "outside/qvctl/result_words.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ void requestStop(int)
 
 int main(int argc, char** argv)
 {
+    platform::openStandardStreams();
     auto request = qvctl::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!request) {
         std::fprintf(stderr, "%s\n", request.error().message.c_str());

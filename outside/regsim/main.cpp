@@ -15,6 +15,7 @@
 #include "outside/regsim/register_session.h"
 #include "outside/regsim/regsim_options.h"
 #include "outside/regsim/transcript.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void installStopSignals()
 
 int main(int argc, char** argv)
 {
+    platform::openStandardStreams();
     auto options = regsim::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options) {
         std::fprintf(stderr, "regsim: %s\n", options.error().message.c_str());

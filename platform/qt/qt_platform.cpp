@@ -4,12 +4,14 @@
 #include <string>
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
 #include <QStringDecoder>
 #include <clocale>
+#include <cstdlib>
 
 #include "platform/ansi_code_page.h"
 #include "platform/message_box.h"
@@ -74,6 +76,21 @@ std::string unstorableCharacterText(char32_t character, int line)
            "), which the file's code page, Windows-1252, cannot store.";
 }
 
+// Qt's off-screen platform warns of every window whose size hints it cannot
+// pass on; on standard error that would stand between the reasons a script
+// reads. Every other message goes where it went before.
+void dropSizeHintWarnings()
+{
+    static QtMessageHandler next = nullptr;
+    if (next != nullptr)
+        return; // once: a second filter would hand messages to itself
+    next = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtWarningMsg && message.contains(QLatin1String("does not support propagateSizeHints()")))
+            return;
+        next(type, context, message);
+    });
+}
+
 } // namespace
 
 QString textFromBytes(const char* bytes, long long size, TextEncoding* used)
@@ -127,6 +144,31 @@ void installFontSubstitutions()
     QFont::insertSubstitution("Fixedsys", QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
 }
 
+bool confirmDisplay(DisplayChoice& display)
+{
+    if (!display.offscreenFallback)
+        return display.usable;
+    display.offscreenFallback = false;
+    if (display.platformVariable)
+        ::setenv("QT_QPA_PLATFORM", display.platformVariable->c_str(), 1);
+    else
+        ::unsetenv("QT_QPA_PLATFORM");
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        return true;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    display.reason = x != nullptr && *x != '\0' ? "cannot open the display \"" + std::string(x) + "\""
+                                                : "cannot open the Wayland display \"" +
+                                                      std::string(wayland != nullptr ? wayland : "") + "\"";
+    if (!display.unattended) {
+        display.usable = false;
+        return false;
+    }
+    display.offscreen = true;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return true;
+}
+
 void installQtPlatform(const DisplayChoice& display)
 {
     // The application has taken the user's locale (setlocale(LC_ALL, "")):
@@ -138,6 +180,7 @@ void installQtPlatform(const DisplayChoice& display)
         setMessageBoxSink(showQtMessageBox);
         return;
     }
+    dropSizeHintWarnings();
     // Nobody could pick a file: the dialog is told on standard error and
     // cancelled, as its caller handles a Cancel, instead of waiting for ever.
     setFileDialogSink([](const FileDialogRequest& request) {

@@ -11,6 +11,14 @@ class QString;
 
 namespace platform {
 
+// Call right after the QApplication is created. When Qt could not connect
+// to the display that chooseDisplay found (it went away, or takes no more
+// clients) and fell back off screen: an unattended run goes on off screen
+// (QT_QPA_PLATFORM=offscreen then, for the programs it starts too); any
+// other start is not usable, `reason` saying why. Otherwise QT_QPA_PLATFORM
+// is as it was. Returns display.usable.
+bool confirmDisplay(DisplayChoice& display);
+
 // Numbers in the "C" locale again (LC_NUMERIC), whatever the user's. With a
 // display chosen off screen nobody could answer a box: boxes then go to
 // standard error and take their default button.

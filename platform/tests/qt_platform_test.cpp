@@ -156,7 +156,9 @@ TEST(QtPlatform, NumbersKeepTheirPointAfterTheUserLocaleIsTaken)
     EXPECT_EQ(platform::formatInCLocale("%.2f|%.15G", 2.66, 13.36), "2.66|13.36");
 
     // Off screen: the message box sink of the other tests stays.
-    platform::installQtPlatform(platform::DisplayChoice{true, true, {}});
+    platform::DisplayChoice offscreen;
+    offscreen.offscreen = true;
+    platform::installQtPlatform(offscreen);
     std::snprintf(text, sizeof text, "%.2f", 2.66);
     EXPECT_STREQ(text, "2.66");
     EXPECT_DOUBLE_EQ(std::strtod("2.5", nullptr), 2.5);

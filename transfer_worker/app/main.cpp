@@ -11,17 +11,20 @@
 #include "transfer_worker/app/caller_watch.h"
 #include "transfer_worker/app/termination.h"
 #include "transfer_worker/app/worker_window.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv)
 {
+    platform::openStandardStreams();
     // The library starts the worker for a transfer, which needs nobody at
     // the screen: without a display its window is drawn off screen.
-    const auto display = platform::chooseDisplay(argc, argv, true);
+    auto display = platform::chooseDisplay(argc, argv, true);
     if (!display.usable) {
         std::fprintf(stderr, "QV_RS: %s\n", display.reason.c_str());
         return 1;
     }
     QApplication application(argc, argv);
+    platform::confirmDisplay(display); // unattended: off screen when the display refused Qt
     platform::installQtPlatform(display);
     // Without it a SIGTERM ends the program in the middle of a run, the
     // port left in exclusive mode; the run's end is then lost too.

@@ -91,9 +91,9 @@ TEST_F(WrittenFiles, AFullDiskNeverLeavesAnOldNumberInTheErrorFile)
     EXPECT_TRUE(ecr_testing::leftTemporaries(disk.path()).empty());
 }
 
-// Ended by the file size limit's signal inside a write: the error file is the
-// old one or the new one, never cut, and the next run leaves no temporary
-// file behind.
+// Ended by the file size limit's signal inside a write: the error file
+// holds no old success and no cut number, and the next run leaves no
+// temporary file behind.
 TEST_F(WrittenFiles, ARunKilledMidWriteLeavesNoCutFile)
 {
     std::ofstream(program / "error.txt", std::ios::binary) << "151\r\n";
@@ -108,9 +108,10 @@ TEST_F(WrittenFiles, ARunKilledMidWriteLeavesNoCutFile)
         ::setrlimit(RLIMIT_FSIZE, &old);
     }
     EXPECT_EQ(killed, 128 + SIGXFSZ);
-    // The old number, the 0 a run holds until its outcome, or the new one.
-    const auto left = errorNumber();
-    EXPECT_TRUE(left == 151 || left == 0 || left == 8) << left.value_or(-1);
+    // Never the old success, never a cut number: the 0 a run holds until its
+    // outcome (the limit may cut it short of its line end), or the new one.
+    const std::string left = readWholeFile(program / "error.txt");
+    EXPECT_TRUE(left == "0" || left == "0\r\n" || left == "8\r\n") << left;
 
     EXPECT_EQ(sendNothing(program), 1) << stderrText;
     EXPECT_EQ(errorNumber(), 8);

@@ -1,7 +1,8 @@
 // Glimmet as a process, with each settings file it reads at start replaced
 // by something that is no readable file: an unattended run ends at once
 // with status 1, names the file on standard error, resets its result key
-// where it can and changes no other file.
+// where it can and changes no other file. An unreadable "glimmet.ini" of
+// the user's own, which holds the result key, is made readable by its owner.
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -72,6 +73,13 @@ TEST_P(GlimmetHostileFile, EndsAtOnceNamingTheFile)
     ASSERT_FALSE(end.couldNotRunAsUser()) << end.errors;
     ASSERT_TRUE(end.ended) << "the run did not end: " << end.errors;
     EXPECT_TRUE(end.exitedWith(1)) << end.status << (end.signalled ? " (signal)\n" : "\n") << end.errors;
+    if (c.file == std::string("glimmet.ini") && c.form == HostileForm::NoPermissions) {
+        // The result key's file: its owner may always read it, and it says
+        // "false"; the run goes on with the settings it holds (none here).
+        EXPECT_EQ(fs::status(hostile).permissions(), fs::perms::owner_read);
+        EXPECT_NE(ecr_testing::readWholeFile(hostile).find("parvane=false"), std::string::npos);
+        return;
+    }
     EXPECT_NE(end.errors.find(hostile.string()), std::string::npos) << end.errors;
     EXPECT_EQ(snapshotOf(program), before) << "another file changed";
 }

@@ -212,8 +212,9 @@ void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
 class GlimmetVerbSettings : public GlimmetVerbRun, public ::testing::WithParamInterface<SettingsCase> {};
 
 // The settings file holds the result key. A link the user made to a file of
-// theirs is followed; a file the run may not replace stops the run before
-// any work, with the file named and status 1.
+// theirs is followed; a read-only one takes the result all the same,
+// replaced by its name and keeping its mode; a file the run may not replace
+// stops the run before any work, with the file named and status 1.
 TEST_P(GlimmetVerbSettings, IsFollowedAsTheUsersLinkOrStopsTheRunNamingIt)
 {
     const SettingsCase& c = GetParam();
@@ -240,6 +241,12 @@ TEST_P(GlimmetVerbSettings, IsFollowedAsTheUsersLinkOrStopsTheRunNamingIt)
         EXPECT_TRUE(end.exitedWith(0)) << ecr_testing::describe(end);
         EXPECT_TRUE(fs::is_symlink(settings));
         EXPECT_EQ(resultKeyIn(elsewhere / "glimmet.ini"), "true");
+        return;
+    }
+    if (c.form == Form::ReadOnly) {
+        EXPECT_TRUE(end.exitedWith(0)) << ecr_testing::describe(end);
+        EXPECT_EQ(resultKeyIn(settings), "true");
+        EXPECT_EQ(fs::status(settings).permissions(), fs::perms::owner_read | fs::perms::group_read);
         return;
     }
     EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);

@@ -1,0 +1,160 @@
+// The command sender at the edges of a run: held at chosen instants of its
+// start (ECR_TEST_STOP_AT) and killed there, started with its standard
+// streams closed, on a display that refuses Qt's own connection, and with
+// files of odd modes. A run with /F never leaves an earlier success in
+// "error.txt", never aborts, and its result file stays readable.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "testing/one_client_display.h"
+#include "testing/program_process.h"
+#include "testing/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ecr_testing::ProgramEnd;
+using ecr_testing::ProgramStart;
+using ecr_testing::readWholeFile;
+
+constexpr auto Bound = std::chrono::seconds(90);
+
+class ParvaneInstants : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+        fs::create_directories(program / "msgdat");
+        const fs::path built = std::getenv("ECR_PROGRAM_FOLDER");
+        for (const char* name : {"Parvane", "msgdat/message.dat"})
+            fs::copy_file(built / name, program / name);
+        // What a successful earlier run left.
+        std::ofstream(program / "error.txt", std::ios::binary) << "151\r\n";
+    }
+
+    // A run with /F of a command file that is not there: it ends with a
+    // failure of its own once started.
+    ProgramStart batch(std::vector<std::string> arguments = {"/F"}) const
+    {
+        ProgramStart start;
+        start.program = program / "Parvane";
+        start.arguments = std::move(arguments);
+        start.arguments.push_back((root / "JOB.CMD").string());
+        start.set = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime.string()};
+        start.errorFile = root / "stderr.txt";
+        start.bound = Bound;
+        return start;
+    }
+
+    static std::string descriptorTarget(pid_t pid, int fd)
+    {
+        std::error_code error;
+        const auto target = fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
+        return error ? "(closed)" : target.string();
+    }
+
+    ecr_testing::TempFolder root;
+    fs::path runtime = root / "runtime";
+    fs::path program = root / "program";
+};
+
+// From the first step on, "error.txt" holds 0: held there it says so, and a
+// kill there leaves it so. "result-replace" is the instant inside the first
+// write of "error.txt" just before its new content takes the name.
+TEST_F(ParvaneInstants, AKillAtAnyStepOfTheStartLeavesNoOldSuccess)
+{
+    for (const char* step : {"result-replace", "outcome-reset", "display", "application", "single-copy"}) {
+        SCOPED_TRACE(step);
+        std::ofstream(program / "error.txt", std::ios::binary | std::ios::trunc) << "151\r\n";
+        ProgramStart start = batch();
+        start.set.push_back(std::string("ECR_TEST_STOP_AT=") + step);
+        auto running = ecr_testing::startProgram(start);
+        ASSERT_TRUE(running->awaitStopped(Bound)) << readWholeFile(root / "stderr.txt");
+        EXPECT_EQ(readWholeFile(program / "error.txt"), "0\r\n");
+        ::kill(running->pid(), SIGKILL);
+        const ProgramEnd end = running->wait(Bound);
+        EXPECT_TRUE(end.signalled && end.status == SIGKILL) << ecr_testing::describe(end);
+        EXPECT_EQ(readWholeFile(program / "error.txt"), "0\r\n");
+    }
+}
+
+// Started with descriptors 0, 1 and 2 closed: held once its lock file and
+// "error.txt" have been opened, each of them is /dev/null, not one of its
+// files; let go, the run ends as usual.
+TEST_F(ParvaneInstants, ClosedStandardStreamsAreNeverItsFiles)
+{
+    ProgramStart start = batch();
+    start.closedStandardStreams = true;
+    start.set.push_back("ECR_TEST_STOP_AT=single-copy");
+    auto running = ecr_testing::startProgram(start);
+    ASSERT_TRUE(running->awaitStopped(Bound));
+    for (int fd = 0; fd <= 2; ++fd)
+        EXPECT_EQ(descriptorTarget(running->pid(), fd), "/dev/null") << "descriptor " << fd;
+    ::kill(running->pid(), SIGCONT);
+    const ProgramEnd end = running->wait(Bound);
+    EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+    EXPECT_NE(readWholeFile(program / "error.txt"), "151\r\n");
+}
+
+// The display answers the program's own check and refuses Qt's connection
+// right after: a run that needs nobody goes on off screen, one that needs a
+// person ends with status 1 and the reason; neither aborts.
+TEST_F(ParvaneInstants, ADisplayThatRefusesQtsConnectionNeverAborts)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool unattended;
+    };
+    for (const Case& run : {Case {"batch", {"/F"}, true}, Case {"shown", {}, false}}) {
+        SCOPED_TRACE(run.name);
+        ecr_testing::OneClientDisplay display;
+        ASSERT_TRUE(display.listening());
+        ProgramStart start = batch(run.arguments);
+        start.set = {"XDG_RUNTIME_DIR=" + runtime.string(), "DISPLAY=" + display.name()};
+        start.unset = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"};
+        const ProgramEnd end = ecr_testing::runProgram(start);
+        EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+        if (run.unattended) {
+            // The command file's own failure, told as always.
+            EXPECT_NE(readWholeFile(program / "error.txt"), "151\r\n");
+            EXPECT_NE(readWholeFile(program / "error.txt"), "0\r\n");
+        } else {
+            EXPECT_NE(end.errors.find("cannot open the display \"" + display.name() + "\""), std::string::npos)
+                << end.errors;
+        }
+        EXPECT_EQ(end.errors.find("propagateSizeHints"), std::string::npos) << end.errors;
+    }
+}
+
+// A result file left unreadable (mode 000) is replaced readable by its
+// owner; a message file that cannot be read is a missing one, told as such.
+TEST_F(ParvaneInstants, FilesOfOddModes)
+{
+    ASSERT_EQ(::chmod((program / "error.txt").c_str(), 0), 0);
+    ProgramEnd end = ecr_testing::runProgram(batch());
+    EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+    struct stat status {};
+    ASSERT_EQ(::stat((program / "error.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0400u);
+
+    ASSERT_EQ(::chmod((program / "error.txt").c_str(), 0444), 0);
+    end = ecr_testing::runProgram(batch());
+    EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+    ASSERT_EQ(::stat((program / "error.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0444u);
+    EXPECT_NE(readWholeFile(program / "error.txt"), "0\r\n");
+
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads a file of mode 000";
+    ASSERT_EQ(::chmod((program / "msgdat" / "message.dat").c_str(), 0), 0);
+    end = ecr_testing::runProgram(batch());
+    EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+    EXPECT_NE(end.errors.find("MSGFILE NOT FOUND"), std::string::npos) << end.errors;
+}
+
+} // namespace
