@@ -8,9 +8,12 @@
 #include <QSocketNotifier>
 #include <QWindow>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/unique_fd.h"
@@ -20,6 +23,18 @@ namespace {
 
 // How long a program that was asked to stop may take before it is killed.
 constexpr int StopGraceMilliseconds = 3000;
+
+// How often the end of a program that no descriptor can report is looked at.
+constexpr int EndLookMilliseconds = 50;
+
+// Whether process has ended, leaving it to be reaped by the caller.
+bool hasEnded(pid_t process)
+{
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return errno != EINTR; // nothing left to wait for: the reaping wait says why
+    return info.si_pid == process;
+}
 
 bool isUserInput(QEvent::Type type)
 {
@@ -100,14 +115,24 @@ private:
 
 platform::Result<ProgramEnd> waitWithCancel(pid_t process, QAbstractButton& cancel)
 {
-    const platform::UniqueFd ending(static_cast<int>(::syscall(SYS_pidfd_open, process, 0)));
-    if (!ending)
-        return waitForProgram(process); // no way to watch it: the wait blocks
-
     bool cancelled = false;
     QEventLoop loop;
-    QSocketNotifier ended(ending.get(), QSocketNotifier::Read);
-    QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    // Without a descriptor for the end (no descriptor left, an old kernel)
+    // the end is looked at on a timer: a blocking wait would leave Cancel
+    // dead and a transfer that never ends would hold Glimmet for ever.
+    const platform::UniqueFd ending(static_cast<int>(::syscall(SYS_pidfd_open, process, 0)));
+    std::optional<QSocketNotifier> ended;
+    QTimer endLook;
+    if (ending) {
+        ended.emplace(ending.get(), QSocketNotifier::Read);
+        QObject::connect(&*ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    } else {
+        QObject::connect(&endLook, &QTimer::timeout, &loop, [&loop, process] {
+            if (hasEnded(process))
+                loop.quit();
+        });
+        endLook.start(EndLookMilliseconds);
+    }
     QTimer killer;
     killer.setSingleShot(true);
     QObject::connect(&killer, &QTimer::timeout, &loop, [process] { ::kill(process, SIGKILL); });
