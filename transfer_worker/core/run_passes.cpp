@@ -216,6 +216,8 @@ int runPassA(const PassContext& context, const std::vector<CommandLine>& lines, 
         }
         auto names = makeWorkNames(line.argument, context.workingFolder, line.code == SendLogoCode ? ".BMP" : ".DAT");
         state.descriptor.clear();
+        if (line.code == SendFileCode || line.code == SendBlocks60Code)
+            state.workNames.insert(names.name);
         if (line.code == SendFileCode) {
             outcome = prepareSendFile(context, state, names, furtherParts);
         } else if (line.code == SendBlocks60Code) {

@@ -5,6 +5,8 @@
 // back (conversions to the text form and copies next to the arguments).
 // Pass B, the talk with the register, lies elsewhere.
 #include <filesystem>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +34,9 @@ struct RunPartState {
     // Work files of received data that could not be brought back, renamed
     // so that the clean-up leaves them (pass C fills it).
     std::vector<std::filesystem::path> keptFiles;
+    // The NAMEs whose work files this run may have made (passes A and B fill
+    // it): the clean-up removes theirs and no other.
+    std::set<std::string> workNames;
 };
 
 // Loads the descriptor of names: converts #NAME.FDS to $#NAME.FDS (file type

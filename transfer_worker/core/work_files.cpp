@@ -148,20 +148,23 @@ bool isWorkFileName(std::string_view fileName)
     return partNumber || is("DAT") || is("FDS") || is("BMP") || is("$$$");
 }
 
-void cleanUpWorkFiles(const std::filesystem::path& folder)
+void cleanUpWorkFiles(const std::filesystem::path& folder, const std::set<std::string>& names)
 {
-    for (char prefix : {'$', '#'}) {
+    for (const std::string_view prefix : {"$#", "#"}) {
         std::vector<std::filesystem::path> doomed;
         std::error_code error;
         for (const auto& entry : platform::folderEntries(folder, error)) {
-            auto name = entry.path().filename().string();
+            const auto fileName = entry.path().filename().string();
+            const auto dot = fileName.rfind('.');
+            if (!fileName.starts_with(prefix) || dot == std::string::npos || dot < prefix.size() ||
+                !isWorkFileName(fileName) || !names.contains(fileName.substr(prefix.size(), dot - prefix.size())))
+                continue;
             std::error_code statusError;
             // symlink_status: a link is never followed, and never removed.
-            if (!name.empty() && name.front() == prefix && isWorkFileName(name) &&
-                std::filesystem::is_regular_file(entry.symlink_status(statusError)))
+            if (std::filesystem::is_regular_file(entry.symlink_status(statusError)))
                 doomed.push_back(entry.path());
         }
-        // A file that cannot be deleted stays; the next run tries again.
+        // A file that cannot be deleted stays; the next run of that name tries again.
         for (const auto& path : doomed)
             std::filesystem::remove(path, error);
     }

@@ -6,6 +6,7 @@
 // working folder, part k >= 2 of a multi-part file with ".NNN" in place of
 // ".DAT", the descriptor "#NAME.FDS" and "$#NAME.FDS".
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,11 +58,12 @@ bool copyIntoWorkFile(const std::filesystem::path& source, const std::filesystem
 // number (any case).
 bool isWorkFileName(std::string_view fileName);
 
-// Deletes the regular files of folder whose names have a work file's form,
-// first those beginning with "$", then those beginning with "#". Only those
-// forms: the working folder is often the user's own, and a file of theirs
-// that merely begins with "$" or "#" (a "#JOB.CMD" being run, "$notes.txt")
-// is theirs to keep. Symbolic links and folders are left alone.
-void cleanUpWorkFiles(const std::filesystem::path& folder);
+// Deletes the regular files of folder that are work files of one of names
+// (the NAMEs a run used), first those beginning with "$", then those
+// beginning with "#". Only those: the working folder is often the user's
+// own, and a file of theirs that merely has a work file's form ("#JOB.CMD"
+// being run, a "#PRICES.DAT" of another job) is theirs to keep. Symbolic
+// links and folders are left alone.
+void cleanUpWorkFiles(const std::filesystem::path& folder, const std::set<std::string>& names);
 
 } // namespace transfer_worker

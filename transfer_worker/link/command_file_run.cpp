@@ -53,7 +53,7 @@ int CommandFileRun::run(std::string_view commandFileName)
     for (;;) {
         if (result == result::Success)
             result = runCycle(cycle);
-        cleanUpWorkFiles(folder.folder());
+        cleanUpWorkFiles(folder.folder(), cycle.parts.workNames);
         if (result != result::Success || cycle.parts.partCounter == 0)
             break;
         cycle.repeat = true;
@@ -105,6 +105,7 @@ int CommandFileRun::passB(Cycle& cycle, const std::vector<CommandLine>& lines, s
         if (line.hasArgument) {
             names = makeWorkNames(line.argument, cycle.folder);
             cycle.parts.descriptor.clear();
+            cycle.parts.workNames.insert(names.name);
         }
         DispatchContext context;
         context.settings = {header.mode, header.baudIndex, header.port};

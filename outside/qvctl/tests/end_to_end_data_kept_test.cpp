@@ -1,6 +1,7 @@
 // What a run sends is what the files hold, and what the register sent is
 // copied out, or kept and named, whatever a later line does: a run never
 // drops data and reports success.
+#include <algorithm>
 #include <fstream>
 
 #include "outside/qvctl/tests/end_to_end_fixture.h"
@@ -139,6 +140,27 @@ TEST_F(DataKept, CallRecordsAreCopiedOutWhenALaterLineFails)
 
     EXPECT_EQ(run.results, std::vector<int>{1});
     EXPECT_EQ(readLines(data / "CALLS.$$$").size(), 8u);
+}
+
+// The working folder is often the user's: files there that have a work
+// file's form, but of names this run never used, are theirs.
+TEST_F(DataKept, TheUsersFilesInTheWorkingFolderOutliveTheCleanUp)
+{
+    startSimulator({"--records", "4"});
+    std::ofstream(data / "T.DAT", std::ios::binary) << "LINE ONE\r\n";
+    const std::vector<std::string> usersFiles = {"#A.BMP", "#JOB.DAT", "#PRICES.001", "#PRICES.DAT", "#X.$$$",
+                                                 "$#OTHER.FDS"};
+    for (const std::string& name : usersFiles)
+        std::ofstream(work / name, std::ios::binary) << "mine";
+    const auto file = commandFile("JOB.CMD", {header(), "/50-00/;" + argument("L"), "/40-00/;" + argument("T")});
+
+    EXPECT_EQ(runQvctl({file}).results, std::vector<int>{0});
+    EXPECT_EQ(readWholeFile(data / "L.DAT"), RegisterLines);
+    for (const std::string& name : usersFiles)
+        EXPECT_EQ(readWholeFile(work / name), "mine") << name;
+    std::vector<std::string> left = workFilesLeft();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, usersFiles) << "the run's own #L.DAT stays";
 }
 
 TEST_F(DataKept, ReceivedDataThatCannotBeCopiedOutIsKeptAndNamed)

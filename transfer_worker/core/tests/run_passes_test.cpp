@@ -108,7 +108,7 @@ TEST_F(Passes, ThreePartSendTakesEachPartInTurn)
         EXPECT_EQ(work("$#PLU" + cycle.extension), cycle.registerData);
         EXPECT_EQ(state.descriptor.fileType(), 1);
         EXPECT_EQ(state.partCounter, cycle.counter < 3 ? cycle.counter : 0) << "0 once no part follows";
-        cleanUpWorkFiles(context.workingFolder);
+        cleanUpWorkFiles(context.workingFolder, state.workNames);
     }
 }
 
@@ -302,34 +302,33 @@ TEST(WorkFiles, NamesOfAnArgument)
     EXPECT_EQ(partExtension(12), ".012");
 }
 
-TEST(WorkFiles, CleanUpRemovesOnlyRegularFilesOfTheWorkFilesForms)
+// Only the work files of the names the run used: the user's own files in
+// the working folder may have a work file's form too.
+TEST(WorkFiles, CleanUpRemovesOnlyRegularWorkFilesOfTheNamesUsed)
 {
     ecr_testing::TempFolder folder;
-    folder.write("$#A.DAT", "x");
-    folder.write("#A.DAT", "x");
-    folder.write("$#A.003", "x");
-    folder.write("$#a.fds", "x");
-    folder.write("$#LOG.$$$", "x");
-    folder.write("#LOGO.BMP", "x");
-    // The user's own files that only begin like a work file.
-    folder.write("$notes.txt", "mine");
-    folder.write("#JOB.CMD", "mine");
-    folder.write("$OLD", "mine");
-    folder.write("#A.DAT.bak", "mine");
+    for (const char* workFile : {"$#A.DAT", "#A.DAT", "$#A.003", "$#A.fds", "$#LOGO.$$$", "#LOGO.BMP"})
+        folder.write(workFile, "x");
+    // Work files of other names, and files that only begin like one.
+    const char* const usersFiles[] = {"#PRICES.DAT", "#PRICES.001", "$#OTHER.FDS", "#a.DAT", "#AB.DAT",
+                                      "$notes.txt",  "#JOB.CMD",    "$OLD",        "#A.DAT.bak", "#A"};
+    for (const char* usersFile : usersFiles)
+        folder.write(usersFile, "mine");
     folder.write("KEEP.DAT", "x");
-    folder.write("#folder/inner", "x");
+    folder.write("#A.DAT.d/inner", "x");
+    std::filesystem::rename(folder / "#A.DAT.d", folder / "#A.FDS");
     auto outside = folder.write("outside/#target", "keep me");
-    std::filesystem::create_symlink(outside, folder / "#link");
-    cleanUpWorkFiles(folder.path());
-    EXPECT_FALSE(std::filesystem::exists(folder / "$#A.DAT"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "#A.DAT"));
-    for (const char* workFile : {"$#A.003", "$#a.fds", "$#LOG.$$$", "#LOGO.BMP"})
+    std::filesystem::create_symlink(outside, folder / "#A.BMP");
+
+    cleanUpWorkFiles(folder.path(), {"A", "LOGO"});
+
+    for (const char* workFile : {"$#A.DAT", "#A.DAT", "$#A.003", "$#A.fds", "$#LOGO.$$$", "#LOGO.BMP"})
         EXPECT_FALSE(std::filesystem::exists(folder / workFile)) << workFile;
-    for (const char* usersFile : {"$notes.txt", "#JOB.CMD", "$OLD", "#A.DAT.bak"})
+    for (const char* usersFile : usersFiles)
         EXPECT_EQ(folder.read(usersFile), "mine") << usersFile;
     EXPECT_TRUE(std::filesystem::exists(folder / "KEEP.DAT"));
-    EXPECT_TRUE(std::filesystem::exists(folder / "#folder/inner"));
-    EXPECT_TRUE(std::filesystem::is_symlink(folder / "#link"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "#A.FDS/inner"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "#A.BMP"));
     EXPECT_EQ(folder.read("outside/#target"), "keep me");
 }
 

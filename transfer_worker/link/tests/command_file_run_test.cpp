@@ -8,13 +8,14 @@ namespace {
 
 class Run : public RunFixture {};
 
-TEST_F(Run, AMissingOrBadCommandFileEndsBeforeTheLineAndStillCleansUp)
+// A run that never read its lines used no work name: it removes nothing.
+TEST_F(Run, AMissingOrBadCommandFileEndsBeforeTheLineAndRemovesNothing)
 {
     folder.write("$#OLD.DAT", "left from before");
     folder.write("#OLD.DAT", "left from before");
     folder.write("KEEP.DAT", "not a work file");
     EXPECT_EQ(run.run((folder / "NOTHERE").string()), result::CommandFileMissing);
-    EXPECT_TRUE(workFiles().empty());
+    EXPECT_EQ(workFiles().size(), 2u);
     EXPECT_TRUE(std::filesystem::exists(folder / "KEEP.DAT"));
 
     folder.write("BAD.CMD", "1,1,0,1\r\n/93-00/\r\n");
@@ -126,10 +127,12 @@ TEST_F(Run, AWorkingFolderHoldsTheLogAndTheWorkFilesAndIsLeftAfterwards)
 {
     std::filesystem::create_directory(folder / "WORK");
     folder.write("WORK/#STALE.DAT", "x");
-    folder.write("JOB.CMD", "7,1,0,1,RUN," + (folder / "WORK").string() + "\r\n/93-00/\r\n");
+    folder.write("WORK/#OTHER.DAT", "the user's");
+    folder.write("JOB.CMD", "7,1,0,1,RUN," + (folder / "WORK").string() + "\r\n/93-00/;STALE\r\n");
     ASSERT_EQ(run.run((folder / "JOB.CMD").string()), 0);
     EXPECT_TRUE(std::filesystem::exists(folder / "WORK" / "RUN.LOG"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "WORK" / "#STALE.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "WORK" / "#STALE.DAT")) << "a work file of a name the run used";
+    EXPECT_EQ(folder.read("WORK/#OTHER.DAT"), "the user's");
     EXPECT_EQ(std::filesystem::current_path(), folder.path());
 }
 
