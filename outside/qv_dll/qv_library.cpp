@@ -185,6 +185,51 @@ void QvLibrary::shutDown()
     m_objects.reset();
     m_wake.reset();
     m_hold.reset();
+    m_requestOwner.reset();
+    m_settledAnswers.clear();
+}
+
+std::int32_t QvLibrary::currentAnswer()
+{
+    std::int32_t status = 0;
+    std::int32_t result = 0;
+    m_objects->readReturnBlock(status, result);
+    if (status == 0)
+        return result;
+    if (!m_worker || !m_worker->running()) {
+        // Nobody is left to finish the request, nor to give the line back:
+        // the copy of its port is closed (its exclusive mode cleared), so
+        // the next worker or a dial can open it.
+        tell("the worker ended in the middle of a request");
+        releaseLineOfEndedWorker();
+        m_objects->writeReturnBlock(0, LibraryFailure);
+        return LibraryFailure;
+    }
+    return -1;
+}
+
+bool QvLibrary::takeRequestTurn()
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    if (m_requestOwner) {
+        const std::int32_t answer = currentAnswer();
+        if (answer == -1) {
+            // Posted now, it would overwrite the request the worker is on:
+            // the worker would run one of them twice and each caller be told
+            // the other's result.
+            tell("a request while the worker is still busy with the last one is refused; try again when "
+                 "GetReturnCode has given that one's result");
+            m_settledAnswers[caller] = LibraryFailure;
+            return false;
+        }
+        // The block goes to this request; the last one's owner keeps its
+        // result, unless a refusal since is its newer answer.
+        if (*m_requestOwner != caller)
+            m_settledAnswers.try_emplace(*m_requestOwner, answer);
+    }
+    m_settledAnswers.erase(caller);
+    m_requestOwner = caller;
+    return true;
 }
 
 std::int32_t QvLibrary::postRequest(std::uint32_t message, std::int32_t busyStatus)
@@ -203,6 +248,8 @@ std::int32_t QvLibrary::CnvDataLoad()
     std::lock_guard lock(m_callMutex);
     if (!m_objects)
         return LibraryFailure;
+    if (!takeRequestTurn())
+        return LibraryFailure;
     return postRequest(link::message::LoadTables, Loading);
 }
 
@@ -211,21 +258,13 @@ std::int32_t QvLibrary::GetReturnCode()
     std::lock_guard lock(m_callMutex);
     if (!m_objects)
         return LibraryFailure;
-    std::int32_t status = 0;
-    std::int32_t result = 0;
-    m_objects->readReturnBlock(status, result);
-    if (status == 0)
-        return result;
-    if (!m_worker || !m_worker->running()) {
-        // Nobody is left to finish the request, nor to give the line back:
-        // the copy of its port is closed (its exclusive mode cleared), so
-        // the next worker or a dial can open it.
-        tell("the worker ended in the middle of a request");
-        releaseLineOfEndedWorker();
-        m_objects->writeReturnBlock(0, LibraryFailure);
+    const std::thread::id caller = std::this_thread::get_id();
+    if (const auto settled = m_settledAnswers.find(caller); settled != m_settledAnswers.end())
+        return settled->second;
+    // The block answers another thread's request.
+    if (m_requestOwner && *m_requestOwner != caller)
         return LibraryFailure;
-    }
-    return -1;
+    return currentAnswer();
 }
 
 std::int32_t QvLibrary::SetHwndShm(std::int32_t window)
@@ -241,6 +280,10 @@ std::int32_t QvLibrary::SetCmdfnmShm(const char* pathField, std::int16_t mode)
 {
     std::lock_guard lock(m_callMutex);
     if (!m_objects)
+        return LibraryFailure;
+    // Before anything of the request is written: the manage block, the line
+    // and the stop belong to the request the worker may be on.
+    if (!takeRequestTurn())
         return LibraryFailure;
     const std::string_view path(pathField == nullptr ? "" : pathField,
                                 pathField == nullptr ? 0 : ::strnlen(pathField, PathFieldSize));

@@ -18,12 +18,21 @@
 // GetReturnCode never shows the previous request's result for this one. A
 // request that cannot reach the worker, or a worker that has ended while it
 // was busy, gives LibraryFailure.
+//
+// The worker has one return block, so one request at a time: a request
+// while the worker still works on another (of any thread) is refused with
+// LibraryFailure, and never touches the shared block. GetReturnCode answers
+// each thread about its own last request: a refused one, or one whose
+// result a later request of another thread took the block from, keeps its
+// answer; a thread without a request of its own is never told another's.
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "outside/qv_dll/dial_line.h"
 #include "outside/qv_dll/line_watch.h"
@@ -91,8 +100,19 @@ private:
     // On the ticker's thread.
     void onTick();
 
+    // Under m_callMutex: whether the calling thread may post a request now.
+    // When not, it is told why and its answer is LibraryFailure.
+    bool takeRequestTurn();
+    // The return block's answer: -1 while busy, else the result (a worker
+    // ended on its request turns it into LibraryFailure).
+    std::int32_t currentAnswer();
+
     // Serialises the C functions (the caller's threads).
     std::mutex m_callMutex;
+    // The thread whose request the return block answers, and the answers
+    // of threads whose request the block no longer holds.
+    std::optional<std::thread::id> m_requestOwner;
+    std::map<std::thread::id, std::int32_t> m_settledAnswers;
     std::optional<platform::NamedHold> m_hold; // kept while the objects are ours
     std::unique_ptr<transfer_worker::link::SharedObjects> m_objects;
     // Wakes the worker's waits; none when it could not be had (the worker

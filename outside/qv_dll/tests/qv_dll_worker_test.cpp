@@ -103,6 +103,25 @@ protected:
         objects = std::move(*opened);
     }
 
+    // Restarts the worker with COM1 on a pseudo-terminal of its own (held
+    // in silentLine), which never raises DSR: a run opens it and waits there for
+    // seconds, so a request made meanwhile meets the run still going.
+    void restartWorkerOnASilentLine()
+    {
+        auto created = regsim::PtyLine::create();
+        ASSERT_TRUE(created) << created.error().message;
+        silentLine = std::move(*created);
+        ::setenv("ECR_COM1", silentLine->slavePath().c_str(), 1);
+        restartWorker();
+        ::unsetenv("ECR_COM1");
+    }
+
+    // SetCmdfnmShm's field for file: the path, a NUL, blanks.
+    static std::string pathField(const fs::path& file)
+    {
+        return file.string() + '\0' + std::string(511 - file.string().size(), ' ');
+    }
+
     std::string returnBlock()
     {
         std::int32_t status = 0;
@@ -112,6 +131,7 @@ protected:
     }
 
     fs::path runtime;
+    std::unique_ptr<regsim::PtyLine> silentLine;
     std::unique_ptr<link::SharedObjects> objects;
     link::ManageFields fields;
 };
@@ -230,17 +250,13 @@ TEST_F(QvDllWorker, AStopRightAfterTheRunRequestEndsThatRunWith36)
     // a DSR that never comes (the settling second and timer 3), so the stop
     // is seen there however late the worker gets to the first line. A port
     // that cannot be opened would end the run before the stop is written.
-    auto line = regsim::PtyLine::create();
-    ASSERT_TRUE(line) << line.error().message;
-    ::setenv("ECR_COM1", (*line)->slavePath().c_str(), 1);
-    restartWorker();
-    ::unsetenv("ECR_COM1");
+    restartWorkerOnASilentLine();
     if (HasFatalFailure())
         return;
     const fs::path file = runtime / "STOP.CMD";
     // Its log goes to the test's folder, not the worker's (the build's).
     std::ofstream(file) << "1,1,0,1,RUN," << runtime.string() << "\r\n/93-00/\r\n";
-    const std::string field = file.string() + '\0' + std::string(511 - file.string().size(), ' ');
+    const std::string field = pathField(file);
     SetCtrlBreak(); // an earlier run's stop: this request clears it
     ASSERT_EQ(SetCmdfnmShm(field.c_str(), 0), 0);
     ASSERT_EQ(SetCtrlBreak(), 0);
@@ -248,6 +264,45 @@ TEST_F(QvDllWorker, AStopRightAfterTheRunRequestEndsThatRunWith36)
 
     ASSERT_EQ(SetCmdfnmShm(field.c_str(), 0), 0);
     EXPECT_NE(awaitReturnCode(), 36) << "the next request is not stopped by the last one's stop";
+}
+
+// The worker has one return block for the process: a request of a second
+// thread while the first's runs is refused before it writes anything, and
+// each thread is told its own request's result, never the other's.
+TEST_F(QvDllWorker, ASecondThreadsRequestWhileOneRunsIsRefusedAndEachIsToldItsOwn)
+{
+    restartWorkerOnASilentLine();
+    if (HasFatalFailure())
+        return;
+    const fs::path first = runtime / "FIRST.CMD";
+    std::ofstream(first) << "1,1,0,1,RUN," << runtime.string() << "\r\n/93-00/\r\n";
+    ASSERT_EQ(SetCmdfnmShm(pathField(first).c_str(), 0), 0);
+
+    std::int32_t refusedRun = 0;
+    std::int32_t refusedLoad = 0;
+    std::int32_t toldOther = 0;
+    std::thread([&] {
+        refusedRun = SetCmdfnmShm(pathField(runtime / "MISSING.CMD").c_str(), 0);
+        refusedLoad = CnvDataLoad();
+        toldOther = GetReturnCode();
+    }).join();
+    EXPECT_EQ(refusedRun, 108);
+    EXPECT_EQ(refusedLoad, 108);
+    EXPECT_EQ(toldOther, 108);
+    EXPECT_EQ(objects->readManage().commandFileName, first.string()) << "the refused request wrote its path";
+    EXPECT_EQ(GetReturnCode(), -1) << "the first run goes on";
+    ASSERT_EQ(SetCtrlBreak(), 0);
+    EXPECT_EQ(awaitReturnCode(), 36);
+
+    // Once the first is answered, the other thread's request runs; each
+    // thread is then told its own last result.
+    std::int32_t otherResult = 0;
+    std::thread([&] {
+        if (SetCmdfnmShm(pathField(runtime / "MISSING.CMD").c_str(), 0) == 0)
+            otherResult = awaitReturnCode();
+    }).join();
+    EXPECT_EQ(otherResult, 2);
+    EXPECT_EQ(GetReturnCode(), 36);
 }
 
 // The worker's waits on the line end when the library wakes them: the
