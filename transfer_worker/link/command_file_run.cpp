@@ -13,6 +13,16 @@ namespace {
 
 constexpr int AfterCloseMilliseconds = 1000;
 
+// Whether a command F0 that was cut (by a stop, a line that went down)
+// left records to bring back: each was written whole as it came, so they
+// are the register's data, which the clean-up would otherwise delete.
+bool holdsData(const std::filesystem::path& workFile)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(workFile, error);
+    return !error && size > 0;
+}
+
 } // namespace
 
 CommandFileRun::CommandFileRun(RunEnvironment environment)
@@ -124,7 +134,7 @@ int CommandFileRun::passB(Cycle& cycle, const std::vector<CommandLine>& lines, s
         // at the stop: a line that fails while a stop is there was ended by it.
         if (dispatched != result::Success && m_environment.state.abortRequest() != 0)
             dispatched = result::StopRequest;
-        if (dispatched == result::Success)
+        if (dispatched == result::Success || (line.code == code::ReceiveCalls && holdsData(names.registerForm)))
             carriedOut = index + 1;
         outcome = appendLogLine(logFile, localLogTime(), dispatched, header.id, line.command);
         if (outcome != result::Success)

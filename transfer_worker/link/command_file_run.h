@@ -58,7 +58,9 @@ private:
         bool fullConnect = true;
     };
     int runCycle(Cycle& cycle);
-    // carriedOut: how many lines from the first were carried out with 0.
+    // carriedOut: how many lines from the first pass C brings back: those
+    // carried out with 0, and after them a command F0 that was cut with
+    // records received.
     int passB(Cycle& cycle, const std::vector<CommandLine>& lines, std::size_t& carriedOut);
     void closeLine();
 

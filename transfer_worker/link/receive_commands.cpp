@@ -147,11 +147,11 @@ int TransferCommands::receiveCalls(const DispatchContext& context)
         if (m_escapePressed && m_escapePressed())
             return result::Success;
         // The port is held from the line before; the line-up uses it again.
+        // A stop, the worker's end included, is the only way out of this
+        // open-ended wait besides Escape: it is told as the stop it is (36),
+        // never as a success. The records written so far are whole; the run
+        // still brings them back.
         const int opened = m_line.openLineForRun(context.settings, 0);
-        if (opened == result::StopRequest) {
-            m_line.state().writeAbortRequest(0); // the stop was this command's end
-            return result::Success;
-        }
         if (opened != result::Success)
             return opened;
         bool lineAgain = false;
@@ -167,10 +167,8 @@ int TransferCommands::receiveCallsOnce(WorkFileOutput& out, bool& inBlock, bool&
         bool end = false;
         if (int received = receiveCallBlock(end); received != result::Success)
             return received;
-        if (end) {
-            m_line.state().writeAbortRequest(0); // the stop was this command's end
-            return result::Success;
-        }
+        if (end)
+            return result::StopRequest;
         const char marker = m_frame[1];
         if ((marker == 'S' && inBlock) || ((marker == '0' || marker == 'E') && !inBlock))
             return result::UnexpectedEnd;

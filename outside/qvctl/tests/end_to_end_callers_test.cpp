@@ -29,7 +29,7 @@ TEST_F(Callers, ASecondCallerIsRefusedAndTheFirstRunGoesOnUnbroken)
     ASSERT_TRUE(regsim.awaitEvents("call", 8));
     first->signal(SIGINT);
     const QvctlResult run = finish(*first);
-    EXPECT_EQ(run.results, std::vector<int>{0});
+    EXPECT_EQ(run.results, std::vector<int>{36});
     EXPECT_EQ(readLines(data / "CALLS.$$$").size(), 8u);
     EXPECT_TRUE(otherRegister.events("command").empty()) << "the refused caller reached its register";
 

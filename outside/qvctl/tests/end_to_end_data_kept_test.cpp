@@ -126,22 +126,6 @@ TEST_F(DataKept, ReceivedLinesAreCopiedOutWhenALaterLineFails)
     EXPECT_TRUE(workFilesLeft().empty());
 }
 
-TEST_F(DataKept, CallRecordsAreCopiedOutWhenALaterLineFails)
-{
-    Simulator& regsim = startSimulator({"--calls", "2"});
-    // A line of three fields fails before it reaches the register.
-    const auto file = commandFile("CALLS.CMD", {header(0), "/F0-00/;" + argument("CALLS"), "/30-00/;A;B"});
-    auto qvctl = startQvctl({file});
-    ASSERT_TRUE(qvctl);
-    ASSERT_TRUE(regsim.awaitEvents("call", 8));
-
-    qvctl->signal(SIGINT);
-    const QvctlResult run = finish(*qvctl);
-
-    EXPECT_EQ(run.results, std::vector<int>{1});
-    EXPECT_EQ(readLines(data / "CALLS.$$$").size(), 8u);
-}
-
 // The working folder is often the user's: files there that have a work
 // file's form, but of names this run never used, are theirs.
 TEST_F(DataKept, TheUsersFilesInTheWorkingFolderOutliveTheCleanUp)

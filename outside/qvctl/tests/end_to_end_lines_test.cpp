@@ -105,27 +105,59 @@ TEST_F(Lines, AWorkerWaitingForAnAnswerEndsAtOnceWhenItsCallerDies)
     EXPECT_TRUE(lineOpensAgain(regsim)) << "the worker still holds the line";
 }
 
-TEST_F(Lines, CallRecordsAreReceivedUntilTheStop)
+// How the open-ended wait for call records is cut: a stop of the caller,
+// or the worker ended by a signal. Either way the run ends as a stop, in
+// the log too, and the records received come back whole.
+struct CallsCut {
+    const char* name;
+    bool toWorker; // the signal goes to QV_RS, else to qvctl (its stop)
+    int signal;
+};
+
+void PrintTo(const CallsCut& cut, std::ostream* out)
 {
+    *out << cut.name;
+}
+
+class CallRecords : public EndToEnd, public ::testing::WithParamInterface<CallsCut> {};
+
+TEST_P(CallRecords, AreReceivedUntilTheRunIsCutAndTheCutIsAStop)
+{
+    const CallsCut& cut = GetParam();
     // Call records need half duplex: the register sends when the PC holds RTS off.
     Simulator& regsim = startSimulator({"--calls", "2"});
     const auto file = commandFile("CALLS.CMD", {header(0), "/F0-00/;" + argument("CALLS")});
     auto qvctl = startQvctl({file});
     ASSERT_TRUE(qvctl);
     // After the last block the PC hangs up and brings the line up again:
-    // the stop comes during that line-up or the wait for the next call.
+    // the cut comes during that line-up or the wait for the next call.
     ASSERT_TRUE(regsim.awaitEvents("call", 8));
 
-    qvctl->signal(SIGINT);
+    if (cut.toWorker) {
+        const auto worker = childProcess(qvctl->pid(), "QV_RS");
+        ASSERT_TRUE(worker);
+        ASSERT_EQ(::kill(*worker, cut.signal), 0);
+    } else {
+        qvctl->signal(cut.signal);
+    }
     const QvctlResult run = finish(*qvctl);
 
-    EXPECT_EQ(run.results, std::vector<int>{0});
+    EXPECT_EQ(run.results, std::vector<int>{36});
+    const auto logged = logLines();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].substr(17, 3), "36,") << logged[0];
     const auto records = readLines(data / "CALLS.$$$");
     ASSERT_EQ(records.size(), 8u);
     EXPECT_EQ(records.front(), regsim.events("call").front().substr(7));
     EXPECT_EQ(records.back(), regsim.events("call").back().substr(7));
     EXPECT_TRUE(workFilesLeft().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cuts, CallRecords,
+                         ::testing::Values(CallsCut{"StopOfTheCaller", false, SIGINT},
+                                           CallsCut{"HangUpOfTheWorker", true, SIGHUP},
+                                           CallsCut{"TerminationOfTheWorker", true, SIGTERM}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lines, AStopWhileTheRegisterHoldsTheCarrierInACallRecordEndsTheCalls)
 {
@@ -139,9 +171,9 @@ TEST_F(Lines, AStopWhileTheRegisterHoldsTheCarrierInACallRecordEndsTheCalls)
     qvctl->signal(SIGINT);
     const QvctlResult run = finish(*qvctl);
 
-    EXPECT_EQ(run.results, std::vector<int>{0});
+    EXPECT_EQ(run.results, std::vector<int>{36});
     EXPECT_EQ(readLines(data / "CALLS.$$$").size(), 4u);
-    EXPECT_EQ(logLines().size(), 2u) << "the run goes on after the calls";
+    EXPECT_EQ(logLines().size(), 1u) << "the stop ends the run";
 }
 
 } // namespace

@@ -120,21 +120,22 @@ protected:
     }
 };
 
+// The stop is the command's usual end, and is told as a stop: the
+// records received are brought back all the same.
 TEST_F(ReceiveCalls, BlocksOfCallsUntilStoppedWithTheLineUpAgainAfterEachBlock)
 {
     world.peer.calls = {call('S', '1'), call('0', '2'), call('E', '3'), call('S', '4'), call('E', '5')};
     world.at(20'000, [this] { world.state.manage.abortRequest = StopRequest; });
-    ASSERT_EQ(runCommands("/F0-00/;CALLS\r\n", 0), 0);
+    ASSERT_EQ(runCommands("/F0-00/;CALLS\r\n", 0), result::StopRequest);
     const std::string records = folder.read("CALLS.$$$");
     EXPECT_NE(records.find(std::string(42, '1')), std::string::npos);
     EXPECT_NE(records.find(std::string(42, '5')), std::string::npos);
     EXPECT_EQ(world.peer.frames, std::vector<std::string> {}) << "F0 sends no command frame";
     EXPECT_EQ(world.host.opens, 1) << "the held port is used again after each hang-up";
     EXPECT_EQ(world.peer.dtrRaises, 3);
-    EXPECT_EQ(world.state.manage.abortRequest, 0) << "the stop ended the command and was used up";
 }
 
-TEST_F(ReceiveCalls, AStopWhileTheRegisterHoldsTheCarrierEndsTheCommand)
+TEST_F(ReceiveCalls, AStopWhileTheRegisterHoldsTheCarrierEndsTheRun)
 {
     world.peer.calls = {call('S', '1'), call('E', '2')};
     world.at(60'000, [this] {
@@ -144,10 +145,28 @@ TEST_F(ReceiveCalls, AStopWhileTheRegisterHoldsTheCarrierEndsTheCommand)
             world.peer.carrierStuck = false;
         });
     });
-    ASSERT_EQ(runCommands("/F0-00/;CALLS\r\n/93-00/\r\n", 0), 0);
+    ASSERT_EQ(runCommands("/F0-00/;CALLS\r\n/93-00/\r\n", 0), result::StopRequest);
     EXPECT_NE(folder.read("CALLS.$$$").find(std::string(42, '2')), std::string::npos);
-    EXPECT_EQ(world.state.manage.abortRequest, 0) << "the stop ended the command and was used up";
-    EXPECT_EQ(world.peer.frames, std::vector<std::string> {"/93-00/"}) << "the run goes on after F0";
+    EXPECT_EQ(world.peer.frames, std::vector<std::string> {}) << "the stop ends the run";
+}
+
+// A stop before any call leaves the records of an earlier run as they were.
+TEST_F(ReceiveCalls, AStopBeforeAnyCallKeepsTheOldRecords)
+{
+    folder.write("CALLS.$$$", "old records");
+    world.at(20'000, [this] { world.state.manage.abortRequest = StopRequest; });
+    EXPECT_EQ(runCommands("/F0-00/;CALLS\r\n", 0), result::StopRequest);
+    EXPECT_EQ(folder.read("CALLS.$$$"), "old records");
+}
+
+// Each record is written whole as it comes: those before a failure are the
+// register's data and come back with the failure's result.
+TEST_F(ReceiveCalls, RecordsBeforeAFailureAreBroughtBack)
+{
+    world.peer.calls = {call('S', '1'), call('E', '2')};
+    world.at(60'000, [this] { world.peer.carrierStuck = true; });
+    EXPECT_EQ(runCommands("/F0-00/;CALLS\r\n", 0), result::NoDataFrame);
+    EXPECT_NE(folder.read("CALLS.$$$").find(std::string(42, '2')), std::string::npos);
 }
 
 TEST_F(ReceiveCalls, ACallFrameThatNeverEndsGives39)
@@ -166,7 +185,7 @@ TEST_F(ReceiveCalls, ADamagedOrShortCallIsKeptAsAPlaceholderRecord)
 {
     world.peer.calls = {call('S', '1'), "X0AB", call('E', '3')};
     world.at(20'000, [this] { world.state.manage.abortRequest = StopRequest; });
-    ASSERT_EQ(runCommands("/F0-00/;CALLS\r\n", 0), 0);
+    ASSERT_EQ(runCommands("/F0-00/;CALLS\r\n", 0), result::StopRequest);
     const std::string records = folder.read("CALLS.$$$");
     // " 0PACKET ERROR" as "0" + nibble characters 20 30 50 41 43 4; 45 54 ...,
     // written from its character 2 on.
