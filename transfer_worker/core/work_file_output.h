@@ -2,6 +2,9 @@
 // A work file of a run written as its data comes (received frames, a
 // conversion's output): created afresh and private to the user, so that a
 // link or a FIFO standing at its name is replaced, never written through.
+// The first failure (a full disk, above all) is told on standard error with
+// the file's name and cause: the result code alone does not say which data
+// was lost.
 #include <filesystem>
 #include <string_view>
 
@@ -21,6 +24,9 @@ public:
     bool close();
 
 private:
+    void fail(const char* what);
+
+    std::filesystem::path m_file;
     platform::UniqueFd m_fd;
     bool m_failed = false;
 };

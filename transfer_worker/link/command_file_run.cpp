@@ -137,6 +137,14 @@ int CommandFileRun::passB(Cycle& cycle, const std::vector<CommandLine>& lines, s
         if (dispatched == result::Success || (line.code == code::ReceiveCalls && holdsData(names.registerForm)))
             carriedOut = index + 1;
         outcome = appendLogLine(logFile, localLogTime(), dispatched, header.id, line.command);
+        if (outcome != result::Success && dispatched != result::Success && outcome != dispatched) {
+            // The line's own failure came first and tells what was lost (a
+            // full disk cuts the received data before it cuts the log): it
+            // stays the result, and the log's failure is told beside it.
+            std::fprintf(stderr, "QV_RS: the result %d of %s could not be logged in %s (log result %d)\n", dispatched,
+                         line.command.c_str(), logFile.c_str(), outcome);
+            outcome = dispatched;
+        }
         if (outcome != result::Success)
             break;
         if (line.code != code::SendFile && line.code != code::ReceiveModel)

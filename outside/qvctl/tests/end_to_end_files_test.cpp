@@ -12,6 +12,7 @@
 #include "outside/qvctl/tests/end_to_end_fixture.h"
 #include "testing/file_size_limit.h"
 #include "testing/left_temporaries.h"
+#include "testing/small_disk.h"
 
 namespace end_to_end {
 namespace {
@@ -136,6 +137,28 @@ TEST_F(ReceivedFiles, AFullDiskKeepsTheOldTargetAndSaysSo)
     EXPECT_NE(run.results.front(), 0);
     EXPECT_EQ(readWholeFile(data / "LINES.DAT"), OldText);
     EXPECT_TRUE(ecr_testing::leftTemporaries(data).empty());
+}
+
+// A working folder whose disk fills during a receive: what is lost is the
+// register's data, and the run says so (the work file's result, the file
+// named), not the log that could no longer be written after it.
+using FullWorkingFolder = EndToEnd;
+
+TEST_F(FullWorkingFolder, AReceiveThatFillsTheDiskIsTheWorkFilesFailureNamed)
+{
+    ecr_testing::SmallDisk disk(16 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "a small disk needs root";
+    startSimulator({"--records", "2000"}); // 34,000 bytes of text
+    const auto file =
+        commandFile("LINES.CMD", {"000001,1,0,1,RUN.LOG," + disk.path().string(), "/50-00/;" + argument("LINES")});
+
+    EXPECT_EQ(runQvctl({file}).results, std::vector<int>{5});
+    const std::string told = readWholeFile(root / "qvctl.out.err");
+    EXPECT_NE(told.find((disk / "#LINES.DAT").string() + " cannot be written: No space left on device"),
+              std::string::npos)
+        << told;
+    EXPECT_FALSE(fs::exists(data / "LINES.DAT"));
 }
 
 // The worker ended by the file size limit's signal in the middle of a
