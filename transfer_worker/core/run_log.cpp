@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <ctime>
 #include <optional>
 
@@ -41,6 +43,19 @@ int readCounter(const char* bytes, std::size_t count)
     return value;
 }
 
+// The result code only names the log: every refusal says on standard
+// error which file it was and why.
+int logFailure(const std::filesystem::path& logFile, const std::string& why)
+{
+    std::fprintf(stderr, "QV_RS: the log %s %s\n", logFile.c_str(), why.c_str());
+    return result::LogFile;
+}
+
+std::string systemReason(const char* what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
 bool isRegularFile(int fd)
 {
     struct stat status {};
@@ -61,8 +76,14 @@ platform::UniqueFd openLog(const std::filesystem::path& logFile, int flags)
     }
     platform::UniqueFd file(
         ::open(target->file.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
-    if (!file || !isRegularFile(file.get()))
+    if (!file) {
+        logFailure(logFile, systemReason("cannot be opened"));
         return {};
+    }
+    if (!isRegularFile(file.get())) {
+        logFailure(logFile, "is not a regular file");
+        return {};
+    }
     return file;
 }
 
@@ -76,18 +97,18 @@ int countLine(const std::filesystem::path& logFile, std::optional<int>& previous
         return result::LogFile;
     // No sharing while the counter is read and rewritten.
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
-        return result::LogFile;
+        return logFailure(logFile, systemReason("is in use by another run"));
     char bytes[CounterLength];
     auto count = ::pread(file.get(), bytes, sizeof bytes, 0);
     if (count < 0)
-        return result::LogFile;
+        return logFailure(logFile, systemReason("cannot be read"));
     int lines = 0;
     if (count == 0) {
         lines = 1;
     } else {
         int stored = readCounter(bytes, static_cast<std::size_t>(count));
-        if (stored < 0)
-            return result::LogFile; // not our counter: leave a foreign file alone
+        if (stored < 0) // not our counter: leave a foreign file alone
+            return logFailure(logFile, "does not begin with a run log's line count; it is left as it is");
         if (stored >= MaxLogLines)
             return result::LogFull;
         lines = stored + 1;
@@ -95,9 +116,11 @@ int countLine(const std::filesystem::path& logFile, std::optional<int>& previous
     }
     auto line = counterLine(lines);
     if (::pwrite(file.get(), line.data(), line.size(), 0) != static_cast<ssize_t>(line.size()))
-        return result::LogFile;
+        return logFailure(logFile, systemReason("cannot be written"));
     // The close may be the first to report that the counter never reached the disk.
-    return file.reset() == 0 ? result::Success : result::LogFile;
+    if (file.reset() != 0)
+        return logFailure(logFile, systemReason("cannot be written"));
+    return result::Success;
 }
 
 // Puts the log back as it was before a line that could not be appended
@@ -150,12 +173,15 @@ int appendLogLine(const std::filesystem::path& logFile, const LogTime& time, int
         return counted;
     platform::UniqueFd file = openLog(logFile, O_WRONLY | O_APPEND);
     struct stat status {};
-    if (!file || ::fstat(file.get(), &status) != 0)
+    if (!file)
         return result::LogFile;
+    if (::fstat(file.get(), &status) != 0)
+        return logFailure(logFile, systemReason("cannot be examined"));
     auto line = formatLogLine(time, lineResult, id, commandText);
     if (!platform::writeAll(file.get(), line) || file.reset() != 0) {
+        const std::string why = systemReason("cannot take the line");
         takeBackLine(logFile, status.st_size, previous);
-        return result::LogFile;
+        return logFailure(logFile, why);
     }
     return lineResult;
 }

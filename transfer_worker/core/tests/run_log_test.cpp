@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "testing/file_size_limit.h"
+#include "testing/hostile_files.h"
 #include "testing/temp_folder.h"
 #include "testing/unprivileged_user.h"
 #include "transfer_worker/core/result_codes.h"
@@ -48,6 +49,22 @@ TEST(RunLog, ForeignFileIsLeftAlone)
         folder.write("NOTES.TXT", content);
         EXPECT_EQ(appendLogLine(folder / "NOTES.TXT", Noon, 0, "000001", "/93-00/"), result::LogFile) << content;
         EXPECT_EQ(folder.read("NOTES.TXT"), content);
+    }
+}
+
+// Whatever stands at the log's name, the refusal names the log and says
+// why: the result code alone does not.
+TEST(RunLog, EveryLogThatCannotBeWrittenIsNamedWithItsReason)
+{
+    ecr_testing::TempFolder folder;
+    const auto log = folder / "RUN.LOG";
+    for (auto form : ecr_testing::hostileFormsThatBindThisUser()) {
+        ASSERT_TRUE(ecr_testing::putHostile(log, form)) << ecr_testing::nameOf(form);
+        ::testing::internal::CaptureStderr();
+        const int logged = appendLogLine(log, Noon, 0, "000001", "/93-00/");
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(logged, result::LogFile) << ecr_testing::nameOf(form);
+        EXPECT_NE(told.find(log.string()), std::string::npos) << ecr_testing::nameOf(form) << ": " << told;
     }
 }
 
