@@ -8,7 +8,8 @@ namespace {
 
 constexpr std::array<std::pair<int, const char*>, 44> Words {{
     {0, "success"},
-    {1, "malformed header or command line, argument too long, or working folder not entered"},
+    {1, "malformed header or command line, a command file that cannot be one, argument too long, or working "
+        "folder not entered"},
     {2, "command file missing or empty"},
     {3, "descriptor file cannot be read or written"},
     {4, "copy into or out of the working folder failed, or the text file to send is missing"},

@@ -50,11 +50,14 @@ std::vector<std::string_view> splitAt(std::string_view text, char separator)
 // larger file is not one, and reading it whole could exhaust memory.
 constexpr std::size_t MaxCommandFileSize = 1u << 20;
 
-// A FIFO or a device is refused at once, as a missing file: waiting on it
-// would keep the worker from every later request.
+// A FIFO, a device or a folder is refused at once: waiting on it would
+// keep the worker from every later request. It is there, so it is no
+// missing file: like a file far too large, it cannot be a command file.
 platform::Result<std::string> readWholeFile(const std::filesystem::path& file)
 {
     auto opened = platform::RegularFile::open(file);
+    if (!opened && opened.error().systemError == EINVAL)
+        return failure(result::Malformed, "not a regular file (a FIFO, a device or a folder), so no command file");
     if (!opened)
         return failure(result::CommandFileMissing, "cannot open the command file: " + opened.error().message);
     auto content = opened->readAll(MaxCommandFileSize);

@@ -67,8 +67,8 @@ platform::Result<std::filesystem::path> resolveCommandFilePath(std::string_view 
 platform::Result<CommandFileHeader> parseCommandFileHeader(std::string_view line);
 
 // Reads and parses line 1 of the file. Error code 2 when the file cannot be
-// opened or has no first line, 1 when the header is malformed or the file is
-// far too large to be a command file.
+// opened or has no first line, 1 when the header is malformed or the file
+// cannot be a command file (far too large, or not a regular file).
 platform::Result<CommandFileHeader> readCommandFileHeader(const std::filesystem::path& file);
 
 // The lines of a text, split at LF (a CR before the LF dropped), each with
@@ -81,8 +81,7 @@ struct TextLine {
 std::vector<TextLine> splitLines(std::string_view content);
 
 // The command lines of the file (every line after the header). Error code 2
-// when the file cannot be read, 1 when it is far too large to be a command
-// file.
+// when the file cannot be read, 1 when it cannot be a command file.
 platform::Result<std::vector<CommandLine>> readCommandLines(const std::filesystem::path& file);
 
 } // namespace transfer_worker

@@ -42,15 +42,19 @@ int CommandFileRun::run(std::string_view commandFileName)
     Cycle cycle;
     cycle.parts.descriptor = Descriptor(m_environment.tables.fieldCount());
     int result = result::Success;
+    // The result code names only the kind of failure; the reason, with the
+    // file's name, goes to standard error.
     auto file = resolveCommandFilePath(commandFileName, m_environment.startFolder);
     if (!file) {
         result = file.error().code;
+        std::fprintf(stderr, "QV_RS: %s\n", file.error().message.c_str());
     } else {
         cycle.file = *file;
         auto header = readCommandFileHeader(cycle.file);
-        if (!header)
+        if (!header) {
             result = header.error().code;
-        else {
+            std::fprintf(stderr, "QV_RS: %s: %s\n", cycle.file.c_str(), header.error().message.c_str());
+        } else {
             cycle.header = *header;
             result = folder.enter(cycle.header.folder);
         }

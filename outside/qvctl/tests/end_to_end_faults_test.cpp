@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "outside/qvctl/tests/end_to_end_fixture.h"
+#include "testing/hostile_files.h"
 
 namespace end_to_end {
 namespace {
@@ -71,14 +72,23 @@ TEST_F(Recovery, AGarbledOrRepeatedFrameOfTheRegisterIsTakenOnce)
               "REGISTER LINE 1\r\nREGISTER LINE 2\r\nREGISTER LINE 3\r\nREGISTER LINE 4\r\n");
 }
 
-TEST_F(Recovery, ACommandFileThatIsAFifoIsRefusedAndTheNextFileRuns)
+// A command file that is no regular file is there, so it is not told as
+// missing: it cannot be a command file (1), the worker says what it is, and
+// the next file runs.
+TEST_F(Recovery, ACommandFileThatIsNoRegularFileIsRefusedAsSuchAndTheNextFileRuns)
 {
     Simulator& regsim = startSimulator();
-    ASSERT_EQ(::mkfifo((data / "PIPE.CMD").c_str(), 0600), 0);
-    const auto file = commandFile("AFTER.CMD", {header(), "/30-00/"});
-
-    EXPECT_EQ(runQvctl({(data / "PIPE.CMD").string(), file}).results, (std::vector<int>{2, 0}));
-    EXPECT_EQ(regsim.events("command"), std::vector<std::string>{"command /30-00/"});
+    const auto after = commandFile("AFTER.CMD", {header(), "/30-00/"});
+    for (auto form : {ecr_testing::HostileForm::Fifo, ecr_testing::HostileForm::Folder,
+                      ecr_testing::HostileForm::LinkToDevZero}) {
+        ASSERT_TRUE(ecr_testing::putHostile(data / "JOB.CMD", form));
+        EXPECT_EQ(runQvctl({(data / "JOB.CMD").string(), after}).results, (std::vector<int>{1, 0}))
+            << ecr_testing::nameOf(form);
+        const std::string told = readWholeFile(root / "qvctl.out.err");
+        EXPECT_NE(told.find("JOB.CMD: not a regular file"), std::string::npos) << told;
+        EXPECT_EQ(told.find("missing or empty"), std::string::npos) << told;
+    }
+    EXPECT_EQ(regsim.events("command").size(), 3u);
 }
 
 TEST_F(Recovery, ACarrierThatDropsUnderADialledRunEndsItAsALineDown)

@@ -127,14 +127,17 @@ TEST(CommandFileRead, MissingEmptyAndMalformed)
     EXPECT_EQ(good->logFile, "RUN.LOG");
 }
 
-TEST(CommandFileRead, AFifoOrADeviceIsRefusedAtOnce)
+// Such a file is there, so it is not told as missing: it cannot be a
+// command file, as one far too large cannot.
+TEST(CommandFileRead, AFifoADeviceOrAFolderIsRefusedAtOnce)
 {
     ecr_testing::TempFolder folder;
     ASSERT_EQ(::mkfifo((folder / "PIPE.CMD").c_str(), 0600), 0);
     // Nobody writes into the FIFO: a reader that opened it would wait for ever.
-    EXPECT_EQ(readCommandFileHeader(folder / "PIPE.CMD").error().code, result::CommandFileMissing);
-    EXPECT_EQ(readCommandLines(folder / "PIPE.CMD").error().code, result::CommandFileMissing);
-    EXPECT_EQ(readCommandFileHeader("/dev/zero").error().code, result::CommandFileMissing);
+    EXPECT_EQ(readCommandFileHeader(folder / "PIPE.CMD").error().code, result::Malformed);
+    EXPECT_EQ(readCommandLines(folder / "PIPE.CMD").error().code, result::Malformed);
+    EXPECT_EQ(readCommandFileHeader("/dev/zero").error().code, result::Malformed);
+    EXPECT_EQ(readCommandFileHeader(folder.path()).error().code, result::Malformed);
 }
 
 // The worker's current folder is C:\WORK with drive C mapped to a temporary folder.
