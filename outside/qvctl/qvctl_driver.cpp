@@ -104,10 +104,10 @@ platform::Result<Request> parseArguments(const std::vector<std::string>& argumen
                 return usage();
             request.dialNumber = arguments[++i];
             // Checked before the line opens: a CR in it would end the dial
-            // command and give the modem another.
-            if (!platform::isDialString(*request.dialNumber))
-                return platform::Error{2, "qvctl: the dial number holds characters a dial string does not allow "
-                                          "(digits, * # , W @ ! + - ( ) and blanks only)", 0};
+            // command and give the modem another, an empty one would dial
+            // nobody and be taken for a call.
+            if (auto fault = platform::dialNumberFault(*request.dialNumber))
+                return platform::Error{2, "qvctl: " + *fault, 0};
             continue;
         }
         if (!arguments[i].empty() && arguments[i][0] == '-')

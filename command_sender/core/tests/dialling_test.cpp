@@ -200,9 +200,13 @@ TEST_F(TelePhoneTest, CancelHangsUp)
     EXPECT_EQ(calls.size(), 2u);
 }
 
-TEST_F(TelePhoneTest, ANumberWithOtherThanDialCharactersIsNotDialled)
+// Refused before the line opens: a number that could give the modem
+// another command, one with nothing to dial (taken for a call), and one
+// longer than a modem takes (a wait for an answer that never comes).
+TEST_F(TelePhoneTest, ANumberThatCannotBeDialledIsRefusedBeforeTheLineOpens)
 {
-    for (const char* number : {"123;H", "123\rATZ", "12a"}) {
+    for (const std::string& number : std::vector<std::string>{"123;H", "123\rATZ", "12a", "", "   ", ",W",
+                                                               std::string(33, '5')}) {
         TelePhone attempt{sys, library, clock, timer, {}};
         calls.clear();
         boxes.boxes.clear();
@@ -213,6 +217,7 @@ TEST_F(TelePhoneTest, ANumberWithOtherThanDialCharactersIsNotDialled)
         EXPECT_EQ(messages(), std::vector<std::string>{"message 180"});
     }
     EXPECT_TRUE(isDialString("0,9W(03) 123-45 *#+!@w"));
+    EXPECT_TRUE(isDialString(std::string(32, '5')));
 }
 
 TEST_F(TelePhoneTest, SettingsThatCannotBeReadPlaceNoCall)

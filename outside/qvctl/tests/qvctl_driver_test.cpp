@@ -147,10 +147,13 @@ TEST(QvctlArguments, TakesFilesAndOneDialNumber)
     auto dialled = parseArguments({"run", "/x/A.CMD", "--dial", "5551234"});
     ASSERT_TRUE(dialled);
     EXPECT_EQ(dialled->dialNumber, "5551234");
+    EXPECT_TRUE(parseArguments({"run", "/x/A.CMD", "--dial", std::string(32, '5')})) << "the longest number";
 
     for (const auto& bad : std::vector<std::vector<std::string>>{
              {}, {"send", "A"}, {"run"}, {"run", "A", "--dial"}, {"run", "A", "B", "--dial", "1"},
-             {"run", "-x", "A"}, {"run", "A", "--dial", "1\rATZ"}})
+             {"run", "-x", "A"}, {"run", "A", "--dial", "1\rATZ"},
+             {"run", "A", "--dial", ""}, {"run", "A", "--dial", "   "}, {"run", "A", "--dial", ",,W"},
+             {"run", "A", "--dial", std::string(300, '5')}})
         EXPECT_FALSE(parseArguments(bad));
 }
 
