@@ -2,8 +2,8 @@
 // copies a converted logo memory image to "DRAVIK.$$$" in the program
 // folder, starts this program with the single argument "T" and waits for it.
 //
-// This program logs its start in "dravik.log" (a run that cannot log sends
-// nothing), checks the hand-over file, writes one numbered file
+// This program logs its start in "dravik.log", naming the outbox file it is
+// to make (a run that cannot log sends nothing), checks the hand-over file, writes one numbered file
 // "DRAVIK.$01", "DRAVIK.$02", ... per page in use (the caller deletes them
 // at the end of its job), copies the image into the folder "outbox" of the
 // program folder as the next free "logo-NNNN.cnv", logs its verdict and
@@ -30,6 +30,7 @@
 #include "platform/standard_streams.h"
 #include "run_log.h"
 #include "stop_request.h"
+#include "unfinished_run.h"
 
 namespace {
 
@@ -86,24 +87,52 @@ std::string numberedName(int number)
     return name;
 }
 
-// The image into outbox/logo-NNNN.cnv, the first number not taken (a number
-// another run takes meanwhile is passed over): the file, or the error.
-platform::Result<fs::path> copyToOutbox(const fs::path& folder, const std::vector<std::uint8_t>& image)
+// Whether file is a regular file holding exactly image.
+bool holdsImage(const fs::path& file, const std::vector<std::uint8_t>& image)
+{
+    auto opened = platform::RegularFile::open(file);
+    if (!opened)
+        return false;
+    auto content = opened->readFirst(image.size() + 1);
+    return content && *content == bytesOf(image.data(), image.size());
+}
+
+// The first outbox number from 1 on that nothing stands at.
+std::string firstFreeOutboxName(const fs::path& folder)
+{
+    std::error_code error;
+    int number = 1;
+    while (number < 9999 && fs::exists(fs::symlink_status(folder / "outbox" / dravik::outboxName(number), error)))
+        ++number;
+    return dravik::outboxName(number);
+}
+
+struct OutboxCopy {
+    fs::path file;
+    bool earlier = false; // put there by a run that ended before its verdict
+};
+
+// The image into the outbox: the planned file when a run that never logged
+// its verdict left this very image there, else the first number not taken
+// from the planned one on (a number another run takes meanwhile is passed
+// over): the file, or the error.
+platform::Result<OutboxCopy> copyToOutbox(const fs::path& folder, const std::vector<std::uint8_t>& image,
+                                          const std::string& planned)
 {
     const fs::path outbox = folder / "outbox";
+    if (holdsImage(outbox / planned, image))
+        return OutboxCopy{outbox / planned, true};
     std::error_code error;
     fs::create_directories(outbox, error);
     if (error)
         return platform::systemError("cannot create " + outbox.string(), error.value());
-    for (int number = 1; number <= 9999; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "logo-%04d.cnv", number);
-        const fs::path file = outbox / name;
+    for (int number = dravik::outboxNumber(planned).value_or(1); number <= 9999; ++number) {
+        const fs::path file = outbox / dravik::outboxName(number);
         if (fs::exists(fs::symlink_status(file, error)))
             continue;
         auto created = platform::createFileAtomically(file, bytesOf(image.data(), image.size()));
         if (created)
-            return file;
+            return OutboxCopy{file, false};
         if (created.error().systemError != EEXIST)
             return created.error();
     }
@@ -118,7 +147,7 @@ std::optional<Verdict> stopped()
     return std::nullopt;
 }
 
-Verdict send(int argc, char** argv, const fs::path& folder)
+Verdict send(int argc, char** argv, const fs::path& folder, const std::string& plannedOutboxFile)
 {
     if (argc != 2 || std::strcmp(argv[1], "T") != 0)
         return {false, "refused: the only command is T", std::nullopt};
@@ -139,11 +168,14 @@ Verdict send(int argc, char** argv, const fs::path& folder)
     }
     if (auto stop = stopped())
         return *stop;
-    auto copy = copyToOutbox(folder, image);
+    auto copy = copyToOutbox(folder, image, plannedOutboxFile);
     if (!copy)
         return {false, "refused: cannot copy into outbox: " + copy.error().message, std::nullopt};
-    return {true, "sent: DRAVIK.$$$, " + std::to_string(check.pages) + " page(s), copied to outbox/" +
-                      copy->filename().string(), *copy};
+    const std::string sent = "sent: DRAVIK.$$$, " + std::to_string(check.pages) + " page(s), ";
+    if (copy->earlier)
+        return {true, sent + "already in outbox/" + copy->file.filename().string() +
+                          " from a run that ended before its verdict", copy->file};
+    return {true, sent + "copied to outbox/" + copy->file.filename().string(), copy->file};
 }
 
 std::string commandText(int argc, char** argv)
@@ -170,13 +202,17 @@ int main(int argc, char** argv)
     auto log = dravik::RunLog::open(folder / "dravik.log");
     if (!log)
         return fail(log.error().message + "; nothing was sent");
-    if (auto started = log->append("started: " + commandText(argc, argv)); !started)
+    // Read before this run's own start line: a run before it that never
+    // ended may have sent this logo already.
+    const auto unfinished = dravik::outboxOfUnfinishedRun(folder / "dravik.log");
+    const std::string planned = unfinished ? *unfinished : firstFreeOutboxName(folder);
+    if (auto started = log->append(dravik::startText(commandText(argc, argv), planned)); !started)
         return fail(started.error().message + "; nothing was sent");
     // Files that killed runs left under their temporary names.
     platform::removeLeftTemporaries(folder);
     platform::removeLeftTemporaries(folder / "outbox");
 
-    Verdict verdict = send(argc, argv, folder);
+    Verdict verdict = send(argc, argv, folder, planned);
     if (auto logged = log->append(verdict.text); !logged) {
         // Unlogged, the logo would be sent again by a retry: it is taken back.
         std::error_code ignored;

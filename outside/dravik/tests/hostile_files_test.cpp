@@ -128,6 +128,44 @@ TEST_F(Dravik, TheNextRunClearsTheCopyOfAKilledRun)
               (ecr_testing::FolderSnapshot{{"logo-0001.cnv", ecr_testing::fileEntry(Image)}}));
 }
 
+// A run killed after its logo reached the outbox but before its verdict:
+// the retry finds that logo in the file the start line named and does not
+// send it again. A logo that never got there, or another logo, is sent.
+TEST_F(Dravik, ARetryAfterARunKilledBeforeItsVerdictSendsTheLogoOnce)
+{
+    // The log as such a kill leaves it: the last run's verdict line missing.
+    auto dropVerdict = [this] {
+        std::string log = folder.read("dravik.log");
+        ASSERT_GE(log.size(), 4u);
+        log.erase(log.rfind("\r\n", log.size() - 3) + 2);
+        folder.write("dravik.log", log);
+    };
+    using ecr_testing::fileEntry;
+    const ecr_testing::FolderSnapshot OnlyTheFirstLogo{{"logo-0001.cnv", fileEntry(Image)}};
+    folder.write("DRAVIK.$$$", Image);
+    ASSERT_EQ(run({"T"}), 0) << lastError;
+    dropVerdict();
+
+    EXPECT_EQ(run({"T"}), 0) << lastError;
+    EXPECT_EQ(ecr_testing::snapshotOf(folder / "outbox"), OnlyTheFirstLogo);
+    EXPECT_NE(lastLogLine().find("already in outbox/logo-0001.cnv"), std::string::npos) << lastLogLine();
+
+    // Killed before its copy reached the outbox.
+    dropVerdict();
+    fs::remove(folder / "outbox" / "logo-0001.cnv");
+    EXPECT_EQ(run({"T"}), 0) << lastError;
+    EXPECT_EQ(ecr_testing::snapshotOf(folder / "outbox"), OnlyTheFirstLogo);
+    EXPECT_NE(lastLogLine().find("copied to outbox/logo-0001.cnv"), std::string::npos) << lastLogLine();
+
+    // Another logo after the killed run is a logo of its own.
+    dropVerdict();
+    const std::string other = imageWithEndRecordAt(3);
+    folder.write("DRAVIK.$$$", other);
+    EXPECT_EQ(run({"T"}), 0) << lastError;
+    EXPECT_EQ(ecr_testing::snapshotOf(folder / "outbox"),
+              (ecr_testing::FolderSnapshot{{"logo-0001.cnv", fileEntry(Image)}, {"logo-0002.cnv", fileEntry(other)}}));
+}
+
 // Every run's end is in the log, after a line for its start, and a failed
 // run says why on standard error too.
 TEST_F(Dravik, TheLogNamesEveryRunsStartAndEnd)
