@@ -23,11 +23,15 @@ endfunction()
 
 # A test executable registered with CTest (QT: with a QApplication for widgets). Tests run headless and know where
 # the built program folder is through ECR_PROGRAM_FOLDER.
+# SHARDS n: a long program of independent process cases runs as n CTest
+# tests (name_1 ... name_n), each a share of the cases, side by side.
+# COST seconds: about how long it runs, so that a first run of CTest (which
+# knows no times of an earlier one) starts the longest tests first.
 function(ecr_test name)
   if(NOT ECR_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "TIMEOUT;SHARDS;COST" "SOURCES;LIBS;ENV" ${ARGN})
   if(ARG_QT)
     # Widgets need a QApplication for the whole run.
     add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/testing/qt_gtest_main.cpp)
@@ -43,12 +47,28 @@ function(ecr_test name)
     PROPERTIES COMPILE_DEFINITIONS "ECR_BUILT_PROGRAM_FOLDER=\"${ECR_PROGRAM_FOLDER}\";ECR_BUILT_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
   ecr_warnings(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ECR_PROGRAM_FOLDER=${ECR_PROGRAM_FOLDER};ECR_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
+  set(environment "QT_QPA_PLATFORM=offscreen;ECR_PROGRAM_FOLDER=${ECR_PROGRAM_FOLDER};ECR_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
+  if(ARG_SHARDS)
+    set(tests)
+    foreach(shard RANGE 1 ${ARG_SHARDS})
+      math(EXPR index "${shard} - 1")
+      add_test(NAME ${name}_${shard} COMMAND ${name})
+      set_tests_properties(${name}_${shard} PROPERTIES
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+      list(APPEND tests ${name}_${shard})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    set(tests ${name})
+  endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_COST)
+    set_tests_properties(${tests} PROPERTIES COST ${ARG_COST})
+  endif()
 endfunction()
 
 # What a test reads from the program folder while it runs (a program it
