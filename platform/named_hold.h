@@ -2,8 +2,9 @@
 // One process of a user at a time for a set of named objects: a hold taken
 // on a name is kept until it is destroyed or its process ends (a crash or a
 // kill included), and a second taker is refused while it is kept. The name
-// is a shared-memory object of the user ("/name.<uid>", mode 0600) that is
-// never removed, so no taker can remove it under a holder.
+// is a file of the user's runtime folder (as the named objects are, see
+// named_objects.h), mode 0600, that is never removed, so no taker can remove
+// it under a holder and no other user can hold it first.
 #include <string_view>
 
 #include "platform/result.h"

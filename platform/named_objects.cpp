@@ -11,7 +11,9 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/runtime_folder.h"
 #include "platform/unique_fd.h"
+#include "platform/user_names.h"
 
 namespace platform {
 namespace {
@@ -39,21 +41,33 @@ std::string modeText(mode_t mode)
     return text;
 }
 
-} // namespace
-
-std::string sharedObjectName(std::string_view name)
+// Only the superuser can put an object into another user's runtime folder;
+// the folder's owner can remove it.
+std::string foreignOwner(uid_t owner)
 {
-    return "/" + std::string(name) + "." + std::to_string(::geteuid());
+    return "belongs to " + describeUser(owner) + ", not to this user; remove it and start again";
 }
 
-SharedMemory::SharedMemory(unsigned char* data, std::size_t size, std::string removeOnDestruction)
-    : m_data(data), m_size(size), m_removeName(std::move(removeOnDestruction))
+} // namespace
+
+Result<std::filesystem::path> sharedObjectPath(std::string_view name)
+{
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
+        return Error{EINVAL, "\"" + std::string(name) + "\" cannot name a shared object", EINVAL};
+    auto folder = runtimeFolder();
+    if (!folder)
+        return folder.error();
+    return *folder / name;
+}
+
+SharedMemory::SharedMemory(unsigned char* data, std::size_t size, std::filesystem::path removeOnDestruction)
+    : m_data(data), m_size(size), m_removeFile(std::move(removeOnDestruction))
 {
 }
 
 SharedMemory::SharedMemory(SharedMemory&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
-      m_removeName(std::exchange(other.m_removeName, {}))
+      m_removeFile(std::exchange(other.m_removeFile, {}))
 {
 }
 
@@ -63,7 +77,7 @@ SharedMemory& SharedMemory::operator=(SharedMemory&& other) noexcept
         release();
         m_data = std::exchange(other.m_data, nullptr);
         m_size = std::exchange(other.m_size, 0);
-        m_removeName = std::exchange(other.m_removeName, {});
+        m_removeFile = std::exchange(other.m_removeFile, {});
     }
     return *this;
 }
@@ -77,61 +91,65 @@ void SharedMemory::release()
 {
     if (m_data != nullptr)
         ::munmap(m_data, m_size);
-    if (!m_removeName.empty())
-        ::shm_unlink(m_removeName.c_str());
+    if (!m_removeFile.empty())
+        ::unlink(m_removeFile.c_str());
     m_data = nullptr;
     m_size = 0;
-    m_removeName.clear();
+    m_removeFile.clear();
 }
 
 Result<SharedMemory> SharedMemory::create(std::string_view name, std::size_t size)
 {
-    return createSystemObject(sharedObjectName(name), size);
+    auto path = sharedObjectPath(name);
+    if (!path)
+        return path.error();
+    const std::string file = path->string();
+    ::unlink(file.c_str()); // a stale object of a process that died
+    UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd)
+        return systemError("cannot create " + file);
+    // Every page is given its space now: a mapping whose page finds the disk
+    // full later would kill the process that writes it.
+    if (const int error = ::posix_fallocate(fd.get(), 0, static_cast<off_t>(size)); error != 0) {
+        ::unlink(file.c_str());
+        return systemError("cannot make room for " + file, error);
+    }
+    auto data = mapShared(fd.get(), size);
+    if (!data) {
+        ::unlink(file.c_str());
+        return data.error();
+    }
+    return SharedMemory(*data, size, *path);
 }
 
 Result<SharedMemory> SharedMemory::open(std::string_view name, std::size_t minimumSize, int missingCode)
 {
-    return openSystemObject(sharedObjectName(name), minimumSize, missingCode);
-}
-
-Result<SharedMemory> SharedMemory::createSystemObject(const std::string& systemName, std::size_t size)
-{
-    ::shm_unlink(systemName.c_str()); // a stale object of a process that died
-    UniqueFd fd(::shm_open(systemName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!fd)
-        return systemError("cannot create " + systemName);
-    if (::ftruncate(fd.get(), static_cast<off_t>(size)) != 0) {
-        auto error = systemError("cannot size " + systemName);
-        ::shm_unlink(systemName.c_str());
-        return error;
-    }
-    auto data = mapShared(fd.get(), size);
-    if (!data) {
-        ::shm_unlink(systemName.c_str());
-        return data.error();
-    }
-    return SharedMemory(*data, size, systemName);
-}
-
-Result<SharedMemory> SharedMemory::openSystemObject(const std::string& systemName, std::size_t minimumSize,
-                                                    int missingCode)
-{
-    UniqueFd fd(::shm_open(systemName.c_str(), O_RDWR | O_CLOEXEC, 0));
-    if (!fd)
-        return missing(missingCode, systemName, std::string("cannot be opened: ") + std::strerror(errno));
+    auto path = sharedObjectPath(name);
+    if (!path)
+        return missing(missingCode, name, path.error().message);
+    const std::string file = path->string();
+    UniqueFd fd(::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
+    if (!fd) {
+        const int error = errno;
+        if (error == EACCES && ::lstat(file.c_str(), &info) == 0 && info.st_uid != ::geteuid())
+            return missing(missingCode, file, foreignOwner(info.st_uid));
+        return missing(missingCode, file, std::string("cannot be opened: ") + std::strerror(error));
+    }
     if (::fstat(fd.get(), &info) != 0)
-        return missing(missingCode, systemName, std::string("cannot be inspected: ") + std::strerror(errno));
+        return missing(missingCode, file, std::string("cannot be inspected: ") + std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return missing(missingCode, file, "is not a regular file");
     if (info.st_uid != ::geteuid())
-        return missing(missingCode, systemName, "belongs to another user");
+        return missing(missingCode, file, foreignOwner(info.st_uid));
     if ((info.st_mode & 077) != 0)
-        return missing(missingCode, systemName, "is open to other users (mode " + modeText(info.st_mode) + ")");
+        return missing(missingCode, file, "is open to other users (mode " + modeText(info.st_mode) + ")");
     const auto size = static_cast<std::size_t>(info.st_size);
     if (size == 0 || size < minimumSize)
-        return missing(missingCode, systemName, "is too small");
+        return missing(missingCode, file, "is too small");
     auto data = mapShared(fd.get(), size);
     if (!data)
-        return missing(missingCode, systemName, data.error().message);
+        return missing(missingCode, file, data.error().message);
     return SharedMemory(*data, size, {});
 }
 
@@ -169,8 +187,10 @@ Result<NamedMutex> NamedMutex::open(std::string_view name, int missingCode)
     if (!block)
         return block.error();
     auto* layout = reinterpret_cast<Layout*>(block->data());
-    if (layout->ready.load(std::memory_order_acquire) != MutexReady)
-        return missing(missingCode, sharedObjectName(name), "is not initialised");
+    if (layout->ready.load(std::memory_order_acquire) != MutexReady) {
+        auto path = sharedObjectPath(name);
+        return missing(missingCode, path ? path->string() : std::string(name), "is not initialised");
+    }
     return NamedMutex(std::move(*block));
 }
 

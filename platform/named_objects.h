@@ -3,24 +3,30 @@
 // memory and mutexes, in place of Win32 named file mappings and named
 // mutexes.
 //
-// A block named N is the POSIX shared-memory object "/N.<uid>", mode 0600. A
-// mutex named M is a shared-memory object of its own ("/M.<uid>") holding a
-// process-shared, robust pthread mutex: when its owner dies while holding it,
-// the next locker gets it and the mutex stays usable, like an abandoned Win32
-// mutex.
+// A block named N is the file N in the user's runtime folder (see
+// runtime_folder.h), mode 0600, which every process of the user maps
+// shared. A mutex named M is such a block of its own holding a
+// process-shared, robust pthread mutex: when its owner dies while holding
+// it, the next locker gets it and the mutex stays usable, like an abandoned
+// Win32 mutex. The runtime folder is the user's alone (0700, refused when it
+// is a link or another user's), so no other user can take a name first,
+// plant an object or read one; processes meet when they share the runtime
+// folder, as they do for their window messages.
 //
 // The creator (the communication library) removes a stale object of the same
 // name first and then creates the object exclusively; it removes the name
 // again when its object is destroyed (processes that opened it keep their
 // mapping). An opener (the transfer worker) never creates anything: an object
 // that is missing, not yet initialised, of another owner or readable by
-// others gives the caller's error code, so no other user can plant an object
-// under a name the suite uses.
+// others gives the caller's error code.
 //
-// A block stays mapped for the object's life; a mapping of shared memory is
-// coherent between processes, so nothing has to be flushed after a write.
+// The whole block is allocated when it is made, so a full disk fails the
+// creation and never a later write into the mapping. A block stays mapped
+// for the object's life; a shared mapping is coherent between processes, so
+// nothing has to be flushed after a write.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -28,8 +34,8 @@
 
 namespace platform {
 
-// The system name of the object called name: "/name.<uid>".
-std::string sharedObjectName(std::string_view name);
+// The file of the object called name: "<runtime folder>/name".
+Result<std::filesystem::path> sharedObjectPath(std::string_view name);
 
 class SharedMemory {
 public:
@@ -38,11 +44,6 @@ public:
     // Opens an existing block of at least minimumSize bytes; any failure
     // gives an Error with missingCode as its code.
     static Result<SharedMemory> open(std::string_view name, std::size_t minimumSize, int missingCode);
-    // The same with the object's full system name ("/..."), for blocks whose
-    // names follow another rule.
-    static Result<SharedMemory> createSystemObject(const std::string& systemName, std::size_t size);
-    static Result<SharedMemory> openSystemObject(const std::string& systemName, std::size_t minimumSize,
-                                                 int missingCode);
 
     SharedMemory(SharedMemory&& other) noexcept;
     SharedMemory& operator=(SharedMemory&& other) noexcept;
@@ -54,12 +55,12 @@ public:
     std::size_t size() const { return m_size; }
 
 private:
-    SharedMemory(unsigned char* data, std::size_t size, std::string removeOnDestruction);
+    SharedMemory(unsigned char* data, std::size_t size, std::filesystem::path removeOnDestruction);
     void release();
 
     unsigned char* m_data = nullptr;
     std::size_t m_size = 0;
-    std::string m_removeName; // set for the creator only
+    std::filesystem::path m_removeFile; // set for the creator only
 };
 
 class NamedMutex {

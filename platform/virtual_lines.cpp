@@ -3,7 +3,6 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -33,7 +32,7 @@ std::string virtualLinesName(const std::filesystem::path& slaveDevice)
     for (char& c : name)
         if (c == '/')
             c = '-';
-    return "/ecr-lines." + std::to_string(::geteuid()) + "." + name;
+    return "lines." + name;
 }
 
 Result<VirtualLines> VirtualLines::create(const std::filesystem::path& slaveDevice)
@@ -41,7 +40,7 @@ Result<VirtualLines> VirtualLines::create(const std::filesystem::path& slaveDevi
     const std::string name = virtualLinesName(slaveDevice);
     if (name.empty())
         return Error{EINVAL, slaveDevice.string() + " is not a device path", EINVAL};
-    auto block = SharedMemory::createSystemObject(name, BlockSize);
+    auto block = SharedMemory::create(name, BlockSize);
     if (!block)
         return block.error();
     return VirtualLines(std::move(*block));
@@ -52,7 +51,7 @@ Result<VirtualLines> VirtualLines::open(const std::filesystem::path& slaveDevice
     const std::string name = virtualLinesName(slaveDevice);
     if (name.empty())
         return Error{EINVAL, slaveDevice.string() + " is not a device path", EINVAL};
-    auto block = SharedMemory::openSystemObject(name, BlockSize, ENOENT);
+    auto block = SharedMemory::open(name, BlockSize, ENOENT);
     if (!block)
         return block.error();
     return VirtualLines(std::move(*block));

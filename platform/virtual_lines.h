@@ -2,14 +2,15 @@
 // Modem lines for a pseudo-terminal, which has none of its own.
 //
 // Whoever holds the master side of a pseudo-terminal (a register or modem
-// simulator) creates the block "/ecr-lines.<uid>.<name>", where <name> is the
+// simulator) creates the block "lines.<name>" of the user's named objects
+// (a file of the runtime folder, see named_objects.h), where <name> is the
 // slave device's path below /dev/ with "/" replaced by "-" (/dev/pts/7 ->
-// pts-7), mode 0600, 8 bytes: two little-endian 32-bit words holding Linux
-// TIOCM_* bits, each read and written atomically.
+// lines.pts-7), mode 0600, 8 bytes: two little-endian 32-bit words holding
+// Linux TIOCM_* bits, each read and written atomically.
 //   word 0, written by the port's user: TIOCM_DTR, TIOCM_RTS;
 //   word 1, written by the simulator:   TIOCM_CTS, TIOCM_CAR, TIOCM_DSR.
-// The block is not a named object of platform/named_objects: its name is
-// fixed by the slave path, and readers and writers never need a lock.
+// Simulator and port user meet when they share the runtime folder. The
+// block has no mutex: readers and writers never need a lock.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,7 +20,7 @@
 
 namespace platform {
 
-// "/ecr-lines.<uid>.pts-7" for "/dev/pts/7"; empty for a path outside /dev.
+// "lines.pts-7" for "/dev/pts/7"; empty for a path outside /dev.
 std::string virtualLinesName(const std::filesystem::path& slaveDevice);
 
 class VirtualLines {

@@ -1,8 +1,9 @@
 #pragma once
-// The transfer's named objects have one name per user on the whole machine.
-// CTest's resource lock keeps the tests that create them apart within one
-// test run; this lock keeps them apart across test runs of the same user
-// (several build trees tested at once). A test process takes it before it
+// The transfer's named objects have fixed names in the user's runtime
+// folder, which tests that do not give a folder of their own share. CTest's
+// resource lock keeps the tests that create them apart within one test run;
+// this lock keeps them apart across test runs of the same user (several
+// build trees tested at once). A test process takes it before it
 // creates the objects and holds it until it ends.
 #include <fcntl.h>
 #include <filesystem>

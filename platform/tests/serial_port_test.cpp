@@ -166,9 +166,9 @@ TEST(SerialPort, WaitAfterTheOtherSideHungUpSleepsInsteadOfReturningAtOnce)
 
 TEST(VirtualLinesName, DevicePathBelowDevWithDashes)
 {
-    const std::string uid = std::to_string(::geteuid());
-    EXPECT_EQ(platform::virtualLinesName("/dev/pts/7"), "/ecr-lines." + uid + ".pts-7");
-    EXPECT_EQ(platform::virtualLinesName("/dev/ttyS0"), "/ecr-lines." + uid + ".ttyS0");
+    EXPECT_EQ(platform::virtualLinesName("/dev/pts/7"), "lines.pts-7");
+    EXPECT_EQ(platform::virtualLinesName("/dev/ttyS0"), "lines.ttyS0");
+    EXPECT_EQ(platform::virtualLinesName("/dev/../tmp/x"), "");
     EXPECT_EQ(platform::virtualLinesName("/tmp/x"), "");
 }
 

@@ -54,8 +54,8 @@ protected:
     void start(std::vector<std::string> modemOptions = {})
     {
         modemOptions.insert(modemOptions.begin(), "--modem");
-        modem = std::make_unique<end_to_end::Simulator>(folder.path(), "modem" + std::to_string(++modems),
-                                                        modemOptions);
+        modem = std::make_unique<end_to_end::Simulator>(folder.path(), folder / "runtime",
+                                                        "modem" + std::to_string(++modems), modemOptions);
         ASSERT_FALSE(modem->device().empty());
         ::setenv("ECR_COM1", modem->device().c_str(), 1);
         auto loaded = QvDll::load(qvDllPath(std::getenv("ECR_PROGRAM_FOLDER")));

@@ -410,10 +410,13 @@ TEST_F(QvDllWorker, AWorkerKilledOnTheLineLeavesItFreeOnceItsEndIsSeen)
 
 TEST_F(QvDllWorker, ObjectsAndSocketsArePrivateToTheUser)
 {
-    for (const char* name : {"PrvaneManageObject", "PrvaneReturnMutex"}) {
+    // They live in the user's runtime folder, where no other user can take
+    // their names first.
+    for (const char* name : {"PrvaneManageObject", "PrvaneReturnMutex", "PrvaneCallerHold"}) {
         struct stat info {};
-        const std::string path = "/dev/shm/" + std::string(name) + "." + std::to_string(::geteuid());
-        ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+        const fs::path path = runtime / "ecr" / name;
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0) << path;
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << path;
         EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
         EXPECT_EQ(info.st_uid, ::geteuid());
     }
@@ -468,7 +471,7 @@ TEST(QvDllRefusals, ARefusedRuntimeFolderIsNamedWithItsReason)
     EndQV();
     fs::remove_all(runtime);
 
-    EXPECT_EQ(started, 2);
+    EXPECT_EQ(started, 1);
     EXPECT_NE(told.find("the runtime folder " + (runtime / "ecr").string() + " is a symbolic link"), std::string::npos)
         << told;
 }

@@ -72,7 +72,7 @@ std::optional<int> Child::wait(std::chrono::seconds limit)
 }
 
 std::unique_ptr<Child> startProgram(const std::string& program, const std::vector<std::string>& arguments,
-                                    const std::vector<std::string>& environment, const fs::path& output)
+                                    const std::vector<std::string>& environment, const fs::path& output, uid_t user)
 {
     ecr_testing::ProgramStart start;
     start.program = program;
@@ -80,6 +80,7 @@ std::unique_ptr<Child> startProgram(const std::string& program, const std::vecto
     start.set = environment;
     start.outputFile = output;
     start.errorFile = output.string() + ".err";
+    start.user = user;
     auto process = ecr_testing::startProgram(start);
     if (!process->started()) {
         ADD_FAILURE() << "cannot start " << program;
@@ -88,12 +89,16 @@ std::unique_ptr<Child> startProgram(const std::string& program, const std::vecto
     return std::make_unique<Child>(std::move(process), output);
 }
 
-Simulator::Simulator(const fs::path& folder, const std::string& name, const std::vector<std::string>& options)
+Simulator::Simulator(const fs::path& folder, const fs::path& runtime, const std::string& name,
+                     const std::vector<std::string>& options, uid_t user)
     : m_transcript(folder / (name + ".log"))
 {
     std::vector<std::string> arguments {"--transcript", m_transcript.string()};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    m_process = startProgram("regsim", arguments, {}, folder / (name + ".out"));
+    // The simulator's modem lines are found in the runtime folder it shares
+    // with the programs that use its line.
+    m_process = startProgram("regsim", arguments, {"XDG_RUNTIME_DIR=" + runtime.string()}, folder / (name + ".out"),
+                             user);
     for (int i = 0; i < 1000 && m_process; ++i) {
         const std::string printed = m_process->output();
         if (printed.find('\n') != std::string::npos) {
@@ -169,7 +174,7 @@ std::string EndToEnd::commandFile(const std::string& name, const std::vector<std
 
 Simulator& EndToEnd::startSimulator(const std::vector<std::string>& options, int port)
 {
-    simulators.push_back(std::make_unique<Simulator>(root, "regsim" + std::to_string(port), options));
+    simulators.push_back(std::make_unique<Simulator>(root, runtime, "regsim" + std::to_string(port), options, programUser));
     ports.push_back("ECR_COM" + std::to_string(port) + "=" + simulators.back()->device());
     return *simulators.back();
 }
@@ -183,7 +188,7 @@ std::unique_ptr<Child> EndToEnd::startQvctl(const std::vector<std::string>& argu
     std::vector<std::string> full {"run"};
     full.insert(full.end(), arguments.begin(), arguments.end());
     const std::string program = callerFolder.empty() ? "qvctl" : (callerFolder / "qvctl").string();
-    return startProgram(program, full, environment, root / output);
+    return startProgram(program, full, environment, root / output, programUser);
 }
 
 QvctlResult EndToEnd::finish(Child& qvctl)

@@ -4,9 +4,10 @@
 // folder of its own for the runtime folder (sockets), the working folder
 // (log and work files), the arguments' files and the transcripts.
 //
-// The transfer's named objects have fixed names per user, so these tests
-// never run beside another test that creates them (CTest lock
-// ecr_named_objects within a test run, named_objects_lock.h across runs).
+// The transfer's named objects have fixed names in the runtime folder; these
+// tests still never run beside another test that creates them (CTest lock
+// ecr_named_objects within a test run, named_objects_lock.h across runs),
+// which keeps tests that share a runtime folder apart.
 // Every wait is bounded; nothing is timed.
 #include <chrono>
 #include <filesystem>
@@ -60,14 +61,19 @@ private:
 };
 
 // Starts program of the build's program folder with arguments and extra
-// environment ("NAME=value"), its standard output into output.
+// environment ("NAME=value"), its standard output into output; as user
+// when one is given (the caller must be root).
 std::unique_ptr<Child> startProgram(const std::string& program, const std::vector<std::string>& arguments,
-                                    const std::vector<std::string>& environment, const fs::path& output);
+                                    const std::vector<std::string>& environment, const fs::path& output,
+                                    uid_t user = static_cast<uid_t>(-1));
 
 // One register simulator.
 class Simulator {
 public:
-    Simulator(const fs::path& folder, const std::string& name, const std::vector<std::string>& options);
+    // runtime: the runtime folder it shares with the programs on its line;
+    // user: the user it runs as (-1: the test's).
+    Simulator(const fs::path& folder, const fs::path& runtime, const std::string& name,
+              const std::vector<std::string>& options, uid_t user = static_cast<uid_t>(-1));
     const std::string& device() const { return m_device; }
     std::vector<std::string> transcript() const;
     // Lines of the transcript that begin with event.
@@ -127,6 +133,9 @@ protected:
     fs::path data;
     std::vector<std::unique_ptr<Simulator>> simulators;
     std::vector<std::string> ports; // "ECR_COMn=device"
+    // When set, the simulators, qvctl and the command sender run as this
+    // user (the test must be root and hand its folders over).
+    uid_t programUser = static_cast<uid_t>(-1);
     // When set, qvctl starts from this folder (a copy of it lies there): the
     // worker then runs in this folder and reads the tables found there.
     fs::path callerFolder;

@@ -1,7 +1,6 @@
 #include "transfer_worker/app/worker_requests.h"
 
 #include <fstream>
-#include <sys/mman.h>
 
 #include "app_fixtures.h"
 #include "platform/named_objects.h"
@@ -33,7 +32,7 @@ TEST_P(ViewCreationWithout, ReturnsTheFirstMissingObjectsCodeAndLeavesWorkerWind
 {
     ControllingSide side;
     ASSERT_TRUE(side.objects);
-    ::shm_unlink(platform::sharedObjectName(std::string(GetParam().name) + objectSuffix()).c_str());
+    std::filesystem::remove(platform::sharedObjectPath(std::string(GetParam().name) + objectSuffix()).value());
 
     const ViewCreation view = createWorkerView(0x1234501, objectSuffix());
 

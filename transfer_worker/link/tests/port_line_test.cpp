@@ -76,6 +76,9 @@ protected:
     void TearDown() override
     {
         ::unsetenv("ECR_COM2");
+        // The folder goes with the test; later tests make their objects in
+        // the process's own runtime folder.
+        ::unsetenv("XDG_RUNTIME_DIR");
         if (master >= 0)
             ::close(master);
     }

@@ -1,8 +1,8 @@
 #include "transfer_worker/link/shared_objects.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace transfer_worker::link {
@@ -22,7 +22,7 @@ TEST(SharedObjects, OpenStopsAtTheFirstMissingObjectWithItsCode)
 
     auto created = SharedObjects::create(suffix());
     ASSERT_TRUE(created) << created.error().message;
-    ::shm_unlink(platform::sharedObjectName(std::string(SharedObjects::mutexName(6)) + suffix()).c_str());
+    std::filesystem::remove(platform::sharedObjectPath(std::string(SharedObjects::mutexName(6)) + suffix()).value());
     auto noMutex = SharedObjects::open(suffix());
     ASSERT_FALSE(noMutex);
     EXPECT_EQ(noMutex.error().code, -17) << "PrvaneTmOutMutex2";
@@ -33,7 +33,7 @@ TEST(SharedObjects, TheMissingBlockCodesFollowTheMutexes)
 {
     auto created = SharedObjects::create(suffix());
     ASSERT_TRUE(created);
-    ::shm_unlink(platform::sharedObjectName(std::string(SharedObjects::blockName(9)) + suffix()).c_str());
+    std::filesystem::remove(platform::sharedObjectPath(std::string(SharedObjects::blockName(9)) + suffix()).value());
     auto noReturn = SharedObjects::open(suffix());
     ASSERT_FALSE(noReturn);
     EXPECT_EQ(noReturn.error().code, -30);
