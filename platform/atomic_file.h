@@ -8,13 +8,14 @@
 // Two kinds of target:
 // - a file the user named (a document, a save-as, received data copied out,
 //   a settings file): a symbolic link is followed, so links users make to
-//   their own files keep working, except that inside a sticky,
-//   world-writable folder a link owned by neither the user nor the folder's
-//   owner is refused (EACCES), as the kernel's protected-links rule does for
-//   opens. A target the user may not write, or whose write bits are all
-//   clear (read-only whoever asks, root too), is refused with EACCES, and
-//   one that is not a regular file (a FIFO, a device, a folder) with EINVAL:
-//   nothing changes. A replaced file keeps its mode and group (its owner
+//   their own files keep working, except that inside a folder that others
+//   may write (group or world writable, sticky or not) a link owned by
+//   neither the user nor the folder's owner is refused (EACCES), as the
+//   kernel's protected-links rule does for opens in sticky folders. A
+//   target the user may not write, or whose write bits are all clear
+//   (read-only whoever asks, root too), is refused with EACCES, and one that
+//   is not a regular file (a FIFO, a device, a folder) with EINVAL: nothing
+//   changes. A replaced file keeps its mode and group (its owner
 //   where permitted); a new one takes 0666 & ~umask.
 // - a file that belongs to the program (scratch bitmaps, counters, command,
 //   work and hand-over files, results): the name itself is replaced, so a

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/user_names.h"
+
 namespace platform {
 namespace {
 
@@ -16,20 +18,21 @@ Error refused(const std::filesystem::path& named, const std::string& why, int er
     return Error{error, "cannot write " + named.string() + ": " + why, error};
 }
 
-// A link inside a sticky, world-writable folder (such as /tmp) may have
-// been planted by anyone: it is followed only when it belongs to the user or
-// to the folder's owner.
-Status checkStickyFolderLink(const std::filesystem::path& named, const std::filesystem::path& folder,
+// A link inside a folder that others may write (a shared folder such as
+// /tmp, or a program folder shared by a group, sticky or not) may have been
+// planted by any of them: it is followed only when it belongs to the user or
+// to the folder's owner, who could change the folder anyway.
+Status checkSharedFolderLink(const std::filesystem::path& named, const std::filesystem::path& folder,
                              const struct stat& link)
 {
     struct stat folderStatus {};
     if (::stat(folder.c_str(), &folderStatus) != 0)
         return systemError("cannot write " + named.string());
-    const bool sharedSticky = (folderStatus.st_mode & S_ISVTX) != 0 && (folderStatus.st_mode & S_IWOTH) != 0;
-    if (!sharedSticky || link.st_uid == ::geteuid() || link.st_uid == folderStatus.st_uid)
+    const bool othersMayWrite = (folderStatus.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (!othersMayWrite || link.st_uid == ::geteuid() || link.st_uid == folderStatus.st_uid)
         return success();
-    return refused(named, "it is a link of another user in the shared folder " + folder.string() +
-                              ", which is not followed");
+    return refused(named, "it is a link of another user (" + describeUser(link.st_uid) + ") in the shared folder " +
+                              folder.string() + ", which is not followed");
 }
 
 Result<WriteTarget> existingTarget(const std::filesystem::path& named, const std::filesystem::path& file,
@@ -60,8 +63,8 @@ Result<WriteTarget> documentTarget(const std::filesystem::path& named)
         if (!S_ISLNK(status.st_mode))
             return existingTarget(named, current, status);
         const std::filesystem::path folder = current.parent_path().empty() ? "." : current.parent_path();
-        if (auto sticky = checkStickyFolderLink(named, folder, status); !sticky)
-            return sticky.error();
+        if (auto trusted = checkSharedFolderLink(named, folder, status); !trusted)
+            return trusted.error();
         std::error_code error;
         const auto destination = std::filesystem::read_symlink(current, error);
         if (error)

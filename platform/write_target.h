@@ -22,8 +22,8 @@ struct WriteTarget {
     ReplacementAttributes attributes;
 };
 
-// For a file the user named: follows its links (the sticky-folder rule
-// applied to each), refuses a target that is not a regular file or that the
+// For a file the user named: follows its links (the shared-folder rule of
+// atomic_file.h applied to each), refuses a target that is not a regular file or that the
 // user may not write, and keeps an existing file's mode, owner and group; a
 // new file takes 0666 & ~umask. Messages name `named`.
 Result<WriteTarget> documentTarget(const std::filesystem::path& named);

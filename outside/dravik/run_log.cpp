@@ -7,13 +7,20 @@
 #include <unistd.h>
 
 #include "platform/write_all.h"
+#include "platform/write_target.h"
 
 namespace dravik {
 
 platform::Result<RunLog> RunLog::open(const std::filesystem::path& file)
 {
-    platform::UniqueFd fd(
-        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    // The log's links are followed as a document's are: a link that another
+    // user planted in a folder others may write is refused, and the file it
+    // leads to is opened without following a further link.
+    auto target = platform::documentTarget(file);
+    if (!target)
+        return target.error();
+    platform::UniqueFd fd(::open(target->file.c_str(),
+                                 O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     // A FIFO without a reader refuses a non-blocking open with ENXIO.
     if (!fd && errno == ENXIO)
         return platform::Error{EINVAL, "cannot write " + file.string() + ": not a regular file", EINVAL};

@@ -5,8 +5,9 @@
 //
 // The log is opened without waiting (a FIFO or a device standing there is
 // refused at once, never waited on) and only a regular file is written;
-// a link the user made to a log elsewhere is followed. A run whose start
-// line cannot be written sends nothing.
+// a link the user made to a log elsewhere is followed, one that another user
+// planted in a folder others may write is not. A run whose start line
+// cannot be written sends nothing.
 #include <filesystem>
 #include <string>
 

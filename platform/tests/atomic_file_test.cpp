@@ -162,7 +162,10 @@ TEST(AtomicFile, ADocumentTheUserMayNotReplaceIsRefusedAndLeftAsItWas)
     }
 }
 
-TEST(AtomicFile, ALinkOfAnotherUserInASharedStickyFolderIsNotFollowed)
+// Whoever else may write a folder may have planted a link there: only the
+// user's own links and those of the folder's owner are followed, in a
+// sticky /tmp as in a program folder a group shares.
+TEST(AtomicFile, ALinkOfAnotherUserInAFolderOthersMayWriteIsNotFollowed)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "planting another user's link needs root";
@@ -171,15 +174,21 @@ TEST(AtomicFile, ALinkOfAnotherUserInASharedStickyFolderIsNotFollowed)
     const uid_t stranger = 61002;
     const auto shared = folder / "shared";
     fs::create_directory(shared);
-    ASSERT_EQ(::chown(shared.c_str(), folderOwner, folderOwner), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-    folder.write("victim", "kept");
+    ASSERT_EQ(::chown(shared.c_str(), folderOwner, stranger), 0);
     struct Case {
+        mode_t folderMode;
         uid_t linkOwner;
         bool followed;
     };
-    for (const Case one : {Case{stranger, false}, Case{folderOwner, true}, Case{::geteuid(), true}}) {
-        SCOPED_TRACE(one.linkOwner);
+    const Case cases[] = {
+        {01777, stranger, false},     {01777, folderOwner, true}, {01777, ::geteuid(), true},
+        {0777, stranger, false},      {0775, stranger, false},    {02770, stranger, false},
+        {0775, folderOwner, true},    {0775, ::geteuid(), true},
+        {0755, stranger, true}, // nobody but the owner could have put it there
+    };
+    for (const Case one : cases) {
+        SCOPED_TRACE(::testing::Message() << std::oct << one.folderMode << std::dec << " link of " << one.linkOwner);
+        ASSERT_EQ(::chmod(shared.c_str(), one.folderMode), 0);
         folder.write("victim", "kept");
         const auto link = shared / "PLU";
         fs::remove(link);
@@ -190,11 +199,9 @@ TEST(AtomicFile, ALinkOfAnotherUserInASharedStickyFolderIsNotFollowed)
         EXPECT_EQ(folder.read("victim"), one.followed ? "received" : "kept");
         if (!one.followed) {
             EXPECT_NE(status.error().message.find("link of another user"), std::string::npos);
+            EXPECT_NE(status.error().message.find("uid " + std::to_string(stranger)), std::string::npos);
         }
     }
-    // Outside a sticky folder the link is the user's business.
-    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
-    EXPECT_TRUE(platform::writeFileAtomically(shared / "PLU", "received"));
 }
 
 TEST(AtomicFile, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode)

@@ -63,8 +63,8 @@ bool isRegularFile(int fd)
 }
 
 // The log is the user's file, written where it stands: its links are
-// followed as a document's are (not another user's link in a sticky shared
-// folder), a read-only log or one that is no regular file is refused, and
+// followed as a document's are (not another user's link in a folder others
+// may write), a read-only log or one that is no regular file is refused, and
 // the open never waits (a FIFO). The reason of a refusal goes to standard
 // error; the result code only names the log.
 platform::UniqueFd openLog(const std::filesystem::path& logFile, int flags)

@@ -17,6 +17,7 @@
 #include "testing/left_temporaries.h"
 #include "testing/picture_files.h"
 #include "testing/program_process.h"
+#include "testing/second_user.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -263,6 +264,30 @@ const SettingsCase SettingsCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, GlimmetVerbSettings, ::testing::ValuesIn(SettingsCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A program folder a group shares: another member replaced the settings
+// file by a link to a private file of the user's. The run never writes its
+// result key through that link: it stops naming the link, and the user's
+// file stays as it was.
+TEST_F(GlimmetVerbRun, ASettingsLinkAnotherUserPutInASharedFolderIsNotFollowed)
+{
+    if (const std::string reason = ecr_testing::secondUserSkipReason(); !reason.empty())
+        GTEST_SKIP() << reason;
+    const uid_t other = ecr_testing::secondTestUser();
+    const fs::path settings = program / "glimmet.ini";
+    ASSERT_EQ(::chown(program.c_str(), ::geteuid(), other), 0);
+    ASSERT_EQ(::chmod(program.c_str(), 02775), 0);
+    fs::remove(settings);
+    fs::create_symlink(elsewhere / "victim", settings);
+    ASSERT_EQ(::lchown(settings.c_str(), other, other), 0);
+
+    const ProgramEnd end = ecr_testing::runProgram(verbRun());
+
+    EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+    EXPECT_NE(end.errors.find("link of another user"), std::string::npos) << end.errors;
+    EXPECT_EQ(readWholeFile(elsewhere / "victim"), "the user's own");
+    EXPECT_TRUE(fs::is_symlink(settings));
+}
 
 // The settings without the result key's line (as it stands, or made
 // unreadable by a write that could not finish): what a run must keep.

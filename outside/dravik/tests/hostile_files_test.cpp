@@ -11,6 +11,7 @@
 #include "dravik_fixture.h"
 #include "testing/folder_snapshot.h"
 #include "testing/left_temporaries.h"
+#include "testing/second_user.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ const HostileCase Cases[] = {
      [](const TempFolder& folder, const TempFolder&) {
          ::chmod(folder.write("dravik.log", "an old line\r\n").c_str(), 0444);
      },
-     {}, 1, "dravik.log: Permission denied; nothing was sent", false},
+     {}, 1, "dravik.log: the file is read-only for you; nothing was sent", false},
     {"LogOnAFullDisk",
      [](const TempFolder& folder, const TempFolder&) { folder.write("dravik.log", std::string(8192, 'x')); },
      {8192}, 1, "dravik.log: File too large; nothing was sent", false},
@@ -114,6 +115,28 @@ TEST_F(Dravik, ATakenOutboxNumberIsPassedOver)
     ASSERT_EQ(run({"T"}), 0) << lastError;
     EXPECT_EQ(elsewhere.read("victim"), "the user's own file\n");
     EXPECT_EQ(folder.read("outbox/logo-0002.cnv"), Image);
+}
+
+// A program folder a group shares: what another member put in place of the
+// log, a link to a file of the user's, is not followed, as no file the user
+// names is; the run sends nothing and says why.
+TEST_F(Dravik, ALogLinkAnotherUserPutInASharedFolderIsNotFollowed)
+{
+    if (const std::string reason = ecr_testing::secondUserSkipReason(); !reason.empty())
+        GTEST_SKIP() << reason;
+    const uid_t other = ecr_testing::secondTestUser();
+    TempFolder elsewhere;
+    elsewhere.write("victim", "the user's own file\n");
+    folder.write("DRAVIK.$$$", Image);
+    ASSERT_EQ(::chown(folder.path().c_str(), ::geteuid(), other), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 02775), 0);
+    fs::create_symlink(elsewhere / "victim", folder / "dravik.log");
+    ASSERT_EQ(::lchown((folder / "dravik.log").c_str(), other, other), 0);
+
+    EXPECT_EQ(run({"T"}), 1) << lastError;
+    EXPECT_EQ(elsewhere.read("victim"), "the user's own file\n");
+    EXPECT_NE(lastError.find("link of another user"), std::string::npos) << lastError;
+    EXPECT_FALSE(exists("outbox/logo-0001.cnv"));
 }
 
 // A run killed mid-copy leaves its copy under a temporary name, never as a
