@@ -41,7 +41,7 @@ protected:
             environment = {"XDG_RUNTIME_DIR=" + runtime.string(), "ECR_TICK_MS=50", "QT_QPA_PLATFORM=", "DISPLAY=",
                            "WAYLAND_DISPLAY="};
         environment.insert(environment.end(), ports.begin(), ports.end());
-        return startProgram((folder / "Parvane").string(), arguments, environment, root / output);
+        return startProgram((folder / "Parvane").string(), arguments, environment, root / output, programUser);
     }
 
     // The number "error.txt" of folder holds; nothing: no file.
