@@ -1,50 +1,36 @@
 #pragma once
-// Two users of one machine for a test run as root: user ids that no account
-// (most likely) uses, one pair per test process, the test's folders handed
-// over to the first, and what the second one does, done as that user in a
-// child process. Programs run as the first user through ProgramStart::user.
-// Only root can act as another user: secondUserSkipReason() says why a test
-// cannot run otherwise.
+// A second user of the machine for a test run as root: the unprivileged
+// user of unprivileged_user.h is the user the test's programs run as (the
+// folders handed over to them with handOverToUnprivilegedUser), and
+// secondTestUser() is the other user, whose deeds runAsUser does in a child
+// process as that user. Only root can act as another user:
+// secondUserSkipReason() says why a test cannot run otherwise.
 #include <cerrno>
-#include <filesystem>
 #include <functional>
 #include <grp.h>
 #include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <system_error>
 #include <unistd.h>
+
+#include "testing/unprivileged_user.h"
 
 namespace ecr_testing {
 
 // The user a test runs its programs as, and the other user of the machine.
 inline uid_t firstTestUser()
 {
-    return static_cast<uid_t>(62000 + ::getpid() % 1500 * 2);
+    return spareUserId();
 }
 inline uid_t secondTestUser()
 {
-    return firstTestUser() + 1;
+    return spareUserId() + 1;
 }
 
 // Empty when this process can act as other users; else why it cannot.
 inline std::string secondUserSkipReason()
 {
-    return ::geteuid() == 0 ? std::string() : "only root can act as a second user of the machine";
-}
-
-// Gives path and everything below it to user (owner, and the user's own
-// group of the same number).
-inline void handOverTree(const std::filesystem::path& path, uid_t user)
-{
-    auto give = [user](const std::filesystem::path& one) {
-        if (::lchown(one.c_str(), user, user) != 0)
-            throw std::system_error(errno, std::generic_category(), "cannot hand over " + one.string());
-    };
-    give(path);
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(path)))
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
-            give(entry.path());
+    return runsAsRoot() ? std::string() : "only root can act as a second user of the machine";
 }
 
 // Runs act in a child process as user (the user's own group, no other);

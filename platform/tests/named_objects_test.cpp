@@ -12,6 +12,7 @@
 
 #include "platform/named_hold.h"
 #include "platform/runtime_folder.h"
+#include "testing/second_user.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -225,9 +226,9 @@ TEST_F(NamedObjects, AHoldIsRefusedWhileAnotherProcessKeepsIt)
 // take its place.
 TEST_F(NamedObjects, AnotherUsersFileInTheRuntimeFolderIsNamedWithItsOwner)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a file to another user needs root";
-    const uid_t stranger = 61000 + static_cast<uid_t>(::getpid() % 3000) * 2 + 1;
+    if (const std::string reason = ecr_testing::secondUserSkipReason(); !reason.empty())
+        GTEST_SKIP() << reason;
+    const uid_t stranger = ecr_testing::secondTestUser();
     ASSERT_TRUE(platform::runtimeFolder());
     for (const char* name : {"Block", "Hold"}) {
         base.write(std::string("ecr/") + name, std::string(16, '\0'));

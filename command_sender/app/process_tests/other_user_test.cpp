@@ -81,7 +81,7 @@ protected:
         fs::create_directory(privateFolder);
         std::ofstream(privateFolder / "secret.txt", std::ios::binary) << Secret;
         fs::copy_file(program / "Parvane.ini", privateFolder / "Parvane.ini");
-        ecr_testing::handOverTree(root, user);
+        ecr_testing::handOverToUnprivilegedUser(root);
         fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
         fs::permissions(privateFolder, fs::perms::owner_all);
         // The program folder a group shares: the other user may replace
