@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/unique_fd.h"
+#include "testing/environment_variable.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -16,26 +17,6 @@ namespace {
 // The variables the decision reads, as a case sets them; restored afterwards.
 class Display : public ::testing::Test {
 protected:
-    static constexpr const char* Names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"};
-
-    Display()
-    {
-        for (const char* name : Names) {
-            const char* value = std::getenv(name);
-            m_saved.emplace_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-            ::unsetenv(name);
-        }
-    }
-    ~Display() override
-    {
-        for (std::size_t i = 0; i < std::size(Names); ++i) {
-            if (m_saved[i])
-                ::setenv(Names[i], m_saved[i]->c_str(), 1);
-            else
-                ::unsetenv(Names[i]);
-        }
-    }
-
     static platform::DisplayChoice choose(bool unattended, std::vector<std::string> arguments = {})
     {
         arguments.insert(arguments.begin(), "program");
@@ -53,7 +34,10 @@ protected:
     }
 
 private:
-    std::vector<std::optional<std::string>> m_saved;
+    ecr_testing::ScopedEnvironmentVariable m_platform {"QT_QPA_PLATFORM", std::nullopt};
+    ecr_testing::ScopedEnvironmentVariable m_display {"DISPLAY", std::nullopt};
+    ecr_testing::ScopedEnvironmentVariable m_waylandDisplay {"WAYLAND_DISPLAY", std::nullopt};
+    ecr_testing::ScopedEnvironmentVariable m_runtimeDir {"XDG_RUNTIME_DIR", std::nullopt};
 };
 
 TEST_F(Display, WithoutAnyDisplayAnUnattendedRunGoesOffScreenAndAnAttendedOneIsRefused)

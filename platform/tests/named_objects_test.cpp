@@ -12,6 +12,7 @@
 
 #include "platform/named_hold.h"
 #include "platform/runtime_folder.h"
+#include "testing/environment_variable.h"
 #include "testing/second_user.h"
 #include "testing/temp_folder.h"
 
@@ -22,25 +23,12 @@ namespace fs = std::filesystem;
 // Each test has a runtime folder of its own, so parallel runs never meet.
 class NamedObjects : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        m_saved = old != nullptr ? old : "";
-        ::setenv("XDG_RUNTIME_DIR", base.path().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (m_saved.empty())
-            ::unsetenv("XDG_RUNTIME_DIR");
-        else
-            ::setenv("XDG_RUNTIME_DIR", m_saved.c_str(), 1);
-    }
     fs::path objectFile(const std::string& name) const { return base / "ecr" / name; }
 
     ecr_testing::TempFolder base;
 
 private:
-    std::string m_saved;
+    ecr_testing::ScopedEnvironmentVariable m_runtimeDir {"XDG_RUNTIME_DIR", base.path().string()};
 };
 
 struct stat statusOf(const fs::path& file)

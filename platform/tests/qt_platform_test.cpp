@@ -22,6 +22,7 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/single_instance.h"
 #include "testing/comma_locale.h"
+#include "testing/environment_variable.h"
 #include "testing/hostile_files.h"
 #include "testing/file_dialog_driver.h"
 #include "testing/temp_folder.h"
@@ -167,7 +168,7 @@ TEST(QtPlatform, NumbersKeepTheirPointAfterTheUserLocaleIsTaken)
 TEST(QtPlatform, OnlyOneInstancePerProgram)
 {
     TempFolder runtime;
-    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    const ecr_testing::ScopedEnvironmentVariable runtimeDir("XDG_RUNTIME_DIR", runtime.path().string());
     {
         platform::SingleInstance first("Quorvel");
         EXPECT_TRUE(first.acquired());
@@ -182,7 +183,6 @@ TEST(QtPlatform, OnlyOneInstancePerProgram)
     }
     platform::SingleInstance again("Quorvel");
     EXPECT_TRUE(again.acquired());
-    ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 // A copy killed while writing its lock file leaves one naming no owner:
@@ -190,7 +190,7 @@ TEST(QtPlatform, OnlyOneInstancePerProgram)
 TEST(QtPlatform, ACutLockFileIsTakenOverUnlessItIsHeld)
 {
     TempFolder runtime;
-    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    const ecr_testing::ScopedEnvironmentVariable runtimeDir("XDG_RUNTIME_DIR", runtime.path().string());
     const auto lockFile = runtime / "ecr" / "Parvane.lock";
     std::filesystem::create_directories(lockFile.parent_path());
     std::filesystem::permissions(lockFile.parent_path(), std::filesystem::perms::owner_all);
@@ -219,7 +219,6 @@ TEST(QtPlatform, ACutLockFileIsTakenOverUnlessItIsHeld)
     ::waitpid(holder, nullptr, 0);
     platform::SingleInstance cut("Parvane");
     EXPECT_TRUE(cut.acquired());
-    ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 // Only a regular lock file is a copy's lock. What else stands at its name
@@ -229,7 +228,7 @@ TEST(QtPlatform, ACutLockFileIsTakenOverUnlessItIsHeld)
 TEST(QtPlatform, ALockFileThatIsNoFileIsNeverWaitedOn)
 {
     TempFolder runtime;
-    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    const ecr_testing::ScopedEnvironmentVariable runtimeDir("XDG_RUNTIME_DIR", runtime.path().string());
     const auto lockFile = runtime / "ecr" / "Parvane.lock";
     std::filesystem::create_directories(lockFile.parent_path());
     std::filesystem::permissions(lockFile.parent_path(), std::filesystem::perms::owner_all);
@@ -261,7 +260,6 @@ TEST(QtPlatform, ALockFileThatIsNoFileIsNeverWaitedOn)
             }
         });
     }
-    ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(QtPlatform, HelpWindowShowsThePage)

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "testing/environment_variable.h"
 #include "testing/temp_folder.h"
 
 using ecr_testing::TempFolder;
@@ -13,21 +14,8 @@ namespace {
 
 class RuntimeFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        saved = old ? old : "";
-        ::setenv("XDG_RUNTIME_DIR", base.path().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (saved.empty())
-            ::unsetenv("XDG_RUNTIME_DIR");
-        else
-            ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-    }
     TempFolder base;
-    std::string saved;
+    ecr_testing::ScopedEnvironmentVariable runtimeDir {"XDG_RUNTIME_DIR", base.path().string()};
 };
 
 mode_t modeOf(const std::filesystem::path& path)

@@ -16,6 +16,7 @@
 
 #include "platform/message_thread.h"
 #include "platform/qt/message_receiver.h"
+#include "testing/environment_variable.h"
 #include "testing/temp_folder.h"
 #include "testing/unprivileged_user.h"
 
@@ -26,9 +27,8 @@ namespace {
 
 class WindowMessages : public ::testing::Test {
 protected:
-    void SetUp() override { ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1); }
-    void TearDown() override { ::unsetenv("XDG_RUNTIME_DIR"); }
     TempFolder runtime;
+    ecr_testing::ScopedEnvironmentVariable runtimeDir {"XDG_RUNTIME_DIR", runtime.path().string()};
 };
 
 TEST_F(WindowMessages, PostedMessagesArriveInOrderWithTheirParameters)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <QBrush>
 #include <QLabel>
 #include <QPalette>
@@ -15,6 +14,7 @@
 #include "composer/app/zoom_view.h"
 #include "composer/core/messages.h"
 #include "platform/message_box_recorder.h"
+#include "testing/environment_variable.h"
 #include "testing/left_temporaries.h"
 #include "testing/temp_folder.h"
 
@@ -25,18 +25,6 @@ namespace {
 // own, so no running composer of the user's takes part.
 class ProgramTest : public ::testing::Test {
 protected:
-    ProgramTest() : m_previous(qgetenv("XDG_RUNTIME_DIR"))
-    {
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path().string()));
-    }
-    ~ProgramTest() override
-    {
-        if (m_previous.isEmpty())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", m_previous);
-    }
-
     // As main() starts it: the first frame's looks drawn meanwhile.
     std::unique_ptr<RunningComposer> start(int screenWidth = 1024) { return start(program.path(), screenWidth); }
     std::unique_ptr<RunningComposer> start(const std::filesystem::path& current, int screenWidth = 1024)
@@ -51,7 +39,7 @@ protected:
     platform::MessageBoxRecorder boxes;
 
 private:
-    QByteArray m_previous;
+    ecr_testing::ScopedEnvironmentVariable m_runtimeDir {"XDG_RUNTIME_DIR", runtime.path().string()};
 };
 
 TEST_F(ProgramTest, ASecondCopyEndsWithItsMessage)
