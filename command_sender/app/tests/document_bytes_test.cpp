@@ -2,6 +2,9 @@
 // sent keeps the bytes and the encoding it came in.
 #include <QKeyEvent>
 #include <QWindow>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "command_sender/app/tests/main_window_fixture.h"
 #include "command_sender/core/text_file.h"
@@ -101,45 +104,48 @@ TEST_F(DocumentBytesTest, AnEditKeepsTheEncodingTheFileCameIn)
     }
 }
 
-TEST_F(DocumentBytesTest, TypingIntoASingleByteDocumentKeepsEveryOtherByteOnDiskAndInTheSentFile)
+// A document typed into at its end: the euro sign goes in as the code
+// page's byte and every other byte stays, line ends included, on disk and
+// in the sent file.
+struct TypedDocumentCase {
+    const char* name;
+    std::string original;
+    std::vector<QChar> shown; // what the editor shows of the original
+};
+
+void PrintTo(const TypedDocumentCase& c, std::ostream* out) { *out << c.name; }
+
+class TypingIntoADocument : public DocumentBytesTest, public ::testing::WithParamInterface<TypedDocumentCase> {};
+
+TEST_P(TypingIntoADocument, KeepsEveryOtherByteOnDiskAndInTheSentFile)
 {
+    const TypedDocumentCase& c = GetParam();
     auto window = started();
     ASSERT_TRUE(activated(*window));
-    const std::string original = codePageDocument();
-    answerDialogs(folder.write("shop.cmd", original).string());
+    answerDialogs(folder.write("shop.cmd", c.original).string());
     window->fileCommand(0);
-    // The row 80 to 9F hex holds letters and signs; its undefined codes stay themselves.
     const QString shown = window->editor().toPlainText();
-    EXPECT_TRUE(shown.contains(QChar(0x20AC)) && shown.contains(QChar(0x0178)) && shown.contains(QChar(0x0081)));
+    for (const QChar character : c.shown)
+        EXPECT_TRUE(shown.contains(character)) << "U+" << std::hex << static_cast<unsigned>(character.unicode());
 
     focusEditor(*window);
     press(*window, CtrlEnd);
     press(*window, Euro);
     window->fileCommand(2); // Save
-    EXPECT_EQ(folder.read("shop.cmd"), original + "\x80");
+    EXPECT_EQ(folder.read("shop.cmd"), c.original + "\x80");
     library.returnCodes = {-1, 0};
     window->fileCommand(4); // Communication
-    EXPECT_EQ(temp(), original + "\x80");
+    EXPECT_EQ(temp(), c.original + "\x80");
 }
 
-TEST_F(DocumentBytesTest, TypedIntoTheFileKeepsItsLineEndsOnDiskAndInTheSentFile)
-{
-    auto window = started();
-    ASSERT_TRUE(activated(*window));
-    for (const char* end : {"\n", "\r\n"}) {
-        const std::string original = std::string("000123,1,1,0,LOG\xC9") + end + "/20-00/;PR\xC9IS" + end;
-        answerDialogs(folder.write("shop.cmd", original).string());
-        window->fileCommand(0);
-        focusEditor(*window);
-        press(*window, CtrlEnd);
-        press(*window, Euro);
-        window->fileCommand(2); // Save
-        EXPECT_EQ(folder.read("shop.cmd"), original + "\x80");
-        library.returnCodes = {-1, 0};
-        window->fileCommand(4); // Communication
-        EXPECT_EQ(temp(), original + "\x80");
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Documents, TypingIntoADocument,
+    ::testing::Values(
+        // The row 80 to 9F hex holds letters and signs; its undefined codes stay themselves.
+        TypedDocumentCase {"SingleByteCodePage", codePageDocument(), {QChar(0x20AC), QChar(0x0178), QChar(0x0081)}},
+        TypedDocumentCase {"LineFeeds", "000123,1,1,0,LOG\xC9\n/20-00/;PR\xC9IS\n", {}},
+        TypedDocumentCase {"CarriageReturnLineFeeds", "000123,1,1,0,LOG\xC9\r\n/20-00/;PR\xC9IS\r\n", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentBytesTest, ACharacterTheCodePageCannotHoldIsNeitherSavedNorSentAndTheFileKeepsItsBytes)
 {
