@@ -12,9 +12,6 @@
 namespace end_to_end {
 namespace {
 
-// Long enough for a loaded machine; every case ends in seconds.
-constexpr auto RunLimit = std::chrono::seconds(90);
-
 enum class Setup { None, MissingFile, UnreachablePort, SilentRegister, ReadOnlySettings, EmptySettings,
                    SecondCopy, BlankTerminalNumber, NoPath, Fifo, ErrorFileBlocked, NoMessageFile, NoDisplay,
                    EmptyFile, BinaryFile };
@@ -137,12 +134,9 @@ TEST_F(TableFiles, OneThatCannotBeReadIsNamed)
 {
     fs::remove(program / "charcnv2.dat");
     fs::create_directory(program / "charcnv2.dat");
-    auto parvane = startParvane(program, {"/F", commandFile("JOB.CMD", {header(1, 1), "/30-00/"})}, "parvane.out");
-    ASSERT_NE(parvane, nullptr);
-    EXPECT_EQ(parvane->wait(RunLimit), 1);
+    EXPECT_EQ(run(program, {"/F", commandFile("JOB.CMD", {header(1, 1), "/30-00/"})}), 1) << told;
     EXPECT_EQ(errorNumber(), 60);
-    const std::string errors = readWholeFile(root / "parvane.out.err");
-    EXPECT_NE(errors.find((program / "charcnv2.dat").string() + " is not a regular file"), std::string::npos) << errors;
+    EXPECT_NE(told.find((program / "charcnv2.dat").string() + " is not a regular file"), std::string::npos) << told;
 }
 
 INSTANTIATE_TEST_SUITE_P(

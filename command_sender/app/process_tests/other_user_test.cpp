@@ -19,8 +19,6 @@ namespace {
 
 using transfer_worker::link::SharedObjects;
 
-constexpr auto RunLimit = std::chrono::seconds(90);
-
 // Every name a user's transfer objects once had in the shared /dev/shm, and
 // a name of each kind in the user's runtime folder.
 std::vector<std::string> objectNames()
@@ -101,22 +99,11 @@ protected:
         });
     }
 
-    std::optional<int> run(const std::vector<std::string>& arguments)
-    {
-        auto parvane = startParvane(program, arguments, "parvane.out");
-        if (!parvane)
-            return std::nullopt;
-        auto status = parvane->wait(RunLimit);
-        told = readWholeFile(root / "parvane.out.err");
-        return status;
-    }
-
     static constexpr const char* Secret = "the user's own\r\n";
     uid_t user = 0;
     uid_t other = 0;
     fs::path privateFolder; // the user's own, closed to others
     std::string job;
-    std::string told;
 };
 
 TEST_F(AnotherUser, WhoTookEveryNameFirstNeitherBlocksNorRedirectsATransfer)
@@ -134,7 +121,7 @@ TEST_F(AnotherUser, WhoTookEveryNameFirstNeitherBlocksNorRedirectsATransfer)
     ASSERT_TRUE(plantLink("error.txt", privateFolder / "secret.txt"));
     startSimulator();
 
-    EXPECT_EQ(run({"/F", job}), 0) << told;
+    EXPECT_EQ(run(program, {"/F", job}), 0) << told;
     EXPECT_EQ(errorNumber(), 151) << told;
     EXPECT_FALSE(fs::is_symlink(program / "error.txt"));
     EXPECT_EQ(readWholeFile(privateFolder / "secret.txt"), Secret);
@@ -153,7 +140,7 @@ TEST_F(AnotherUser, ASettingsLinkTheOtherUserPlantedIsNotFollowed)
     const std::string privateSettings = readWholeFile(privateFolder / "Parvane.ini");
     ASSERT_TRUE(plantLink("Parvane.ini", privateFolder / "Parvane.ini"));
 
-    EXPECT_EQ(run({"/P", argument("NONE.CMD")}), 1) << told;
+    EXPECT_EQ(run(program, {"/P", argument("NONE.CMD")}), 1) << told;
     EXPECT_TRUE(readWholeFile(privateFolder / "Parvane.ini") == privateSettings)
         << "the user's private settings were rewritten";
     EXPECT_NE(told.find("cannot be written to Parvane.ini"), std::string::npos) << told;

@@ -3,10 +3,13 @@
 // the library, the worker, the tables, the message file and the settings
 // file), a runtime folder of its own and, where it sends, the register
 // simulator on COM1.
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "outside/qvctl/tests/end_to_end_fixture.h"
 
@@ -44,6 +47,20 @@ protected:
         return startProgram((folder / "Parvane").string(), arguments, environment, root / output, programUser);
     }
 
+    // Runs the program in folder to its end; its exit status (nothing: it
+    // did not start, or still ran at the limit), with what it wrote to
+    // standard error kept in told.
+    std::optional<int> run(const fs::path& folder, const std::vector<std::string>& arguments)
+    {
+        told.clear();
+        auto parvane = startParvane(folder, arguments, "parvane.out");
+        if (!parvane)
+            return std::nullopt;
+        const std::optional<int> status = parvane->wait(RunLimit);
+        told = readWholeFile(root / "parvane.out.err");
+        return status;
+    }
+
     // The number "error.txt" of folder holds; nothing: no file.
     static std::optional<int> errorNumber(const fs::path& folder)
     {
@@ -56,7 +73,11 @@ protected:
     }
     std::optional<int> errorNumber() const { return errorNumber(program); }
 
+    // Long enough for a loaded machine; every case ends in seconds.
+    static constexpr std::chrono::seconds RunLimit {90};
+
     fs::path program;
+    std::string told; // standard error of the last run
 };
 
 } // namespace end_to_end

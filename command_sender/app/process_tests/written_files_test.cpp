@@ -15,8 +15,6 @@
 namespace end_to_end {
 namespace {
 
-constexpr auto RunLimit = std::chrono::seconds(90);
-
 struct stat statusOf(const fs::path& file)
 {
     struct stat status {};
@@ -34,21 +32,10 @@ protected:
         job = commandFile("JOB.CMD", {header(1, 1), "/40-00/;" + argument("TEXT")});
     }
 
-    // A /F run of arguments from folder; its exit status.
-    std::optional<int> run(const fs::path& folder, const std::vector<std::string>& arguments)
-    {
-        auto parvane = startParvane(folder, arguments, "parvane.out");
-        if (!parvane)
-            return std::nullopt;
-        auto status = parvane->wait(RunLimit);
-        stderrText = readWholeFile(root / "parvane.out.err");
-        return status;
-    }
     std::optional<int> send(const fs::path& folder) { return run(folder, {"/F", job}); }
     std::optional<int> sendNothing(const fs::path& folder) { return run(folder, {"/F", argument("NONE.CMD")}); }
 
     std::string job;
-    std::string stderrText;
 };
 
 // "error.txt" belongs to the program: a link or a FIFO in its place is
@@ -57,14 +44,14 @@ TEST_F(WrittenFiles, AnErrorFileThatIsALinkOrAFifoIsReplaced)
 {
     startSimulator();
     fs::create_symlink(data / "VICTIM.TXT", program / "error.txt");
-    EXPECT_EQ(send(program), 0) << stderrText;
+    EXPECT_EQ(send(program), 0) << told;
     EXPECT_EQ(readWholeFile(data / "VICTIM.TXT"), "kept");
     EXPECT_TRUE(S_ISREG(statusOf(program / "error.txt").st_mode));
     EXPECT_EQ(errorNumber(), 151);
 
     fs::remove(program / "error.txt");
     ASSERT_EQ(::mkfifo((program / "error.txt").c_str(), 0600), 0);
-    EXPECT_EQ(sendNothing(program), 1) << stderrText;
+    EXPECT_EQ(sendNothing(program), 1) << told;
     EXPECT_TRUE(S_ISREG(statusOf(program / "error.txt").st_mode));
     EXPECT_EQ(errorNumber(), 8);
 }
@@ -81,13 +68,13 @@ TEST_F(WrittenFiles, AFullDiskNeverLeavesAnOldNumberInTheErrorFile)
     std::ofstream(disk / "error.txt", std::ios::binary) << "151\r\n";
     ASSERT_TRUE(disk.refuseNewFiles());
 
-    EXPECT_EQ(sendNothing(disk.path()), 1) << stderrText;
+    EXPECT_EQ(sendNothing(disk.path()), 1) << told;
     EXPECT_EQ(errorNumber(disk.path()), 8);
 
     startSimulator();
-    EXPECT_EQ(send(disk.path()), 2) << stderrText;
+    EXPECT_EQ(send(disk.path()), 2) << told;
     EXPECT_FALSE(fs::exists(fs::symlink_status(disk / "error.txt")));
-    EXPECT_NE(stderrText.find("error.txt was removed"), std::string::npos) << stderrText;
+    EXPECT_NE(told.find("error.txt was removed"), std::string::npos) << told;
     EXPECT_TRUE(ecr_testing::leftTemporaries(disk.path()).empty());
 }
 
@@ -113,7 +100,7 @@ TEST_F(WrittenFiles, ARunKilledMidWriteLeavesNoCutFile)
     const std::string left = readWholeFile(program / "error.txt");
     EXPECT_TRUE(left == "0" || left == "0\r\n" || left == "8\r\n") << left;
 
-    EXPECT_EQ(sendNothing(program), 1) << stderrText;
+    EXPECT_EQ(sendNothing(program), 1) << told;
     EXPECT_EQ(errorNumber(), 8);
     EXPECT_TRUE(ecr_testing::leftTemporaries(program).empty());
     EXPECT_TRUE(ecr_testing::leftTemporaries(runtime).empty());
@@ -140,7 +127,7 @@ TEST_F(WrittenFiles, TheSettingsFileIsWrittenOnlyForAChangeAndKeepsItsOwners)
 {
     const auto settings = program / "Parvane.ini";
     const auto before = statusOf(settings);
-    EXPECT_EQ(sendNothing(program), 1) << stderrText;
+    EXPECT_EQ(sendNothing(program), 1) << told;
     const auto after = statusOf(settings);
     EXPECT_EQ(after.st_ino, before.st_ino) << "an unchanged setting rewrote the file";
 
@@ -148,7 +135,7 @@ TEST_F(WrittenFiles, TheSettingsFileIsWrittenOnlyForAChangeAndKeepsItsOwners)
         GTEST_SKIP() << "a file of another user needs root";
     ASSERT_EQ(::chown(settings.c_str(), 61001, 61002), 0);
     ASSERT_EQ(::chmod(settings.c_str(), 0664), 0);
-    EXPECT_EQ(run(program, {"/P", argument("NONE.CMD")}), 1) << stderrText;
+    EXPECT_EQ(run(program, {"/P", argument("NONE.CMD")}), 1) << told;
     const auto shared = statusOf(settings);
     EXPECT_NE(shared.st_ino, before.st_ino) << "the /P run changed no setting";
     EXPECT_EQ(shared.st_uid, 61001u);
