@@ -6,9 +6,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "testing/program_process.h"
+#include "testing/own_program_folder.h"
 #include "testing/runtime_folder_faults.h"
-#include "testing/temp_folder.h"
 
 namespace {
 
@@ -17,36 +16,23 @@ using ecr_testing::ProgramEnd;
 using ecr_testing::ProgramStart;
 using ecr_testing::readWholeFile;
 
-class ParvaneStart : public ::testing::Test {
+class ParvaneStart : public ::testing::Test, protected ecr_testing::OwnProgramFolder {
 protected:
     void SetUp() override
     {
-        fs::create_directories(program / "msgdat");
-        const fs::path built = std::getenv("ECR_PROGRAM_FOLDER");
-        for (const char* name : {"Parvane", "msgdat/message.dat"})
-            fs::copy_file(built / name, program / name);
+        install({"Parvane", "msgdat/message.dat"});
         // What a successful earlier run left.
         std::ofstream(program / "error.txt", std::ios::binary) << "151\r\n";
     }
 
     ProgramStart startWith(std::vector<std::string> arguments) const
     {
-        ProgramStart start;
-        start.program = program / "Parvane";
-        start.arguments = std::move(arguments);
-        start.set = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + (root / "runtime").string()};
-        start.errorFile = root / "stderr.txt";
-        start.bound = std::chrono::seconds(90);
-        return start;
+        return startOf("Parvane", std::move(arguments), std::chrono::seconds(90));
     }
-
-    ecr_testing::TempFolder root;
-    fs::path program = root / "program";
 };
 
 TEST_F(ParvaneStart, WithoutADisplayARunThatNeedsAPersonSaysSoAndFails)
 {
-    fs::create_directories(root / "runtime");
     // A plain start, and a command file sent with its messages in boxes.
     for (const std::vector<std::string>& arguments : {std::vector<std::string> {}, {(root / "JOB.CMD").string()}}) {
         ProgramStart start = startWith(arguments);

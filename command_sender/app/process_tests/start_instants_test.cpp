@@ -11,8 +11,7 @@
 #include <unistd.h>
 
 #include "testing/one_client_display.h"
-#include "testing/program_process.h"
-#include "testing/temp_folder.h"
+#include "testing/own_program_folder.h"
 
 namespace {
 
@@ -23,15 +22,11 @@ using ecr_testing::readWholeFile;
 
 constexpr auto Bound = std::chrono::seconds(90);
 
-class ParvaneInstants : public ::testing::Test {
+class ParvaneInstants : public ::testing::Test, protected ecr_testing::OwnProgramFolder {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
-        fs::create_directories(program / "msgdat");
-        const fs::path built = std::getenv("ECR_PROGRAM_FOLDER");
-        for (const char* name : {"Parvane", "msgdat/message.dat"})
-            fs::copy_file(built / name, program / name);
+        install({"Parvane", "msgdat/message.dat"});
         // What a successful earlier run left.
         std::ofstream(program / "error.txt", std::ios::binary) << "151\r\n";
     }
@@ -40,14 +35,8 @@ protected:
     // failure of its own once started.
     ProgramStart batch(std::vector<std::string> arguments = {"/F"}) const
     {
-        ProgramStart start;
-        start.program = program / "Parvane";
-        start.arguments = std::move(arguments);
-        start.arguments.push_back((root / "JOB.CMD").string());
-        start.set = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime.string()};
-        start.errorFile = root / "stderr.txt";
-        start.bound = Bound;
-        return start;
+        arguments.push_back((root / "JOB.CMD").string());
+        return startOf("Parvane", std::move(arguments), Bound);
     }
 
     static std::string descriptorTarget(pid_t pid, int fd)
@@ -56,10 +45,6 @@ protected:
         const auto target = fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
         return error ? "(closed)" : target.string();
     }
-
-    ecr_testing::TempFolder root;
-    fs::path runtime = root / "runtime";
-    fs::path program = root / "program";
 };
 
 // From the first step on, "error.txt" holds 0: held there it says so, and a
