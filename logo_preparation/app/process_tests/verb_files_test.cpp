@@ -13,12 +13,11 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "logo_preparation/app/process_tests/glimmet_program.h"
 #include "testing/folder_snapshot.h"
 #include "testing/left_temporaries.h"
 #include "testing/picture_files.h"
-#include "testing/program_process.h"
 #include "testing/second_user.h"
-#include "testing/temp_folder.h"
 
 namespace {
 
@@ -34,32 +33,18 @@ constexpr const char* SendVerb = "ChildSendUncndQVbyDF";
 const std::set<std::string> RunOutputs = {"Image.cnv", "Image.wrk", "Image.dat", "glimmet.ini"};
 const std::set<std::string> PassedThrough = {"xch_work.bmp", "DRAVIK.$$$"};
 
-std::string resultKeyIn(const fs::path& settings)
-{
-    const std::string text = readWholeFile(settings);
-    const auto at = text.find("parvane=");
-    if (at == std::string::npos)
-        return "";
-    const auto end = text.find_first_of("\r\n", at);
-    return text.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
-}
+using glimmet_process::resultKeyIn;
 
 // A program folder with Glimmet, its settings (holding an old success) and
 // a logo bitmap for the verb to send.
-struct VerbRunFolder {
+struct VerbRunFolder : ecr_testing::OwnProgramFolder {
     VerbRunFolder()
     {
-        const fs::path built = std::getenv("ECR_PROGRAM_FOLDER");
         fs::create_directories(program / "logo");
         fs::create_directories(elsewhere);
-        fs::create_directory(root / "runtime");
-        fs::permissions(root / "runtime", fs::perms::owner_all);
-        for (const char* name : {"Glimmet", "libecr_platform.so", "libSarvix.so", "Kestrin.ini", "Mes_Text.ini"})
-            fs::copy_file(built / name, program / name);
+        install({"Glimmet", "libecr_platform.so", "libSarvix.so", "Kestrin.ini", "Mes_Text.ini"});
         // What a successful earlier run left for its caller.
-        std::string settings = readWholeFile(built / "glimmet.ini");
-        settings.replace(settings.find("parvane=false"), 13, "parvane=true");
-        std::ofstream(program / "glimmet.ini", std::ios::binary) << settings;
+        std::ofstream(program / "glimmet.ini", std::ios::binary) << glimmet_process::settingsOfAnAcceptedRun();
         // A few dots: a logo whose print duty lets the preview accept it.
         const ecr_testing::Picture picture(288, 130, [](int x, int y) { return y % 10 == 0 && x == y; });
         const auto bmp = ecr_testing::makeBmp(picture);
@@ -68,19 +53,8 @@ struct VerbRunFolder {
         std::ofstream(elsewhere / "victim", std::ios::binary) << "the user's own";
     }
 
-    ProgramStart verbRun() const
-    {
-        ProgramStart start;
-        start.program = program / "Glimmet";
-        start.arguments = {SendVerb};
-        start.set = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + (root / "runtime").string()};
-        start.errorFile = root / "stderr.txt";
-        start.bound = std::chrono::seconds(120);
-        return start;
-    }
+    ProgramStart verbRun() const { return startOf("Glimmet", {SendVerb}, std::chrono::seconds(120)); }
 
-    ecr_testing::TempFolder root;
-    fs::path program = root / "program";
     fs::path elsewhere = root / "elsewhere";
 };
 
