@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "testing/environment_variable.h"
 #include "testing/temp_folder.h"
 
 namespace dos = platform::dos_path;
@@ -13,19 +14,14 @@ namespace {
 // Drive C: mapped to a temporary folder for the length of one test.
 class MappedDrive : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ::setenv("ECR_DRIVE_C", drive.path().c_str(), 1);
-        ::setenv("ECR_DRIVE_D", data.path().c_str(), 1);
-        std::filesystem::create_directories(drive / "WORK");
-    }
-    void TearDown() override
-    {
-        ::unsetenv("ECR_DRIVE_C");
-        ::unsetenv("ECR_DRIVE_D");
-    }
+    void SetUp() override { std::filesystem::create_directories(drive / "WORK"); }
+
     TempFolder drive;
     TempFolder data;
+
+private:
+    ecr_testing::ScopedEnvironmentVariable m_driveC {"ECR_DRIVE_C", drive.path().string()};
+    ecr_testing::ScopedEnvironmentVariable m_driveD {"ECR_DRIVE_D", data.path().string()};
 };
 
 struct PathCase {
@@ -61,7 +57,7 @@ TEST_F(MappedDrive, OtherDrivesMapToTheirOwnFolders)
 
 TEST(DosPath, UnmappedDriveIsDroppedAndTakenFromTheRoot)
 {
-    ::unsetenv("ECR_DRIVE_Q");
+    const ecr_testing::ScopedEnvironmentVariable unmapped("ECR_DRIVE_Q", std::nullopt);
     EXPECT_EQ(dos::toNative("Q:\\tmp\\x", "/home"), "/tmp/x");
     EXPECT_EQ(dos::toNative("/var/tmp/../log", "/home"), "/var/log");
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "testing/environment_variable.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -43,7 +44,7 @@ fs::path scratchOfAChild(bool killed)
 TEST(FuzzScratch, NothingStaysAfterARunAndAKilledRunsFolderGoesAtTheNextStart)
 {
     ecr_testing::TempFolder temporary;
-    ::setenv("TMPDIR", temporary.path().c_str(), 1);
+    const ecr_testing::ScopedEnvironmentVariable temporaryDir("TMPDIR", temporary.path().string());
     const fs::path ended = scratchOfAChild(false);
     const fs::path killed = scratchOfAChild(true);
     EXPECT_FALSE(ended.empty());
@@ -52,7 +53,6 @@ TEST(FuzzScratch, NothingStaysAfterARunAndAKilledRunsFolderGoesAtTheNextStart)
     const fs::path next = scratchOfAChild(false);
     EXPECT_FALSE(fs::exists(killed)) << "a killed run's folder stayed";
     EXPECT_FALSE(fs::exists(next));
-    ::unsetenv("TMPDIR");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/virtual_lines.h"
+#include "testing/environment_variable.h"
 
 namespace {
 
@@ -39,9 +40,11 @@ private:
 
 TEST(SerialDevicePath, EnvironmentNamesTheDeviceElseTtyS)
 {
-    ::setenv("ECR_COM3", "/dev/pts/42", 1);
-    EXPECT_EQ(platform::serialDevicePath(3), "/dev/pts/42");
-    ::unsetenv("ECR_COM3");
+    {
+        const ecr_testing::ScopedEnvironmentVariable named("ECR_COM3", "/dev/pts/42");
+        EXPECT_EQ(platform::serialDevicePath(3), "/dev/pts/42");
+    }
+    const ecr_testing::ScopedEnvironmentVariable unnamed("ECR_COM3", std::nullopt);
     EXPECT_EQ(platform::serialDevicePath(3), "/dev/ttyS2");
     EXPECT_EQ(platform::serialDevicePath(1), "/dev/ttyS0");
 }

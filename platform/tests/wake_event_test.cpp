@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "testing/environment_variable.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -78,14 +79,11 @@ TEST(WakeEvent, FromEnvironment)
         {nullptr, ENOENT}, {"", EBADF}, {"x", EBADF}, {"7x", EBADF}, {"-3", EBADF}, {"2", EBADF}, {number.c_str(), 0},
     };
     for (const Case& c : cases) {
-        if (c.value == nullptr)
-            ::unsetenv("ECR_WAKE_TEST");
-        else
-            ::setenv("ECR_WAKE_TEST", c.value, 1);
+        const ecr_testing::ScopedEnvironmentVariable variable(
+            "ECR_WAKE_TEST", c.value != nullptr ? std::optional<std::string>(c.value) : std::nullopt);
         auto adopted = platform::WakeEvent::fromEnvironment("ECR_WAKE_TEST");
         EXPECT_EQ(adopted ? 0 : adopted.error().code, c.code) << (c.value ? c.value : "unset");
     }
-    ::unsetenv("ECR_WAKE_TEST");
 }
 
 } // namespace

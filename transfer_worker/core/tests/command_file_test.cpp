@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "testing/environment_variable.h"
 #include "testing/temp_folder.h"
 #include "transfer_worker/core/result_codes.h"
 #include "transfer_worker/core/working_folder.h"
@@ -145,14 +146,15 @@ class CommandFilePath : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("ECR_DRIVE_C", drive.path().c_str(), 1);
         work = drive.path() / "WORK";
         std::filesystem::create_directories(work);
     }
-    void TearDown() override { ::unsetenv("ECR_DRIVE_C"); }
 
     ecr_testing::TempFolder drive;
     std::filesystem::path work;
+
+private:
+    ecr_testing::ScopedEnvironmentVariable m_driveC {"ECR_DRIVE_C", drive.path().string()};
 };
 
 TEST_F(CommandFilePath, RelativeParentAndRootedPaths)
