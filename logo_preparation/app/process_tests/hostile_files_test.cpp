@@ -10,8 +10,7 @@
 #include "testing/file_contents.h"
 #include "testing/folder_snapshot.h"
 #include "testing/hostile_files.h"
-#include "testing/program_process.h"
-#include "testing/temp_folder.h"
+#include "testing/own_program_folder.h"
 
 namespace {
 
@@ -34,18 +33,13 @@ std::vector<HostileCase> hostileCases()
     return cases;
 }
 
-class GlimmetHostileFile : public ::testing::TestWithParam<HostileCase> {
+class GlimmetHostileFile : public ::testing::TestWithParam<HostileCase>, protected ecr_testing::OwnProgramFolder {
 protected:
     void SetUp() override
     {
         fs::create_directories(program / "logo");
-        const fs::path built = std::getenv("ECR_PROGRAM_FOLDER");
-        for (const char* name : {"Glimmet", "glimmet.ini", "Mes_Text.ini", "Kestrin.ini"})
-            fs::copy_file(built / name, program / name);
+        install({"Glimmet", "glimmet.ini", "Mes_Text.ini", "Kestrin.ini"});
     }
-
-    ecr_testing::TempFolder root;
-    fs::path program = root / "program";
 };
 
 TEST_P(GlimmetHostileFile, EndsAtOnceNamingTheFile)
@@ -53,21 +47,14 @@ TEST_P(GlimmetHostileFile, EndsAtOnceNamingTheFile)
     const auto& c = GetParam();
     const fs::path hostile = program / c.file;
     ASSERT_TRUE(ecr_testing::putHostile(hostile, c.form, "[SECTION]\r\nNUM=1\r\n"));
-    fs::create_directories(root / "runtime");
-    fs::permissions(root / "runtime", fs::perms::owner_all);
 
-    ecr_testing::ProgramStart start;
+    ecr_testing::ProgramStart start = startOf("Glimmet", {"ChildSendUncndQVbyDF"}, std::chrono::seconds(90));
     // A file without permissions binds only users other than root.
     if (c.form == HostileForm::NoPermissions && ecr_testing::runsAsRoot()) {
         ecr_testing::handOverToUnprivilegedUser(root.path());
         start.user = ecr_testing::unprivilegedUserId();
     }
     const auto before = snapshotOf(program);
-    start.program = program / "Glimmet";
-    start.arguments = {"ChildSendUncndQVbyDF"};
-    start.set = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + (root / "runtime").string()};
-    start.errorFile = root / "stderr.txt";
-    start.bound = std::chrono::seconds(90);
     const auto end = ecr_testing::runProgram(start);
 
     ASSERT_FALSE(end.couldNotRunAsUser()) << end.errors;
