@@ -200,14 +200,21 @@ bool emptyInPlace(const std::filesystem::path& file)
 // writer killed at any instant of the replacement never leaves it: the new
 // content is written over it where that needs no new space, else it is
 // emptied. One the user cannot write there is taken away by its name. Only
-// the program's own single-named regular file is touched; a failure here
-// leaves the replacement and its fallbacks to do the work.
+// the program's own single-named regular file is touched; whatever else
+// stands at the name (a link to another file, a second name of one,
+// another user's file) is taken away by its name, as the rename would
+// replace it, so its content is read through the name no longer and the
+// other file is left as it is. A failure here leaves the replacement and
+// its fallbacks to do the work.
 void clearOldResult(const std::filesystem::path& file, std::string_view content)
 {
     struct stat status {};
-    if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
-        status.st_uid != ::geteuid())
+    if (::lstat(file.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
         return;
+    if (!S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != ::geteuid()) {
+        ::unlink(file.c_str());
+        return;
+    }
     auto fd = openInPlace(file);
     if (!fd) {
         ::unlink(file.c_str());

@@ -67,6 +67,44 @@ TEST_F(ParvaneInstants, AKillAtAnyStepOfTheStartLeavesNoOldSuccess)
     }
 }
 
+// What stands at "error.txt" may be no file of the run's own: a link to
+// another file, or a second name of one, both holding an earlier success.
+// Held inside the first write, just before the new content takes the name,
+// and killed there, the name never reads 151; the other file keeps it.
+TEST_F(ParvaneInstants, AKillInsideTheFirstWriteLeavesNoOldSuccessThroughALink)
+{
+    struct Form {
+        const char* name;
+        int (*plant)(const char* other, const char* name);
+    };
+    const fs::path other = root / "other.txt";
+    for (const Form& form : {Form {"symbolic link", ::symlink}, Form {"second name", ::link}}) {
+        SCOPED_TRACE(form.name);
+        fs::remove(program / "error.txt");
+        fs::remove(other);
+        std::ofstream(other, std::ios::binary) << "151\r\n";
+        ASSERT_EQ(form.plant(other.c_str(), (program / "error.txt").c_str()), 0);
+        ProgramStart start = batch();
+        start.set.push_back("ECR_TEST_STOP_AT=result-replace");
+        auto running = ecr_testing::startProgram(start);
+        ASSERT_TRUE(running->awaitStopped(Bound)) << readWholeFile(root / "stderr.txt");
+        EXPECT_NE(readWholeFile(program / "error.txt"), "151\r\n");
+        ::kill(running->pid(), SIGKILL);
+        running->wait(Bound);
+        EXPECT_NE(readWholeFile(program / "error.txt"), "151\r\n");
+        EXPECT_EQ(readWholeFile(other), "151\r\n");
+        // Let go instead, the run ends with its own number in a file of its own.
+        fs::remove(program / "error.txt");
+        ASSERT_EQ(form.plant(other.c_str(), (program / "error.txt").c_str()), 0);
+        const ProgramEnd end = ecr_testing::runProgram(batch());
+        EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+        EXPECT_NE(readWholeFile(program / "error.txt"), "151\r\n");
+        EXPECT_NE(readWholeFile(program / "error.txt"), "0\r\n");
+        EXPECT_FALSE(fs::is_symlink(program / "error.txt"));
+        EXPECT_EQ(readWholeFile(other), "151\r\n");
+    }
+}
+
 // Started with descriptors 0, 1 and 2 closed: held once its lock file and
 // "error.txt" have been opened, each of them is /dev/null, not one of its
 // files; let go, the run ends as usual.
