@@ -1,8 +1,8 @@
 #pragma once
-// A program folder of a test's own, holding copies of files of the built
-// one, and a private runtime folder beside it, both in a folder removed
-// afterwards: a run from it meets only what the test put there, writes
-// nowhere else, and never meets another run of the suite.
+// A private runtime folder and, where a test installs files, a program
+// folder of its own holding copies of files of the built one, both in a
+// folder removed afterwards: a run from it meets only what the test put
+// there, writes nowhere else, and never meets another run of the suite.
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -24,7 +24,6 @@ public:
     {
         if (::mkdir(runtime.c_str(), 0700) != 0)
             throw std::system_error(errno, std::generic_category(), "cannot create " + runtime.string());
-        std::filesystem::create_directories(program);
     }
 
     // Copies files of the built program folder; one in a subfolder
@@ -37,13 +36,15 @@ public:
         }
     }
 
-    // A run of the program name of this folder off screen (its boxes go to
-    // standard error, where the test reads them) with the private runtime
-    // folder; standard error is kept in root/"stderr.txt".
-    ProgramStart startOf(const std::string& name, std::vector<std::string> arguments, std::chrono::seconds bound) const
+    // A run of programFile (program / "Parvane"; a relative one is the built
+    // program folder's) off screen, its boxes going to standard error, where
+    // the test reads them, with the private runtime folder; standard error
+    // is kept in root/"stderr.txt".
+    ProgramStart startOf(const std::filesystem::path& programFile, std::vector<std::string> arguments,
+                         std::chrono::seconds bound) const
     {
         ProgramStart start;
-        start.program = program / name;
+        start.program = programFile;
         start.arguments = std::move(arguments);
         start.set = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime.string()};
         start.errorFile = root / "stderr.txt";

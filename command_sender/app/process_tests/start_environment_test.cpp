@@ -27,7 +27,7 @@ protected:
 
     ProgramStart startWith(std::vector<std::string> arguments) const
     {
-        return startOf("Parvane", std::move(arguments), std::chrono::seconds(90));
+        return startOf(program / "Parvane", std::move(arguments), std::chrono::seconds(90));
     }
 };
 

@@ -36,7 +36,7 @@ protected:
     ProgramStart batch(std::vector<std::string> arguments = {"/F"}) const
     {
         arguments.push_back((root / "JOB.CMD").string());
-        return startOf("Parvane", std::move(arguments), Bound);
+        return startOf(program / "Parvane", std::move(arguments), Bound);
     }
 
     static std::string descriptorTarget(pid_t pid, int fd)

@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "testing/program_process.h"
+#include "testing/own_program_folder.h"
 #include "testing/runtime_folder_faults.h"
-#include "testing/temp_folder.h"
 
 namespace {
 
@@ -16,23 +15,9 @@ namespace fs = std::filesystem;
 using ecr_testing::ProgramEnd;
 using ecr_testing::ProgramStart;
 
-class QuorvelStart : public ::testing::Test {
+class QuorvelStart : public ::testing::Test, protected ecr_testing::OwnProgramFolder {
 protected:
-    ProgramStart start() const
-    {
-        ProgramStart start;
-        start.program = "Quorvel";
-        // Boxes off screen go to standard error, where the test reads them.
-        start.set = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime.string()};
-        start.errorFile = root / "stderr.txt";
-        start.bound = std::chrono::seconds(60);
-        return start;
-    }
-
-    void SetUp() override { ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0); }
-
-    ecr_testing::TempFolder root;
-    fs::path runtime = root / "runtime";
+    ProgramStart start() const { return startOf("Quorvel", {}, std::chrono::seconds(60)); }
 };
 
 TEST_F(QuorvelStart, WithoutADisplaySaysSoAndFails)

@@ -56,7 +56,7 @@ protected:
 
     ecr_testing::ProgramStart startWith(std::vector<std::string> arguments) const
     {
-        return startOf("Glimmet", std::move(arguments), Bound);
+        return startOf(program / "Glimmet", std::move(arguments), Bound);
     }
 
     // Read as the caller reads it: whatever the file's mode, as its owner.

@@ -48,7 +48,7 @@ TEST_P(GlimmetHostileFile, EndsAtOnceNamingTheFile)
     const fs::path hostile = program / c.file;
     ASSERT_TRUE(ecr_testing::putHostile(hostile, c.form, "[SECTION]\r\nNUM=1\r\n"));
 
-    ecr_testing::ProgramStart start = startOf("Glimmet", {"ChildSendUncndQVbyDF"}, std::chrono::seconds(90));
+    ecr_testing::ProgramStart start = startOf(program / "Glimmet", {"ChildSendUncndQVbyDF"}, std::chrono::seconds(90));
     // A file without permissions binds only users other than root.
     if (c.form == HostileForm::NoPermissions && ecr_testing::runsAsRoot()) {
         ecr_testing::handOverToUnprivilegedUser(root.path());

@@ -53,7 +53,7 @@ struct VerbRunFolder : ecr_testing::OwnProgramFolder {
         std::ofstream(elsewhere / "victim", std::ios::binary) << "the user's own";
     }
 
-    ProgramStart verbRun() const { return startOf("Glimmet", {SendVerb}, std::chrono::seconds(120)); }
+    ProgramStart verbRun() const { return startOf(program / "Glimmet", {SendVerb}, std::chrono::seconds(120)); }
 
     fs::path elsewhere = root / "elsewhere";
 };

@@ -7,9 +7,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include "testing/program_process.h"
+#include "testing/own_program_folder.h"
 #include "testing/runtime_folder_faults.h"
-#include "testing/temp_folder.h"
 
 namespace {
 
@@ -17,19 +16,9 @@ namespace fs = std::filesystem;
 using ecr_testing::ProgramEnd;
 using ecr_testing::ProgramStart;
 
-class WorkerStart : public ::testing::Test {
+class WorkerStart : public ::testing::Test, protected ecr_testing::OwnProgramFolder {
 protected:
-    void SetUp() override { ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0); }
-
-    ProgramStart start() const
-    {
-        ProgramStart start;
-        start.program = "QV_RS";
-        start.set = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime.string()};
-        start.errorFile = root / "stderr.txt";
-        start.bound = std::chrono::seconds(60);
-        return start;
-    }
+    ProgramStart start() const { return startOf("QV_RS", {}, std::chrono::seconds(60)); }
 
     // The socket the worker's window takes requests on.
     bool hasWindowSocket() const
@@ -40,9 +29,6 @@ protected:
                 return true;
         return false;
     }
-
-    ecr_testing::TempFolder root;
-    fs::path runtime = root / "runtime";
 };
 
 TEST_F(WorkerStart, WithoutADisplayItServesOffScreen)
