@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "outside/regsim/pty_line.h"
+#include "testing/environment_variable.h"
 
 namespace qv_dll {
 namespace {
@@ -21,8 +22,8 @@ protected:
         auto created = regsim::PtyLine::create();
         ASSERT_TRUE(created) << created.error().message;
         modem = std::move(*created);
-        ::setenv("ECR_COM2", modem->slavePath().c_str(), 1);
-        ::setenv("ECR_COM3", "/nonexistent/device", 1);
+        modemPort.emplace("ECR_COM2", modem->slavePath());
+        missingPort.emplace("ECR_COM3", "/nonexistent/device");
         std::string pattern = (fs::temp_directory_path() / "dial_line_XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder = pattern;
@@ -31,8 +32,6 @@ protected:
     void TearDown() override
     {
         line.close();
-        ::unsetenv("ECR_COM2");
-        ::unsetenv("ECR_COM3");
         fs::remove_all(folder);
     }
 
@@ -71,6 +70,8 @@ protected:
     }
 
     std::unique_ptr<regsim::PtyLine> modem;
+    std::optional<ecr_testing::ScopedEnvironmentVariable> modemPort;
+    std::optional<ecr_testing::ScopedEnvironmentVariable> missingPort;
     fs::path folder;
     DialLine line;
 };

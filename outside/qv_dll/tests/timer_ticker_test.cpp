@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "testing/environment_variable.h"
+
 namespace qv_dll {
 namespace {
 
@@ -19,12 +21,9 @@ class TickFromEnvironment : public ::testing::TestWithParam<TickCase> {};
 
 TEST_P(TickFromEnvironment, Reads1To1000Milliseconds)
 {
-    if (GetParam().value == nullptr)
-        ::unsetenv("ECR_TICK_MS");
-    else
-        ::setenv("ECR_TICK_MS", GetParam().value, 1);
+    const ecr_testing::ScopedEnvironmentVariable tick(
+        "ECR_TICK_MS", GetParam().value != nullptr ? std::optional<std::string>(GetParam().value) : std::nullopt);
     EXPECT_EQ(tickFromEnvironment(), milliseconds(GetParam().expected));
-    ::unsetenv("ECR_TICK_MS");
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, TickFromEnvironment,

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "testing/environment_variable.h"
 #include "testing/temp_folder.h"
 #include "platform/virtual_lines.h"
 #include "platform/wake_event.h"
@@ -42,13 +43,12 @@ class PseudoTerminalLine : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         master = ::posix_openpt(O_RDWR | O_NOCTTY);
         ASSERT_GE(master, 0);
         ::grantpt(master);
         ::unlockpt(master);
         slave = ::ptsname(master);
-        ::setenv("ECR_COM2", slave.c_str(), 1);
+        port.emplace("ECR_COM2", slave);
         auto created = platform::VirtualLines::create(slave);
         ASSERT_TRUE(created) << created.error().message;
         lines.emplace(std::move(*created));
@@ -75,10 +75,6 @@ protected:
     }
     void TearDown() override
     {
-        ::unsetenv("ECR_COM2");
-        // The folder goes with the test; later tests make their objects in
-        // the process's own runtime folder.
-        ::unsetenv("XDG_RUNTIME_DIR");
         if (master >= 0)
             ::close(master);
     }
@@ -114,8 +110,12 @@ protected:
     }
 
     ecr_testing::TempFolder runtime;
+    // The folder goes with the test; later tests make their objects in the
+    // process's own runtime folder.
+    ecr_testing::ScopedEnvironmentVariable runtimeDir {"XDG_RUNTIME_DIR", runtime.path().string()};
     int master = -1;
     std::string slave;
+    std::optional<ecr_testing::ScopedEnvironmentVariable> port;
     std::optional<platform::VirtualLines> lines;
     std::unique_ptr<SharedObjects> controller;
     std::unique_ptr<SharedObjects> state;
