@@ -15,6 +15,7 @@
 #include "command_sender/core/qv_dll_library.h"
 #include "outside/qvctl/tests/end_to_end_fixture.h"
 #include "platform/profile.h"
+#include "testing/environment_variable.h"
 #include "testing/named_objects_lock.h"
 
 namespace command_sender::app {
@@ -31,10 +32,10 @@ protected:
         const auto runtime = folder / "runtime";
         std::filesystem::create_directory(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        runtimeDir.emplace("XDG_RUNTIME_DIR", runtime.string());
         // The shared timers at 50 ms: the register has ample time to answer
         // on a loaded machine, a silent line still ends in seconds.
-        ::setenv("ECR_TICK_MS", "50", 1);
+        tick.emplace("ECR_TICK_MS", "50");
         work = folder / "work";
         std::filesystem::create_directory(work);
     }
@@ -57,7 +58,7 @@ protected:
         modem = std::make_unique<end_to_end::Simulator>(folder.path(), folder / "runtime",
                                                         "modem" + std::to_string(++modems), modemOptions);
         ASSERT_FALSE(modem->device().empty());
-        ::setenv("ECR_COM1", modem->device().c_str(), 1);
+        modemPort.emplace("ECR_COM1", modem->device());
         auto loaded = QvDll::load(qvDllPath(std::getenv("ECR_PROGRAM_FOLDER")));
         ASSERT_TRUE(loaded) << loaded.error().message;
         dll = std::move(*loaded);
@@ -73,6 +74,10 @@ protected:
 
     Events modemEvents() const { return modem->events("modem"); }
 
+    // Given back once the worker has ended.
+    std::optional<ecr_testing::ScopedEnvironmentVariable> runtimeDir;
+    std::optional<ecr_testing::ScopedEnvironmentVariable> tick;
+    std::optional<ecr_testing::ScopedEnvironmentVariable> modemPort;
     std::filesystem::path work;
     std::unique_ptr<end_to_end::Simulator> modem;
     int modems = 0;
