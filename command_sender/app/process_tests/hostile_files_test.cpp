@@ -43,7 +43,7 @@ std::vector<HostileRun> hostileRuns()
     };
     std::vector<HostileRun> runs;
     for (const auto& c : cases)
-        for (auto form : ecr_testing::hostileFormsThatBindThisUser())
+        for (auto form : ecr_testing::hostileForms())
             runs.push_back({c, form});
     return runs;
 }
@@ -60,6 +60,8 @@ TEST_P(ParvaneHostileFile, EndsWithTheNumberThatTellsWhatFailed)
     const fs::path hostile = what.file == std::string(CommandFile) ? fs::path(job) : program / what.file;
     ASSERT_TRUE(ecr_testing::putHostile(hostile, form, "[Exe Title]\r\nTitle=x\r\n"));
     std::ofstream(program / "error.txt", std::ios::binary) << "151\r\n";
+    if (form == HostileForm::NoPermissions)
+        runProgramsAsUnprivilegedUser();
     const auto before = snapshotOf(program);
     const auto kind = fs::symlink_status(hostile).type();
 

@@ -2,6 +2,7 @@
 
 #include "outside/regsim/register_content.h"
 #include "testing/named_objects_lock.h"
+#include "testing/unprivileged_user.h"
 #include "transfer_worker/core/hex_text.h"
 
 #include <csignal>
@@ -177,6 +178,14 @@ Simulator& EndToEnd::startSimulator(const std::vector<std::string>& options, int
     simulators.push_back(std::make_unique<Simulator>(root, runtime, "regsim" + std::to_string(port), options, programUser));
     ports.push_back("ECR_COM" + std::to_string(port) + "=" + simulators.back()->device());
     return *simulators.back();
+}
+
+void EndToEnd::runProgramsAsUnprivilegedUser()
+{
+    if (!ecr_testing::runsAsRoot())
+        return;
+    ecr_testing::handOverToUnprivilegedUser(root);
+    programUser = ecr_testing::spareUserId();
 }
 
 std::unique_ptr<Child> EndToEnd::startQvctl(const std::vector<std::string>& arguments, int tickMs,

@@ -112,6 +112,12 @@ protected:
     std::string argument(const std::string& name) const { return (data / name).string(); }
 
     Simulator& startSimulator(const std::vector<std::string>& options = {}, int port = 1);
+    // Under root, hands the test's folder over to the unprivileged user and
+    // has every program started from here on run as that user: a file the
+    // test took every permission from then refuses the programs as it would
+    // any user but root. Run by any other user, nothing changes. Call it once
+    // the files are in place, before the first program starts.
+    void runProgramsAsUnprivilegedUser();
     // qvctl with the shared timers on a tick of tickMs: at 50 ms the
     // register has half a second to answer a connect and 3.5 s for a frame,
     // ample on a loaded machine, while a silent line still ends in seconds.

@@ -43,7 +43,7 @@ std::vector<ReadFileRun> readFileRuns()
     };
     std::vector<ReadFileRun> runs;
     for (const auto& c : cases)
-        for (auto form : ecr_testing::hostileFormsThatBindThisUser())
+        for (auto form : ecr_testing::hostileForms())
             runs.push_back({c, form});
     return runs;
 }
@@ -59,11 +59,13 @@ TEST_P(ReadFiles, EndWithAResultThatTellsWhatFailed)
     for (const char* name : {"qvctl", "Parvane.ini", "charcnv1.dat", "charcnv2.dat", "charcnv3.dat", "cnvfiltb.dat",
                              "cnvramtb.dat"})
         fs::copy_file(built / name, callerFolder / name);
-    startSimulator();
     std::ofstream(data / "TEXT.DAT", std::ios::binary) << "LINE ONE\r\n";
     const std::string job = commandFile("JOB.CMD", {header(), "/40-00/;" + argument("TEXT")});
     const fs::path hostile = (what.inData ? data : callerFolder) / what.file;
     ASSERT_TRUE(ecr_testing::putHostile(hostile, form, "[Parvane Etc]\r\nTextConv=1\r\n"));
+    if (form == HostileForm::NoPermissions)
+        runProgramsAsUnprivilegedUser();
+    startSimulator();
     const auto kind = fs::symlink_status(hostile).type();
     const auto dataBefore = ecr_testing::snapshotOf(data);
     const auto callerBefore = ecr_testing::snapshotOf(callerFolder);
