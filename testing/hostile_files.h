@@ -34,21 +34,11 @@ inline const char* nameOf(HostileForm form)
 
 // Every form. A file without permissions refuses only users other than
 // root: a test meets it through meetHostile, which runs as an unprivileged
-// user under root.
+// user under root, or has the programs it starts run as that user.
 inline std::vector<HostileForm> hostileForms()
 {
     return {HostileForm::Fifo,           HostileForm::Folder,   HostileForm::LinkToDevZero,
             HostileForm::HugeSparseFile, HostileForm::LinkLoop, HostileForm::NoPermissions};
-}
-
-// The forms that refuse the user running the test, for a test whose program
-// cannot be run as another user: under root, all but NoPermissions.
-inline std::vector<HostileForm> hostileFormsThatBindThisUser()
-{
-    std::vector<HostileForm> forms = hostileForms();
-    if (runsAsRoot())
-        std::erase(forms, HostileForm::NoPermissions);
-    return forms;
 }
 
 // Runs part, which meets form in folder: a file without permissions as the

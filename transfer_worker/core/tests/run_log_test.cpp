@@ -58,13 +58,15 @@ TEST(RunLog, EveryLogThatCannotBeWrittenIsNamedWithItsReason)
 {
     ecr_testing::TempFolder folder;
     const auto log = folder / "RUN.LOG";
-    for (auto form : ecr_testing::hostileFormsThatBindThisUser()) {
+    for (auto form : ecr_testing::hostileForms()) {
         ASSERT_TRUE(ecr_testing::putHostile(log, form)) << ecr_testing::nameOf(form);
-        ::testing::internal::CaptureStderr();
-        const int logged = appendLogLine(log, Noon, 0, "000001", "/93-00/");
-        const std::string told = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(logged, result::LogFile) << ecr_testing::nameOf(form);
-        EXPECT_NE(told.find(log.string()), std::string::npos) << ecr_testing::nameOf(form) << ": " << told;
+        ecr_testing::meetHostile(form, folder.path(), [&] {
+            ::testing::internal::CaptureStderr();
+            const int logged = appendLogLine(log, Noon, 0, "000001", "/93-00/");
+            const std::string told = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(logged, result::LogFile) << ecr_testing::nameOf(form);
+            EXPECT_NE(told.find(log.string()), std::string::npos) << ecr_testing::nameOf(form) << ": " << told;
+        });
     }
 }
 
