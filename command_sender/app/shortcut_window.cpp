@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QTimer>
+#include <initializer_list>
 
 #include "command_sender/app/key_filter.h"
 #include "command_sender/app/window_places.h"
@@ -28,8 +29,10 @@ ShortCutWindow::ShortCutWindow(SysSub& sys, ShortCutBook::EntrySaved entrySaved,
     new KeyFilter(m_entryNumber, false);
     new KeyFilter(m_name, true);
     new KeyFilter(m_number, true);
-    m_entryNumber.installEventFilter(this);
-    m_search.installEventFilter(this);
+    // The focus they take is seen here: the boxes select their text, and the
+    // entry number box and Search lock the entry fields.
+    for (QWidget* watched : std::initializer_list<QWidget*>{&m_entryNumber, &m_search, &m_name, &m_number})
+        watched->installEventFilter(this);
     connect(&m_entryNumber, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_book.setEntryNumber(stdText(text));
     });

@@ -170,17 +170,38 @@ TEST_F(DiallingWindowsTest, TheBookAndTheDiallerTakeTheWindowSystemsInput)
         EXPECT_EQ(book.entryNumberBox().text(), "5") << "a letter reached the entry number box";
     }
 
+    ASSERT_TRUE(platform::writeProfileString(sys.IniFilePath, "Shortening Dial Information", "ShorteningName04", "Old"));
+    ASSERT_TRUE(platform::writeProfileString(sys.IniFilePath, "Shortening Dial Information", "ShorteningNo04", "999"));
     DialerWindow dialer(context, nullptr);
     dialer.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialer));
     std::string opened;
-    whenModal<ShortCutWindow>([&](ShortCutWindow& book) {
-        QTRY_VERIFY(!book.entryNumberBox().text().isEmpty());
+    QString name, number;
+    const auto inTheBook = [&](ShortCutWindow& book) {
+        const auto soon = [](auto condition) { return QTest::qWaitFor(condition, 5000); };
+        ASSERT_TRUE(soon([&] { return !book.entryNumberBox().text().isEmpty(); }));
         opened = book.entryNumberBox().text().toStdString();
+        // In the modal book the entry's search hands the name box the focus:
+        // a box that takes the focus offers its whole text for replacing,
+        // and Enter moves on to the next box.
+        ASSERT_TRUE(soon([&] { return book.nameBox().hasFocus() && book.numberBox().text() == "999"; }));
+        ASSERT_TRUE(soon([&] { return book.nameBox().selectedText() == "Old"; })) << "the name box kept its text";
+        ecr_testing::typeInWindow(book, "Anna");
+        ecr_testing::pressInWindow(book, Qt::Key_Return);
+        ASSERT_TRUE(soon([&] { return book.numberBox().hasFocus(); })) << "Enter did not move on";
+        ASSERT_TRUE(soon([&] { return book.numberBox().selectedText() == "999"; })) << "the number box kept its text";
+        ecr_testing::typeInWindow(book, "0123");
+        name = book.nameBox().text();
+        number = book.numberBox().text();
+    };
+    whenModal<ShortCutWindow>([&](ShortCutWindow& book) {
+        inTheBook(book);
         book.reject();
     });
     ecr_testing::clickInWindow(dialer.shortcutButton(3), Qt::RightButton);
     EXPECT_EQ(opened, "4") << "a right click on the fourth button opens the book at its entry";
+    EXPECT_EQ(name, "Anna");
+    EXPECT_EQ(number, "0123");
 }
 
 TEST_F(DiallingWindowsTest, StatusWindowCancelStopsTheRun)
