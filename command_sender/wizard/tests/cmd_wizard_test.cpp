@@ -133,6 +133,13 @@ TEST_F(CmdWizardTest, WalksTheSampleScreensToACommandLineAndSendsIt)
     EXPECT_EQ(find<QLabel>("lblWizard_1")->text(), "Terminal No. [000042] ");
     ASSERT_TRUE(find<QRadioButton>("optWiz3_0")->isChecked());
     EXPECT_TRUE(find<QPushButton>("cmdBack3")->isEnabled());
+    // Enter on an option moves on to the next control, as on the list.
+    auto* option = find<QRadioButton>("optWiz3_0");
+    option->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return option->hasFocus(); }, 5000));
+    ecr_testing::pressInWindow(*wizard, Qt::Key_Return);
+    EXPECT_FALSE(option->hasFocus()) << "Enter stayed on the option";
+    EXPECT_TRUE(option->isChecked());
 
     click("cmdNext3");
     const std::string built = "000042,1,2,1,PARVANE.LOG\r\n/30-00/\r\n";

@@ -1,4 +1,5 @@
 #include "composer/app/tests/main_form_fixture.h"
+#include "testing/window_input.h"
 
 namespace composer::testing {
 namespace {
@@ -13,7 +14,8 @@ TEST_F(MovingTest, ShiftRightInATextBoxMovesTheItemAndTheBoxGetsTheKey)
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::keyClicks(box, "Welcome");
     box->setCursorPosition(0);
-    QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+    // As the window system delivers it: to the window, which hands it to the box.
+    ecr_testing::pressInWindow(*form, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(line(1)->pos(), QPoint(17, 40));
     EXPECT_EQ(box->selectedText(), "W");
 }

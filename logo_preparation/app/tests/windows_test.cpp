@@ -11,6 +11,7 @@
 #include "app_fixture.h"
 #include "logo_preparation/app/text_windows.h"
 #include "platform/qt/help_window.h"
+#include "testing/window_input.h"
 
 namespace logo_preparation::testing {
 namespace {
@@ -119,8 +120,10 @@ TEST_F(WindowsTest, EnterInTheOperationListRunsTheOperation)
     auto program = start("");
     ASSERT_TRUE(program);
     program->window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(program->window.get()));
+    program->window->operationList()->setFocus();
     answers = {Answer::Second, Answer::First};
-    QTest::keyClick(program->window->operationList(), Qt::Key_Return);
+    ecr_testing::pressInWindow(*program->window, Qt::Key_Return);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].title, "Send logo");
 }
