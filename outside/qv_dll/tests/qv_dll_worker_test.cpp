@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -23,6 +24,7 @@
 #include "outside/regsim/pty_line.h"
 #include "platform/serial_port.h"
 #include "platform/window_messages.h"
+#include "testing/environment_variable.h"
 #include "testing/named_objects_lock.h"
 #include "testing/unprivileged_user.h"
 #include "transfer_worker/link/shared_objects.h"
@@ -75,7 +77,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "qv_dll_XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         runtime = pattern;
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        runtimeDir.emplace("XDG_RUNTIME_DIR", runtime.string());
         ecr_testing::holdNamedObjectsLock();
         ASSERT_EQ(InitQV(0), 0);
         auto opened = link::SharedObjects::open();
@@ -111,9 +113,8 @@ protected:
         auto created = regsim::PtyLine::create();
         ASSERT_TRUE(created) << created.error().message;
         silentLine = std::move(*created);
-        ::setenv("ECR_COM1", silentLine->slavePath().c_str(), 1);
+        const ecr_testing::ScopedEnvironmentVariable port("ECR_COM1", silentLine->slavePath());
         restartWorker();
-        ::unsetenv("ECR_COM1");
     }
 
     // SetCmdfnmShm's field for file: the path, a NUL, blanks.
@@ -131,6 +132,7 @@ protected:
     }
 
     fs::path runtime;
+    std::optional<ecr_testing::ScopedEnvironmentVariable> runtimeDir;
     std::unique_ptr<regsim::PtyLine> silentLine;
     std::unique_ptr<link::SharedObjects> objects;
     link::ManageFields fields;
@@ -310,9 +312,10 @@ TEST_F(QvDllWorker, ASecondThreadsRequestWhileOneRunsIsRefusedAndEachIsToldItsOw
 // names, whatever the caller's own environment held under that name.
 TEST_F(QvDllWorker, TheWorkerInheritsTheLibrarysWakeEvent)
 {
-    ::setenv(link::WakeEventVariable, "0", 1);
-    restartWorker();
-    ::unsetenv(link::WakeEventVariable);
+    {
+        const ecr_testing::ScopedEnvironmentVariable wake(link::WakeEventVariable, "0");
+        restartWorker();
+    }
     if (HasFatalFailure())
         return;
     const std::string worker = "/proc/" + std::to_string(objects->readManage().workerPid);
@@ -383,9 +386,10 @@ TEST_F(QvDllWorker, AWorkerKilledOnTheLineLeavesItFreeOnceItsEndIsSeen)
     auto line = regsim::PtyLine::create();
     ASSERT_TRUE(line) << line.error().message;
     (*line)->setLines(platform::modem::Dsr | platform::modem::Cts | platform::modem::Carrier, true);
-    ::setenv("ECR_COM1", (*line)->slavePath().c_str(), 1);
-    restartWorker();
-    ::unsetenv("ECR_COM1");
+    {
+        const ecr_testing::ScopedEnvironmentVariable port("ECR_COM1", (*line)->slavePath());
+        restartWorker();
+    }
     if (HasFatalFailure())
         return;
     const fs::path file = runtime / "KILL.CMD";
@@ -434,7 +438,7 @@ TEST(QvDllRefusals, NoExceptionLeavesTheLibraryWhenNoThreadCanBeHad)
     ecr_testing::asUnprivilegedUser([] {
         std::string pattern = (fs::temp_directory_path() / "qv_dll_XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        ::setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+        const ecr_testing::ScopedEnvironmentVariable runtimeDir("XDG_RUNTIME_DIR", pattern);
         ecr_testing::holdNamedObjectsLock();
 
         rlimit old {};
@@ -462,7 +466,7 @@ TEST(QvDllRefusals, ARefusedRuntimeFolderIsNamedWithItsReason)
     const fs::path runtime = pattern;
     fs::create_directory(runtime / "elsewhere");
     fs::create_directory_symlink(runtime / "elsewhere", runtime / "ecr");
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const ecr_testing::ScopedEnvironmentVariable runtimeDir("XDG_RUNTIME_DIR", runtime.string());
     ecr_testing::holdNamedObjectsLock();
 
     ::testing::internal::CaptureStderr();
