@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "logo_preparation/app/process_tests/glimmet_program.h"
+#include "logo_preparation/app/process_tests/glimmet_process.h"
 #include "testing/runtime_folder_faults.h"
 
 namespace {
@@ -18,7 +18,7 @@ using ecr_testing::ProgramStart;
 
 constexpr const char* Verb = "ChildSendUncndQV";
 
-using GlimmetStart = glimmet_process::GlimmetProgram;
+using GlimmetStart = logo_preparation::testing::GlimmetProcess;
 
 TEST_F(GlimmetStart, WithoutADisplaySaysSoAndFails)
 {

@@ -6,7 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include "logo_preparation/app/process_tests/glimmet_program.h"
+#include "logo_preparation/app/process_tests/glimmet_process.h"
 #include "testing/one_client_display.h"
 
 namespace {
@@ -17,7 +17,7 @@ using ecr_testing::readWholeFile;
 
 constexpr const char* Verb = "ChildSendUncndQVbyDF";
 
-using GlimmetInstants = glimmet_process::GlimmetProgram;
+using GlimmetInstants = logo_preparation::testing::GlimmetProcess;
 
 TEST_F(GlimmetInstants, AKillAtAnyStepOfTheStartLeavesNoOldSuccess)
 {

@@ -13,7 +13,7 @@
 #include <set>
 #include <sys/stat.h>
 
-#include "logo_preparation/app/process_tests/glimmet_program.h"
+#include "logo_preparation/app/process_tests/glimmet_process.h"
 #include "testing/folder_snapshot.h"
 #include "testing/left_temporaries.h"
 #include "testing/picture_files.h"
@@ -33,7 +33,7 @@ constexpr const char* SendVerb = "ChildSendUncndQVbyDF";
 const std::set<std::string> RunOutputs = {"Image.cnv", "Image.wrk", "Image.dat", "glimmet.ini"};
 const std::set<std::string> PassedThrough = {"xch_work.bmp", "DRAVIK.$$$"};
 
-using glimmet_process::resultKeyIn;
+using logo_preparation::testing::resultKeyIn;
 
 // A program folder with Glimmet, its settings (holding an old success) and
 // a logo bitmap for the verb to send.
@@ -44,7 +44,7 @@ struct VerbRunFolder : ecr_testing::OwnProgramFolder {
         fs::create_directories(elsewhere);
         install({"Glimmet", "libecr_platform.so", "libSarvix.so", "Kestrin.ini", "Mes_Text.ini"});
         // What a successful earlier run left for its caller.
-        std::ofstream(program / "glimmet.ini", std::ios::binary) << glimmet_process::settingsOfAnAcceptedRun();
+        std::ofstream(program / "glimmet.ini", std::ios::binary) << logo_preparation::testing::settingsOfAnAcceptedRun();
         // A few dots: a logo whose print duty lets the preview accept it.
         const ecr_testing::Picture picture(288, 130, [](int x, int y) { return y % 10 == 0 && x == y; });
         const auto bmp = ecr_testing::makeBmp(picture);

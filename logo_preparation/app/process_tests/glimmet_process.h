@@ -12,7 +12,7 @@
 
 #include "testing/own_program_folder.h"
 
-namespace glimmet_process {
+namespace logo_preparation::testing {
 
 namespace fs = std::filesystem;
 
@@ -38,7 +38,7 @@ inline std::string settingsOfAnAcceptedRun()
     return settings.replace(key, 13, "parvane=true");
 }
 
-class GlimmetProgram : public ::testing::Test, protected ecr_testing::OwnProgramFolder {
+class GlimmetProcess : public ::testing::Test, protected ecr_testing::OwnProgramFolder {
 protected:
     // Without a logo to send, a verb run fails.
     void SetUp() override
@@ -75,4 +75,4 @@ protected:
     std::string settings = settingsOfAnAcceptedRun(); // what leaveOldSuccess() leaves
 };
 
-} // namespace glimmet_process
+} // namespace logo_preparation::testing
