@@ -46,12 +46,12 @@ TEST_F(StatusWindowTest, CtrlBreakInEveryFormAndEscapeStopTheRunAPlainPauseDoesN
         StatusWindow status(context, nullptr);
         whenModal<StatusWindow>([&key](StatusWindow& window) {
             QTRY_VERIFY(window.monitor().monitorStarted());
-            // To the focused control, as the window system delivers it; the
-            // dialog sees what the button leaves alone.
-            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+            // To the top-level window, as the window system delivers it: the
+            // window hands it to the focused control, and the dialog sees
+            // what the button leaves alone.
             for (auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
                 QKeyEvent event(type, key.key, key.modifiers, 0, key.keysym, 0);
-                QApplication::sendEvent(target, &event);
+                QApplication::sendEvent(window.windowHandle(), &event);
             }
             if (!key.stops) {
                 EXPECT_FALSE(window.monitor().state().closeRequested) << key.name;
