@@ -1,35 +1,21 @@
 #include "stop_request.h"
 
 #include <csignal>
-#include <initializer_list>
+#include <cstdio>
+
+#include "platform/stop_signals.h"
 
 namespace dravik {
-namespace {
-
-// The one value a signal handler shares with the run.
-volatile std::sig_atomic_t requestedStop = 0;
-
-void noteStop(int signal) { requestedStop = signal; }
-
-} // namespace
 
 void installStopHandlers()
 {
-    struct sigaction action {};
-    action.sa_handler = noteStop;
-    sigemptyset(&action.sa_mask);
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        ::sigaction(signal, &action, nullptr);
-        sigaddset(&stops, signal);
-    }
-    // A caller that blocked them must still be able to stop the run; one
-    // that came before this point is taken now.
-    ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+    // Without them a stop ends the run at once, as a kill does, which the
+    // run's start line already covers; the run itself can still go on.
+    if (const auto caught = platform::catchStopSignals(); !caught)
+        std::fprintf(stderr, "dravik: %s; a stop ends the run at once\n", caught.error().message.c_str());
     ::signal(SIGXFSZ, SIG_IGN);
 }
 
-int stopSignal() { return requestedStop; }
+int stopSignal() { return platform::stopSignal(); }
 
 } // namespace dravik
