@@ -1,5 +1,6 @@
 // Parvane: the command sender. One copy per user; a second copy ends at once.
 #include <QApplication>
+#include <cstdio>
 
 #include "command_sender/app/program_start.h"
 #include "command_sender/core/command_line.h"
@@ -7,6 +8,7 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/single_instance.h"
 #include "platform/standard_streams.h"
+#include "platform/stop_signals.h"
 #include "platform/test_stop.h"
 
 int main(int argc, char** argv)
@@ -26,6 +28,12 @@ int main(int argc, char** argv)
     if (!platform::confirmDisplay(display))
         return command_sender::app::refuseStart(argc, argv, display.reason, false);
     platform::installQtPlatform(display);
+    // Until here a stop signal ends the program at once: it has made nothing
+    // yet that outlives it but "error.txt", which holds no old outcome any
+    // more. From the lock file on, the run ends its own way.
+    if (const auto caught = platform::catchStopSignals(); !caught)
+        std::fprintf(stderr, "Parvane: %s; a stop leaves the transfer's objects behind\n",
+                     caught.error().message.c_str());
     platform::stopHereForTests("application");
     platform::SingleInstance instance(QStringLiteral("Parvane"));
     if (instance.outcome() == platform::SingleInstance::Outcome::FolderUnusable)

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -352,6 +353,25 @@ void MainWindow::scheduleActivate()
         m_life.Form_Activate();
         m_inActivate = false;
         redraw();
+        // An end asked for while the activation ran waited for it.
+        if (m_context.sys.stopSignal != 0)
+            closeWindow();
+    });
+}
+
+void MainWindow::endOnStopRequest()
+{
+    // A message box stays for the person who reads it: a run that nobody
+    // watches shows none.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget);
+            dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog))
+            dialog->close();
+    // Once the dialogs have ended. An activation under way (a batch run's
+    // table load or transfer) closes this window itself when it returns.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_inActivate)
+            close();
     });
 }
 
@@ -361,11 +381,23 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // A second end request while the save question waits: that close
+    // goes on.
+    if (m_unloading) {
+        event->ignore();
+        return;
+    }
     // An open wizard goes first, as a Cancel: it needs this window's worker
     // to send, and the editor keeps its text for the save question below.
     if (m_wizard && m_wizard->isVisible())
         m_wizard->close();
-    if (!m_life.Form_Unload(m_document)) {
+    m_unloading = true;
+    const bool unloaded = m_life.Form_Unload(m_document);
+    m_unloading = false;
+    if (!unloaded) {
+        // The person keeps the program: an end asked for from outside is
+        // given up, as a close box that was cancelled.
+        m_context.sys.stopSignal = 0;
         event->ignore();
         redraw();
         return;

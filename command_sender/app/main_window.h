@@ -43,6 +43,12 @@ public:
     void dialCommand(int index);
     void showAbout();
 
+    // The program was asked to end (SysSub::stopSignal is set): the open
+    // dialogs end as their close boxes end them, the status window's
+    // transfer as Cancel stops it, and then this window closes with its
+    // unload steps.
+    void endOnStopRequest();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -89,6 +95,7 @@ private:
     bool m_activatePending = false;
     bool m_inActivate = false;
     bool m_closing = false;
+    bool m_unloading = false; // the unload steps run (they may wait in a box)
 };
 
 } // namespace command_sender::app

@@ -1,6 +1,7 @@
 #include "command_sender/app/program_start.h"
 
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -11,7 +12,9 @@
 #include "command_sender/core/qv_dll_library.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
+#include "platform/qt/stop_requests.h"
 #include "platform/runtime_folder.h"
+#include "platform/stop_signals.h"
 
 namespace command_sender::app {
 namespace {
@@ -40,15 +43,31 @@ std::filesystem::path programFolder()
     return QCoreApplication::applicationDirPath().toStdString();
 }
 
+std::string signalName(int signal)
+{
+    switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "signal " + std::to_string(signal);
+    }
+}
+
 // A batch run tells its outcome through its exit status; an interactive run
-// ends as the window's event loop did.
+// ends as the window's event loop did. A run that was asked to end never
+// ends with success: it was cut, whatever it had finished by then.
 int endOfRun(const SysSub& sys, const std::vector<std::string>& arguments, int interactiveStatus)
 {
-    if (!isBatchRun(arguments))
-        return interactiveStatus;
     std::string why;
-    const int status = batchExitStatus(sys, why);
-    if (status != BatchSucceeded)
+    int status = interactiveStatus;
+    if (isBatchRun(arguments))
+        status = batchExitStatus(sys, why);
+    if (sys.stopSignal != 0) {
+        why = "ended by " + signalName(sys.stopSignal) + (why.empty() ? "" : "; " + why);
+        if (status == BatchSucceeded)
+            status = BatchFailed;
+    }
+    if (status != BatchSucceeded && !why.empty())
         std::fprintf(stderr, "Parvane: %s\n", why.c_str());
     return status;
 }
@@ -121,6 +140,15 @@ int runProgram(QApplication& application, int argc, char** argv)
     SysSub sys = makeSysSub(folder, *tempFile);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     sys.unattended = isBatchRun(arguments);
+    // Asked to end before anything of the transfer exists: nothing to undo.
+    if (const int signal = platform::stopSignal(); signal != 0) {
+        sys.stopSignal = signal;
+        if (sys.unattended) {
+            sys.ShowMessages = !parseCommandLine(arguments).quiet;
+            recordOutcome(sys, msg::TransferStopped);
+        }
+        return endOfRun(sys, arguments, 1);
+    }
 
     std::unique_ptr<QvLibraryInterface> library;
     if (auto loaded = QvDll::load(qvDllPath(folder))) {
@@ -133,6 +161,15 @@ int runProgram(QApplication& application, int argc, char** argv)
     AppContext context{sys, *library, clock};
 
     MainWindow window(context, arguments);
+    // From here to the window's close the end runs through the window: a
+    // start under way (the library and its worker) finishes first.
+    auto stopRequests = platform::StopRequests::watch([&sys, &window](int signal) {
+        sys.stopSignal = signal;
+        window.endOnStopRequest();
+    });
+    if (!stopRequests)
+        std::fprintf(stderr, "Parvane: %s; a stop leaves the transfer's objects behind\n",
+                     stopRequests.error().message.c_str());
     switch (window.load()) {
     case LoadOutcome::EndNow:
         return endOfRun(sys, arguments, 1);

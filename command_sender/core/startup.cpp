@@ -81,11 +81,26 @@ void MainWindowLife::Form_Activate()
     }
 }
 
+bool MainWindowLife::endsOnStopRequest()
+{
+    if (m_sys.stopSignal == 0)
+        return false;
+    if (isBatchRun(m_arguments))
+        showPlainMessage(m_sys, msg::TransferStopped, m_window.caption);
+    m_view.closeWindow();
+    return true;
+}
+
 void MainWindowLife::firstActivation()
 {
+    if (endsOnStopRequest())
+        return;
     m_library.CnvDataLoad();
     m_view.processEvents();
     const std::int32_t result = awaitTableLoad();
+    // The request may have come during the wait.
+    if (endsOnStopRequest())
+        return;
     if (result != 0) {
         showPlainMessage(m_sys, result == -1 ? msg::TablesBusy : result, m_window.caption);
         m_view.closeWindow();

@@ -57,6 +57,9 @@ private:
     // GetReturnCode once the table load has answered, or -1 after TableLoadWait.
     std::int32_t awaitTableLoad();
     bool writeTextConv(std::string_view value);
+    // When the program was asked to end: a batch run records that it was
+    // stopped before it sent, and the window closes. False otherwise.
+    bool endsOnStopRequest();
 
     SysSub& m_sys;
     MainWindowState& m_window;

@@ -146,6 +146,11 @@ void StatusMonitor::activate(std::int32_t windowHandle)
         return;
     }
     if (!m_monitorStarted) {
+        // Asked to end before the transfer began: it never starts.
+        if (m_sys.stopSignal != 0) {
+            stop();
+            return;
+        }
         StartCommMonitor(windowHandle);
         m_monitorStarted = true;
     }

@@ -45,6 +45,10 @@ struct SysSub {
     std::string HeldEditorText;
     // The short-cut entry (1 to 10) the short-cut book opens on; 0 for none.
     std::int16_t PresetShortCutNo = 0;
+    // The signal (SIGTERM, SIGINT, SIGHUP) that asked the program to end; 0
+    // while none did. The transfer under way then ends as Cancel ends it,
+    // and no new one starts.
+    int stopSignal = 0;
 
     // What the run has told so far: the number of the last message shown or
     // written, and whether the last write of "error.txt" failed. The exit

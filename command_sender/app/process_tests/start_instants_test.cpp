@@ -105,6 +105,37 @@ TEST_F(ParvaneInstants, AKillInsideTheFirstWriteLeavesNoOldSuccessThroughALink)
     }
 }
 
+// Asked to end during its start (SIGTERM while held at a step): before the
+// lock file the signal ends it at once, with nothing made that outlives it;
+// from the lock file on, the run ends its own way as a stopped one and
+// leaves nothing in the runtime folder.
+TEST_F(ParvaneInstants, AStopDuringTheStartEndsAsAStopAndLeavesNothing)
+{
+    struct Case {
+        const char* step;
+        bool diesAtOnce;
+        const char* errorFile;
+    };
+    for (const Case& at : {Case {"display", true, "0\r\n"}, Case {"single-copy", false, "113\r\n"}}) {
+        SCOPED_TRACE(at.step);
+        ProgramStart start = batch();
+        start.set.push_back(std::string("ECR_TEST_STOP_AT=") + at.step);
+        auto running = ecr_testing::startProgram(start);
+        ASSERT_TRUE(running->awaitStopped(Bound)) << readWholeFile(root / "stderr.txt");
+        ::kill(running->pid(), SIGTERM);
+        ::kill(running->pid(), SIGCONT);
+        const ProgramEnd end = running->wait(Bound);
+        if (at.diesAtOnce) {
+            EXPECT_TRUE(end.signalled && end.status == SIGTERM) << ecr_testing::describe(end);
+        } else {
+            EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+            EXPECT_NE(end.errors.find("Parvane: ended by SIGTERM"), std::string::npos) << end.errors;
+        }
+        EXPECT_EQ(readWholeFile(program / "error.txt"), at.errorFile);
+        EXPECT_TRUE(!fs::exists(runtime / "ecr") || fs::is_empty(runtime / "ecr")) << "left in the runtime folder";
+    }
+}
+
 // Started with descriptors 0, 1 and 2 closed: held once its lock file and
 // "error.txt" have been opened, each of them is /dev/null, not one of its
 // files; let go, the run ends as usual.

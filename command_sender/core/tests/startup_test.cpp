@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "command_sender/core/command_line.h"
@@ -48,12 +51,16 @@ public:
     void runEventsFor(std::chrono::milliseconds duration) override
     {
         m_log.push_back("events(" + std::to_string(duration.count()) + ")");
+        if (duringEvents)
+            duringEvents();
     }
     void moveOffScreen() override { m_log.push_back("offScreen"); }
     void closeWindow() override { m_log.push_back("close"); }
     void showStatusWindow() override { m_log.push_back("status"); }
 
     std::string m_text;
+    // What happens while the window runs its events (a signal arrives).
+    std::function<void()> duringEvents;
 
 private:
     std::vector<std::string>& m_log;
@@ -212,6 +219,31 @@ TEST_F(StartupTest, ABatchRunSendsTheFileQuietlyAndEnds)
     EXPECT_EQ(window.caption, "PARVANE - A.CMD");
     EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()), (std::vector<std::string>{"status", "close"}));
     EXPECT_EQ(calls[1], "offScreen");
+}
+
+TEST_F(StartupTest, AnEndAskedForDuringTheTableLoadSendsNothing)
+{
+    // A batch run tells that it was stopped; a shown window just closes.
+    folder.write("A.CMD", "000001,1,2,0,A.LOG\r\n/30-00/\r\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string errorFile;
+    };
+    for (const auto& test : {Case{{"/F", "A.CMD"}, "113\r\n"}, Case{{}, ""}}) {
+        std::filesystem::remove(folder.path() / "error.txt");
+        auto main = life(test.arguments);
+        library.returnCodes = {-1, 0};
+        sys.stopSignal = 0;
+        window.Activated = false;
+        view.duringEvents = [this] { sys.stopSignal = SIGTERM; };
+        main.Form_Load();
+        calls.clear();
+        main.Form_Activate();
+        EXPECT_EQ(errorFile(), test.errorFile);
+        EXPECT_FALSE(window.Activated);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "status"), 0);
+        EXPECT_EQ(calls.back(), "close");
+    }
 }
 
 TEST_F(StartupTest, SlashPSwitchesTheTextConversionOffForTheRun)

@@ -137,6 +137,17 @@ TEST_F(StatusMonitorTest, ClosingByTheUserStopsTheRun)
     EXPECT_EQ(messages(), std::vector<std::string>{"message 113"});
 }
 
+TEST_F(StatusMonitorTest, AnEndAskedForBeforeTheRunStartsNoRun)
+{
+    useFile("000001,1,2,0,A.LOG\r\n");
+    sys.stopSignal = 15;
+    open();
+    EXPECT_EQ(calls, std::vector<std::string>{"SetCtrlBreak"});
+    EXPECT_EQ(messages(), std::vector<std::string>{"message 113"});
+    EXPECT_TRUE(monitor.state().closeRequested);
+    EXPECT_FALSE(timer.running);
+}
+
 TEST_F(StatusMonitorTest, TerminalNumberZeroRunsOffTheScreenAndStillReports)
 {
     useFile("000000,1,2,0,A.LOG\r\n/FF-00/\r\n");
