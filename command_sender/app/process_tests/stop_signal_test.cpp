@@ -3,11 +3,13 @@
 // SIGINT from Ctrl+C) ends as Cancel ends it: "error.txt" tells a stopped
 // transfer, the exit status a failure, the worker has left the line, and
 // the runtime folder holds what a run that ended by itself leaves, so the
-// next run starts clean and sends.
+// next run starts clean and sends. A second signal while the run ends
+// changes nothing.
 #include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "command_sender/app/process_tests/parvane_program.h"
 
@@ -18,7 +20,9 @@ constexpr auto RunLimit = std::chrono::seconds(90);
 
 struct StopCase {
     const char* name;
+    const char* signalName;
     int signal;
+    bool again; // sent once more once the stop is recorded, while the run ends
 };
 
 void PrintTo(const StopCase& stop, std::ostream* out)
@@ -52,11 +56,18 @@ TEST_P(StoppedRun, EndsAsAStopAndLeavesWhatARunThatEndedByItselfLeaves)
     ASSERT_TRUE(worker);
 
     parvane->signal(stop.signal);
+    if (stop.again) {
+        // The stop is recorded before the worker is asked to end. The file
+        // is read as it is being written: only its whole new content counts.
+        for (int i = 0; i < 9000 && readWholeFile(program / "error.txt") != "113\r\n"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        parvane->signal(stop.signal);
+    }
     const std::optional<int> status = parvane->wait(RunLimit);
     ASSERT_TRUE(status.has_value()) << "the stopped run did not end";
     const std::string errors = readWholeFile(root / "parvane.out.err");
     EXPECT_EQ(*status, 1) << errors;
-    EXPECT_NE(errors.find(std::string("Parvane: ended by ") + stop.name), std::string::npos) << errors;
+    EXPECT_NE(errors.find(std::string("Parvane: ended by ") + stop.signalName), std::string::npos) << errors;
     EXPECT_EQ(errorNumber(), 113);
     EXPECT_TRUE(::kill(*worker, 0) != 0 && errno == ESRCH) << "the worker outlived the run";
     EXPECT_TRUE(lineOpensAgain(regsim)) << "the line stayed exclusive";
@@ -72,8 +83,10 @@ TEST_P(StoppedRun, EndsAsAStopAndLeavesWhatARunThatEndedByItselfLeaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun,
-                         ::testing::Values(StopCase{"SIGTERM", SIGTERM}, StopCase{"SIGHUP", SIGHUP},
-                                           StopCase{"SIGINT", SIGINT}),
+                         ::testing::Values(StopCase{"SIGTERM", "SIGTERM", SIGTERM, false},
+                                           StopCase{"SIGHUP", "SIGHUP", SIGHUP, false},
+                                           StopCase{"SIGINT", "SIGINT", SIGINT, false},
+                                           StopCase{"SIGINTTwice", "SIGINT", SIGINT, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
