@@ -386,10 +386,17 @@ namespace {
 // unreadable): a caller reads the key whatever its mode, so it is written
 // as the program's own result files are, the file replaced by its name and
 // keeping its mode, with its owner's read right added where it lacked it.
-// Nothing when the file is none of that kind (the usual refusal stands).
-std::optional<Status> writeReadOnlyResult(const std::filesystem::path& file, std::string_view section,
+// A name that leads there through links the user may follow is read
+// through them too, so the file they lead to is the one replaced and the
+// links stay. Nothing when the file is none of that kind (the usual
+// refusal stands).
+std::optional<Status> writeReadOnlyResult(const std::filesystem::path& named, std::string_view section,
                                           std::string_view key, std::string_view value)
 {
+    auto followed = followUserLinks(named);
+    if (!followed)
+        return std::nullopt;
+    const std::filesystem::path& file = *followed;
     struct stat status {};
     if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
         return std::nullopt;

@@ -49,7 +49,7 @@ Result<WriteTarget> existingTarget(const std::filesystem::path& named, const std
 
 } // namespace
 
-Result<WriteTarget> documentTarget(const std::filesystem::path& named)
+Result<std::filesystem::path> followUserLinks(const std::filesystem::path& named)
 {
     std::filesystem::path current = named;
     for (int hop = 0; hop <= MaxLinkHops; ++hop) {
@@ -57,11 +57,10 @@ Result<WriteTarget> documentTarget(const std::filesystem::path& named)
         if (::lstat(current.c_str(), &status) != 0) {
             if (errno != ENOENT)
                 return systemError("cannot write " + named.string());
-            // A new file (maybe where a dangling link points).
-            return WriteTarget{current, {static_cast<mode_t>(0666 & ~currentUmask()), std::nullopt, std::nullopt}};
+            return current; // a new file (maybe where a dangling link points)
         }
         if (!S_ISLNK(status.st_mode))
-            return existingTarget(named, current, status);
+            return current;
         const std::filesystem::path folder = current.parent_path().empty() ? "." : current.parent_path();
         if (auto trusted = checkSharedFolderLink(named, folder, status); !trusted)
             return trusted.error();
@@ -72,6 +71,20 @@ Result<WriteTarget> documentTarget(const std::filesystem::path& named)
         current = destination.is_absolute() ? destination : folder / destination;
     }
     return refused(named, "too many levels of symbolic links", ELOOP);
+}
+
+Result<WriteTarget> documentTarget(const std::filesystem::path& named)
+{
+    auto file = followUserLinks(named);
+    if (!file)
+        return file.error();
+    struct stat status {};
+    if (::lstat(file->c_str(), &status) != 0) {
+        if (errno != ENOENT)
+            return systemError("cannot write " + named.string());
+        return WriteTarget{*file, {static_cast<mode_t>(0666 & ~currentUmask()), std::nullopt, std::nullopt}};
+    }
+    return existingTarget(named, *file, status);
 }
 
 mode_t currentUmask()

@@ -22,6 +22,12 @@ struct WriteTarget {
     ReplacementAttributes attributes;
 };
 
+// The file a name the user gave leads to: its links followed, each under
+// the shared-folder rule of atomic_file.h (a link that breaks it is
+// refused); the name itself when it is no link. The file need not exist.
+// Messages name `named`.
+Result<std::filesystem::path> followUserLinks(const std::filesystem::path& named);
+
 // For a file the user named: follows its links (the shared-folder rule of
 // atomic_file.h applied to each), refuses a target that is not a regular file or that the
 // user may not write, and keeps an existing file's mode, owner and group; a

@@ -2,6 +2,7 @@
 // its start (ECR_TEST_STOP_AT) and killed there, on a display that refuses
 // Qt's own connection, and with a read-only or unreadable settings file.
 // Its caller never reads an earlier run's "true" from the result key.
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using ecr_testing::ProgramEnd;
 using ecr_testing::ProgramStart;
 using ecr_testing::readWholeFile;
@@ -54,20 +56,34 @@ TEST_F(GlimmetInstants, ADisplayThatRefusesQtsConnectionEndsTheRunWithItsReason)
 
 // A settings file that is read-only, or even unreadable, still takes the
 // result: replaced by its name, it keeps its mode (its owner may read it),
-// and the failed run says why it failed, not that the key stayed.
+// and the failed run says why it failed, not that the key stayed. So does
+// one the program folder names through a link of the user's own: the file
+// the link leads to is replaced, and the link stays.
 TEST_F(GlimmetInstants, AReadOnlySettingsFileNeverKeepsAnOldSuccess)
 {
-    for (const mode_t mode : {0444, 0000}) {
-        SCOPED_TRACE(mode);
-        leaveOldSuccess();
-        ASSERT_EQ(::chmod((program / "glimmet.ini").c_str(), mode), 0);
-        const ProgramEnd end = ecr_testing::runProgram(startWith({Verb}));
-        EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
-        EXPECT_EQ(end.errors.find("cannot be reset"), std::string::npos) << end.errors;
-        EXPECT_EQ(resultKey(), "false");
-        struct stat status {};
-        ASSERT_EQ(::stat((program / "glimmet.ini").c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, mode | S_IRUSR);
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    for (const bool throughLink : {false, true}) {
+        for (const mode_t mode : {0444, 0000}) {
+            SCOPED_TRACE(std::to_string(mode) + (throughLink ? " through a link" : ""));
+            leaveOldSuccess();
+            fs::path file = program / "glimmet.ini";
+            if (throughLink) {
+                fs::remove(elsewhere / "glimmet.ini");
+                fs::rename(program / "glimmet.ini", elsewhere / "glimmet.ini");
+                fs::create_symlink(elsewhere / "glimmet.ini", program / "glimmet.ini");
+                file = elsewhere / "glimmet.ini";
+            }
+            ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+            const ProgramEnd end = ecr_testing::runProgram(startWith({Verb}));
+            EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+            EXPECT_EQ(end.errors.find("cannot be reset"), std::string::npos) << end.errors;
+            EXPECT_EQ(resultKey(), "false");
+            EXPECT_EQ(fs::is_symlink(program / "glimmet.ini"), throughLink);
+            struct stat status {};
+            ASSERT_EQ(::stat(file.c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 0777, mode | S_IRUSR);
+        }
     }
 }
 
