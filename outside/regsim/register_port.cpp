@@ -121,7 +121,10 @@ void RegisterPort::followUserLines(std::uint32_t user)
         // A user in half duplex holds RTS only while it sends, never across
         // a line-up: RTS already on means full duplex (a hang-up drops DTR
         // and leaves RTS as it was).
-        m_fullDuplex = dtr && rts && allowsFullDuplex;
+        if (!allowsFullDuplex)
+            m_duplex = Duplex::Half;
+        else
+            m_duplex = dtr && rts ? Duplex::Full : Duplex::Unknown;
         if (dtr) {
             m_dtrSince = Clock::now();
         } else {
@@ -137,21 +140,39 @@ void RegisterPort::followUserLines(std::uint32_t user)
     }
     if (rts != m_rts) {
         m_rts = rts;
-        const bool soonAfterDtr = Clock::now() - m_dtrSince < FullDuplexWindow;
-        if (rts && m_dtr && allowsFullDuplex && soonAfterDtr)
-            m_fullDuplex = true;
+        // RTS found on before the window has been judged was raised right
+        // after DSR, however late the look: a busy machine that left the
+        // simulator unscheduled must not make a full-duplex user half duplex.
+        if (rts && m_dtr && m_duplex == Duplex::Unknown)
+            m_duplex = Duplex::Full;
     }
+    // A half-duplex user waits for the carrier to drop before it raises RTS
+    // to send, so RTS still off once the window has passed tells it.
+    if (m_dtr && !m_rts && m_duplex == Duplex::Unknown && Clock::now() - m_dtrSince >= FullDuplexWindow)
+        m_duplex = Duplex::Half;
     updateCarrier();
 }
 
 void RegisterPort::updateCarrier()
 {
     const bool dsr = m_dtr && (m_options.modem || !m_dropped);
+    // Until the user has shown its duplex the carrier is on as for full
+    // duplex: it then comes with DSR, before the user can see DSR and take
+    // the line as up.
     const bool carrier = m_options.modem ? m_online
-                                         : m_holdCarrier || (m_dtr && m_fullDuplex && !m_dropped && !m_carrierDropped);
-    m_line.setLines(modem::Dsr, dsr);
-    m_line.setLines(modem::Cts, m_rts);
-    m_line.setLines(modem::Carrier, carrier);
+                                         : m_holdCarrier || (m_dtr && m_duplex != Duplex::Half && !m_dropped &&
+                                                             !m_carrierDropped);
+    std::uint32_t on = 0;
+    if (dsr)
+        on |= modem::Dsr;
+    if (m_rts)
+        on |= modem::Cts;
+    if (carrier)
+        on |= modem::Carrier;
+    // Each change in one store: a user never sees DSR on and the carrier
+    // still off in between.
+    m_line.setLines(on, true);
+    m_line.setLines((modem::Dsr | modem::Cts | modem::Carrier) & ~on, false);
 }
 
 void RegisterPort::serveModemCommands()

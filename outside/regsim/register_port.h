@@ -6,11 +6,13 @@
 // The lines, as a cable and a register would show them:
 //  - DSR follows the user's DTR (the register answers when spoken to);
 //  - CTS follows the user's RTS;
-//  - the carrier: on a dialled line it is the call; on a direct line it is
-//    on while DTR is on for a user in full duplex, who holds RTS on when
-//    DTR comes or raises it right after DSR, and off for a user in half
-//    duplex, who raises RTS only to send and must find the carrier off;
-//    the call records of command F0 switch it themselves.
+//  - the carrier: on a dialled line it is the call; on a direct line it
+//    comes with DSR and stays on while DTR is on for a user in full duplex,
+//    who holds RTS on when DTR comes or raises it right after DSR; a user
+//    whose RTS is still off when FullDuplexWindow has passed since DTR is
+//    in half duplex (it raises RTS only to send and must find the carrier
+//    off), and the carrier drops; the call records of command F0 switch it
+//    themselves.
 // With --modem, the port is a Hayes modem while no call stands: it answers
 // "AT" commands and connects on "ATD"; dropping DTR ends the call.
 //
@@ -109,7 +111,8 @@ private:
     bool m_dtr = false;
     bool m_rts = false;
     Clock::time_point m_dtrSince {};
-    bool m_fullDuplex = false;
+    enum class Duplex { Unknown, Full, Half };
+    Duplex m_duplex = Duplex::Unknown;
     bool m_online = false;  // a modem call stands
     bool m_dropped = false; // a fault dropped the line until DTR cycles
     bool m_carrierDropped = false; // a fault dropped the carrier until DTR cycles

@@ -4,6 +4,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 #include "platform/serial_port.h"
 #include "testing/temp_folder.h"
@@ -43,7 +44,14 @@ public:
         return bytes.size();
     }
     std::uint32_t userLines() override { return user; }
-    void setLines(std::uint32_t bits, bool on) override { simulator = on ? simulator | bits : simulator & ~bits; }
+    void setLines(std::uint32_t bits, bool on) override
+    {
+        simulator = on ? simulator | bits : simulator & ~bits;
+        seen.push_back(simulator);
+    }
+
+    // Every state of the simulator's lines the user could have read.
+    std::vector<std::uint32_t> seen;
 };
 
 class RegisterPortTest : public ::testing::Test {
@@ -100,11 +108,35 @@ TEST_F(RegisterPortTest, AUserWhoKeptRtsOnThroughAHangUpIsStillInFullDuplex)
     EXPECT_NE(line.simulator & modem::Carrier, 0u);
 }
 
+TEST_F(RegisterPortTest, TheCarrierComesWithDsrSoAUserNeverSeesDsrAlone)
+{
+    // A full-duplex user takes the line as up once it sees DSR; the carrier
+    // must be there by then.
+    line.user = modem::Dtr;
+    port().waitForLineUp();
+    EXPECT_EQ(line.simulator & (modem::Dsr | modem::Carrier), modem::Dsr | modem::Carrier);
+    for (const std::uint32_t lines : line.seen)
+        EXPECT_EQ((lines & modem::Dsr) != 0, (lines & modem::Carrier) != 0) << std::hex << lines;
+}
+
+TEST_F(RegisterPortTest, ASimulatorLeftUnscheduledPastTheWindowStillFindsAFullDuplexUser)
+{
+    line.user = modem::Dtr;
+    port().waitForLineUp();
+    // The simulator does not run while the user raises RTS right after DSR.
+    std::this_thread::sleep_for(RegisterPort::FullDuplexWindow + std::chrono::milliseconds(50));
+    line.user = modem::Dtr | modem::Rts;
+    port().pause(std::chrono::milliseconds(1));
+    EXPECT_NE(line.simulator & modem::Carrier, 0u);
+}
+
 TEST_F(RegisterPortTest, AUserWhoRaisesRtsOnlyToSendIsInHalfDuplexAndFindsTheCarrierOff)
 {
     line.user = modem::Dtr;
     port().waitForLineUp();
     port().pause(RegisterPort::FullDuplexWindow + std::chrono::milliseconds(50));
+    // It waited for the carrier to drop before it raises RTS to send.
+    EXPECT_EQ(line.simulator & modem::Carrier, 0u);
     line.user = modem::Dtr | modem::Rts;
     port().pause(std::chrono::milliseconds(1));
     EXPECT_EQ(line.simulator & modem::Carrier, 0u);
