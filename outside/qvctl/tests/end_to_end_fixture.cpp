@@ -1,11 +1,13 @@
 #include "outside/qvctl/tests/end_to_end_fixture.h"
 
 #include "outside/regsim/register_content.h"
+#include "platform/virtual_lines.h"
 #include "testing/named_objects_lock.h"
 #include "testing/unprivileged_user.h"
 #include "transfer_worker/core/hex_text.h"
 
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -92,7 +94,7 @@ std::unique_ptr<Child> startProgram(const std::string& program, const std::vecto
 
 Simulator::Simulator(const fs::path& folder, const fs::path& runtime, const std::string& name,
                      const std::vector<std::string>& options, uid_t user)
-    : m_transcript(folder / (name + ".log"))
+    : m_runtime(runtime), m_transcript(folder / (name + ".log"))
 {
     std::vector<std::string> arguments {"--transcript", m_transcript.string()};
     arguments.insert(arguments.end(), options.begin(), options.end());
@@ -109,6 +111,44 @@ Simulator::Simulator(const fs::path& folder, const fs::path& runtime, const std:
         std::this_thread::sleep_for(milliseconds(10));
     }
     ADD_FAILURE() << "the simulator did not tell its device";
+}
+
+void Simulator::signal(int number) const
+{
+    if (m_process)
+        m_process->signal(number);
+}
+
+std::uint32_t Simulator::linesWord(int index) const
+{
+    // Read as a file: the block is the file the simulator maps.
+    const std::string block =
+        readWholeFile(m_runtime / "ecr" / platform::virtualLinesName(m_device));
+    std::uint32_t word = 0;
+    const std::size_t offset = static_cast<std::size_t>(index) * sizeof word;
+    if (block.size() >= offset + sizeof word)
+        std::memcpy(&word, block.data() + offset, sizeof word);
+    return word;
+}
+
+std::uint32_t Simulator::lines() const
+{
+    return linesWord(1);
+}
+
+std::uint32_t Simulator::userLines() const
+{
+    return linesWord(0);
+}
+
+bool Simulator::awaitLines(std::uint32_t bits) const
+{
+    for (int i = 0; i < 10000; ++i) {
+        if ((lines() & bits) == bits)
+            return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return false;
 }
 
 std::vector<std::string> Simulator::transcript() const

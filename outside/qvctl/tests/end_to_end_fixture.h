@@ -10,6 +10,7 @@
 // which keeps tests that share a runtime folder apart.
 // Every wait is bounded; nothing is timed.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -75,6 +76,14 @@ public:
     Simulator(const fs::path& folder, const fs::path& runtime, const std::string& name,
               const std::vector<std::string>& options, uid_t user = static_cast<uid_t>(-1));
     const std::string& device() const { return m_device; }
+    void signal(int number) const;
+    // The simulator's modem lines (platform::modem bits) as its lines block
+    // holds them; 0 while there is none.
+    std::uint32_t lines() const;
+    // Waits (bounded) until all of bits are on among the simulator's lines.
+    bool awaitLines(std::uint32_t bits) const;
+    // The port user's output lines (DTR, RTS) from the same block.
+    std::uint32_t userLines() const;
     std::vector<std::string> transcript() const;
     // Lines of the transcript that begin with event.
     std::vector<std::string> events(const std::string& event) const;
@@ -82,6 +91,10 @@ public:
     bool awaitEvents(const std::string& event, std::size_t count) const;
 
 private:
+    // Word index of the lines block: 0 the user's, 1 the simulator's.
+    std::uint32_t linesWord(int index) const;
+
+    fs::path m_runtime;
     fs::path m_transcript;
     std::unique_ptr<Child> m_process;
     std::string m_device;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "outside/qvctl/tests/end_to_end_fixture.h"
+#include "platform/serial_port.h"
 
 namespace end_to_end {
 namespace {
@@ -29,6 +30,37 @@ TEST_F(Lines, ARunOverADialledLineUsesTheLineTheCallOpened)
               (std::vector<std::string>{"modem ATDT5551234", "modem online", "modem hangup"}));
     EXPECT_EQ(modem.events("command"), (std::vector<std::string>{"command /50-00/", "command /30-00/"}));
     EXPECT_EQ(logLines().size(), 2u);
+}
+
+TEST_F(Lines, ARegisterThatStallsRightAfterAnsweringDtrGivesAHealthyLine)
+{
+    // A loaded machine may leave the register unscheduled right after it
+    // raised DSR, while the PC raises RTS and starts watching the line in
+    // full duplex. Held past the line watch's ticks and the register's time
+    // for telling the duplex, the line must still come up whole.
+    Simulator& regsim = startSimulator();
+    const auto file = commandFile("STALL.CMD", {header(1), "/99-00/;" + argument("MODEL")});
+    auto qvctl = startQvctl({file}, 50);
+    ASSERT_TRUE(qvctl);
+    ASSERT_TRUE(regsim.awaitLines(platform::modem::Dsr));
+    regsim.signal(SIGSTOP);
+    const bool rtsRaised = [&] {
+        for (int i = 0; i < 2000; ++i) {
+            if ((regsim.userLines() & platform::modem::Rts) != 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }();
+    // The stall itself: twenty ticks, and more than the register's window.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    regsim.signal(SIGCONT);
+    EXPECT_TRUE(rtsRaised);
+
+    const QvctlResult run = finish(*qvctl);
+
+    EXPECT_EQ(run.results, std::vector<int>{0});
+    EXPECT_EQ(readWholeFile(data / "MODEL.DAT"), "00000001,\"Kestrin     \"\r\n");
 }
 
 TEST_F(Lines, ABusyNumberRunsNothing)
