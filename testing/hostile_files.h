@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "testing/file_contents.h"
 #include "testing/unprivileged_user.h"
 
 namespace ecr_testing {
@@ -50,6 +51,15 @@ inline void meetHostile(HostileForm form, const std::filesystem::path& folder, c
         return part();
     handOverToUnprivilegedUser(folder);
     asUnprivilegedUser(part);
+}
+
+// The first bytes for putHostile when file already holds what a reader
+// takes: a file without permissions keeps that content, so that nothing but
+// its permissions can make the reader fail; any other form begins with
+// header.
+inline std::string firstBytesFor(HostileForm form, const std::filesystem::path& file, const std::string& header)
+{
+    return form == HostileForm::NoPermissions ? readWholeFile(file) : header;
 }
 
 // Replaces whatever is at file with form; true when it is in place. The

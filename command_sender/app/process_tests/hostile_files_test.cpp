@@ -58,7 +58,8 @@ TEST_P(ParvaneHostileFile, EndsWithTheNumberThatTellsWhatFailed)
     std::ofstream(data / "TEXT.DAT", std::ios::binary) << "LINE ONE\r\n";
     const std::string job = commandFile(CommandFile, {header(1, 1), "/40-00/;" + argument("TEXT")});
     const fs::path hostile = what.file == std::string(CommandFile) ? fs::path(job) : program / what.file;
-    ASSERT_TRUE(ecr_testing::putHostile(hostile, form, "[Exe Title]\r\nTitle=x\r\n"));
+    const std::string firstBytes = ecr_testing::firstBytesFor(form, hostile, "[Exe Title]\r\nTitle=x\r\n");
+    ASSERT_TRUE(ecr_testing::putHostile(hostile, form, firstBytes));
     std::ofstream(program / "error.txt", std::ios::binary) << "151\r\n";
     if (form == HostileForm::NoPermissions)
         runProgramsAsUnprivilegedUser();

@@ -62,7 +62,8 @@ TEST_P(ReadFiles, EndWithAResultThatTellsWhatFailed)
     std::ofstream(data / "TEXT.DAT", std::ios::binary) << "LINE ONE\r\n";
     const std::string job = commandFile("JOB.CMD", {header(), "/40-00/;" + argument("TEXT")});
     const fs::path hostile = (what.inData ? data : callerFolder) / what.file;
-    ASSERT_TRUE(ecr_testing::putHostile(hostile, form, "[Parvane Etc]\r\nTextConv=1\r\n"));
+    const std::string firstBytes = ecr_testing::firstBytesFor(form, hostile, "[Parvane Etc]\r\nTextConv=1\r\n");
+    ASSERT_TRUE(ecr_testing::putHostile(hostile, form, firstBytes));
     if (form == HostileForm::NoPermissions)
         runProgramsAsUnprivilegedUser();
     startSimulator();
