@@ -12,6 +12,7 @@
 
 #include "testing/one_client_display.h"
 #include "testing/own_program_folder.h"
+#include "testing/unprivileged_user.h"
 
 namespace {
 
@@ -203,10 +204,15 @@ TEST_F(ParvaneInstants, FilesOfOddModes)
     EXPECT_EQ(status.st_mode & 0777, 0444u);
     EXPECT_NE(readWholeFile(program / "error.txt"), "0\r\n");
 
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads a file of mode 000";
     ASSERT_EQ(::chmod((program / "msgdat" / "message.dat").c_str(), 0), 0);
-    end = ecr_testing::runProgram(batch());
+    ProgramStart start = batch();
+    // A file of mode 000 binds only users other than root.
+    if (ecr_testing::runsAsRoot()) {
+        ecr_testing::handOverToUnprivilegedUser(root.path());
+        start.user = ecr_testing::spareUserId();
+    }
+    end = ecr_testing::runProgram(start);
+    ASSERT_FALSE(end.couldNotRunAsUser()) << end.errors;
     EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
     EXPECT_NE(end.errors.find("MSGFILE NOT FOUND"), std::string::npos) << end.errors;
 }
