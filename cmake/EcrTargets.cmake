@@ -21,6 +21,17 @@ function(ecr_program name)
   install(TARGETS ${name} RUNTIME DESTINATION .)
 endfunction()
 
+# The body of a program, the module its program file loads from the program
+# folder ("lib<name>_body.so"). Under the sanitizers both link their shared
+# runtime, so the module uses the one the program file loaded.
+function(ecr_program_body name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name}_body MODULE ${ARG_SOURCES})
+  target_link_libraries(${name}_body PRIVATE ${ARG_LIBS})
+  ecr_warnings(${name}_body)
+  install(TARGETS ${name}_body LIBRARY DESTINATION .)
+endfunction()
+
 # A test executable registered with CTest (QT: with a QApplication for widgets). Tests run headless and know where
 # the built program folder is through ECR_PROGRAM_FOLDER.
 # SHARDS n: a long program of independent process cases runs as n CTest

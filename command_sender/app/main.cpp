@@ -1,45 +1,21 @@
-// Parvane: the command sender. One copy per user; a second copy ends at once.
-#include <QApplication>
-#include <cstdio>
-
-#include "command_sender/app/program_start.h"
+// Parvane: the command sender. This file needs no Qt: the outcome of a run
+// with "/F" or "/P" is reset before the windows' libraries are loaded.
 #include "command_sender/core/command_line.h"
-#include "platform/display.h"
-#include "platform/qt/qt_platform.h"
-#include "platform/qt/single_instance.h"
+#include "command_sender/core/outcome_reset.h"
+#include "platform/program_body.h"
 #include "platform/standard_streams.h"
-#include "platform/stop_signals.h"
 #include "platform/test_stop.h"
 
 int main(int argc, char** argv)
 {
     platform::openStandardStreams();
-    // Before anything that can fail or take time (Qt's start, the display,
+    // Before anything that can fail or take time (loading Qt, the display,
     // the single-copy lock): a run killed at any later instant never leaves
     // an earlier run's outcome in "error.txt".
-    if (!command_sender::app::resetOutcome(argc, argv))
+    if (!command_sender::resetOutcome(argc, argv))
         return command_sender::ErrorFileNotWritten;
     platform::stopHereForTests("outcome-reset");
-    auto display = platform::chooseDisplay(argc, argv, command_sender::app::runsUnattended(argc, argv));
-    if (!display.usable)
-        return command_sender::app::refuseStart(argc, argv, display.reason, false);
-    platform::stopHereForTests("display");
-    QApplication application(argc, argv);
-    if (!platform::confirmDisplay(display))
-        return command_sender::app::refuseStart(argc, argv, display.reason, false);
-    platform::installQtPlatform(display);
-    // Until here a stop signal ends the program at once: it has made nothing
-    // yet that outlives it but "error.txt", which holds no old outcome any
-    // more. From the lock file on, the run ends its own way.
-    if (const auto caught = platform::catchStopSignals(); !caught)
-        std::fprintf(stderr, "Parvane: %s; a stop leaves the transfer's objects behind\n",
-                     caught.error().message.c_str());
-    platform::stopHereForTests("application");
-    platform::SingleInstance instance(QStringLiteral("Parvane"));
-    if (instance.outcome() == platform::SingleInstance::Outcome::FolderUnusable)
-        return command_sender::app::refuseStart(argc, argv, instance.problem(), true);
-    if (!instance.acquired())
-        return command_sender::app::refuseSecondCopy(argc, argv);
-    platform::stopHereForTests("single-copy");
-    return command_sender::app::runProgram(application, argc, argv);
+    // Nothing recorded for a body that cannot be loaded: "error.txt" already
+    // holds no outcome.
+    return platform::runProgramBody("Parvane", "libParvane_body.so", argc, argv, command_sender::BatchFailed);
 }

@@ -74,25 +74,6 @@ int endOfRun(const SysSub& sys, const std::vector<std::string>& arguments, int i
 
 } // namespace
 
-bool runsUnattended(int argc, char** argv)
-{
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return isBatchRun(arguments) && parseCommandLine(arguments).quiet;
-}
-
-bool resetOutcome(int argc, char** argv)
-{
-    if (!runsUnattended(argc, argv))
-        return true;
-    // Before the application exists: the folder comes from the program file.
-    const SysSub sys = makeSysSub(platform::programFolderOf(reinterpret_cast<const void*>(&resetOutcome)), {});
-    clearOutcome(sys);
-    if (!sys.outcome.errorFileFailed)
-        return true;
-    std::fprintf(stderr, "Parvane: error.txt cannot be written; nothing was sent\n");
-    return false;
-}
-
 int refuseStart(int argc, char** argv, const std::string& reason, bool showBox)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -12,15 +12,6 @@ namespace command_sender::app {
 // batch run, batchExitStatus).
 int runProgram(QApplication& application, int argc, char** argv);
 
-// Whether the run needs nobody at the screen: a command file sent with "/F"
-// or "/P", which shows no box.
-bool runsUnattended(int argc, char** argv);
-
-// A run with "/F" or "/P" has no outcome yet: "error.txt" says so (0) from
-// the first instant of the run. False when it cannot be written, after
-// saying so: the run then does nothing.
-bool resetOutcome(int argc, char** argv);
-
 // Ends a start that has no display for its windows, or whose runtime folder
 // cannot be used: it tells why on standard error, and in a box when
 // `showBox` and the run shows its messages; a batch run records a failure

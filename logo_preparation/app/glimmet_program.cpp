@@ -37,17 +37,6 @@ void installApplicationHelp(GlimmetProgram& program)
 
 } // namespace
 
-bool resetResultKey(const std::filesystem::path& programFolder, const std::string& startArguments)
-{
-    if (startModeOf(startArguments) == StartMode::Interactive)
-        return true;
-    auto reset = writeResultKey(programFolder, false);
-    if (!reset)
-        std::fprintf(stderr, "Glimmet %s: the result key cannot be reset (%s); the run stops here.\n",
-                     startArguments.c_str(), reset.error().message.c_str());
-    return reset.ok();
-}
-
 int refuseWithoutDisplay(const std::filesystem::path& programFolder, const std::string& startArguments,
                          const std::string& reason)
 {

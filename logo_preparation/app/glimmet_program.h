@@ -29,11 +29,6 @@ struct GlimmetProgram {
     std::filesystem::path applicationHelp; // the page F1 opens: the default machine's
 };
 
-// A verb run's result key says "false" from the first instant of the run.
-// False when it cannot be written, after saying why on standard error: the
-// run then does nothing. A plain start leaves the key to startGlimmet.
-bool resetResultKey(const std::filesystem::path& programFolder, const std::string& startArguments);
-
 // Ends a start that has no display to show its windows on: a verb run, whose
 // dialogs need a person, leaves "false" in the result key. Returns the exit
 // status (1), after telling why on standard error.

@@ -1,12 +1,8 @@
-// Glimmet, the logo preparation program.
-#include <QApplication>
-#include <filesystem>
-
-#include "logo_preparation/app/glimmet_program.h"
-#include "logo_preparation/app/unseen_windows.h"
-#include "logo_preparation/app/window_placement.h"
-#include "platform/display.h"
-#include "platform/qt/qt_platform.h"
+// Glimmet, the logo preparation program. This file needs no Qt: a verb run's
+// result key is reset before the windows' libraries are loaded.
+#include "logo_preparation/core/settings.h"
+#include "logo_preparation/core/state.h"
+#include "platform/program_body.h"
 #include "platform/runtime_folder.h"
 #include "platform/standard_streams.h"
 #include "platform/test_stop.h"
@@ -14,33 +10,12 @@
 int main(int argc, char** argv)
 {
     platform::openStandardStreams();
-    const auto folder = platform::programFolderOf(reinterpret_cast<const void*>(&logo_preparation::startGlimmet));
-    const std::string startArguments = logo_preparation::startArgumentsOf(argc, argv);
-    // Before anything that can fail or take time: a verb run killed at any
-    // later instant never leaves an earlier run's "true".
-    if (!logo_preparation::resetResultKey(folder, startArguments))
+    const auto folder = platform::programFolderOf(reinterpret_cast<const void*>(&logo_preparation::resetResultKey));
+    // Before anything that can fail or take time (loading Qt, the display):
+    // a verb run killed at any later instant never leaves an earlier run's
+    // "true".
+    if (!logo_preparation::resetResultKey(folder, logo_preparation::startArgumentsOf(argc, argv)))
         return 1;
     platform::stopHereForTests("result-reset");
-    // Even a verb run waits for a person (its dialogs, the preview).
-    auto display = platform::chooseDisplay(argc, argv, false);
-    if (!display.usable)
-        return logo_preparation::refuseWithoutDisplay(folder, startArguments, display.reason);
-    platform::stopHereForTests("display");
-    QApplication application(argc, argv);
-    if (!platform::confirmDisplay(display))
-        return logo_preparation::refuseWithoutDisplay(folder, startArguments, display.reason);
-    platform::installQtPlatform(display);
-    platform::stopHereForTests("application");
-    if (display.offscreen)
-        logo_preparation::setModalHook(logo_preparation::answerUnseenWindow);
-    logo_preparation::StartOptions options;
-    options.programFolder = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
-    options.startArguments = startArguments;
-    auto program = logo_preparation::startGlimmet(std::move(options));
-    if (!program)
-        return 1;
-    if (logo_preparation::runOrShow(*program))
-        return logo_preparation::unattendedExitStatus(*program);
-    application.setQuitOnLastWindowClosed(true);
-    return application.exec();
+    return platform::runProgramBody("Glimmet", "libGlimmet_body.so", argc, argv, 1);
 }

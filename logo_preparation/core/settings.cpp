@@ -1,6 +1,9 @@
 #include "logo_preparation/core/settings.h"
 
+#include <cstdio>
+
 #include "logo_preparation/core/ini_rule.h"
+#include "logo_preparation/core/state.h"
 #include "logo_preparation/core/work_files.h"
 #include "platform/dos_path.h"
 #include "platform/help_page.h"
@@ -120,6 +123,17 @@ platform::Status checkSettingsFiles(const std::filesystem::path& programFolder)
 platform::Status writeResultKey(const std::filesystem::path& programFolder, bool result)
 {
     return platform::writeProfileResult(settingsFile(programFolder), "RESULT", "parvane", result ? "true" : "false");
+}
+
+bool resetResultKey(const std::filesystem::path& programFolder, const std::string& startArguments)
+{
+    if (startModeOf(startArguments) == StartMode::Interactive)
+        return true;
+    auto reset = writeResultKey(programFolder, false);
+    if (!reset)
+        std::fprintf(stderr, "Glimmet %s: the result key cannot be reset (%s); the run stops here.\n",
+                     startArguments.c_str(), reset.error().message.c_str());
+    return reset.ok();
 }
 
 } // namespace logo_preparation

@@ -69,4 +69,9 @@ platform::Status checkSettingsFiles(const std::filesystem::path& programFolder);
 // its old value; an error says which.
 platform::Status writeResultKey(const std::filesystem::path& programFolder, bool result);
 
+// A verb run's result key says "false" from the first instant of the run.
+// False when it cannot be written, after saying why on standard error: the
+// run then does nothing. A plain start leaves the key to the program's start.
+bool resetResultKey(const std::filesystem::path& programFolder, const std::string& startArguments);
+
 } // namespace logo_preparation

@@ -30,8 +30,8 @@ protected:
     {
         fs::create_directories(folder / "msgdat");
         const fs::path built = std::getenv("ECR_PROGRAM_FOLDER");
-        for (const char* name : {"Parvane", "QV_RS", "libqv_dll.so", "Parvane.ini", "charcnv1.dat", "charcnv2.dat",
-                                 "charcnv3.dat", "cnvfiltb.dat", "cnvramtb.dat", "msgdat/message.dat"})
+        for (const char* name : {"Parvane", "libParvane_body.so", "QV_RS", "libqv_dll.so", "Parvane.ini", "charcnv1.dat",
+                                 "charcnv2.dat", "charcnv3.dat", "cnvfiltb.dat", "cnvramtb.dat", "msgdat/message.dat"})
             fs::copy_file(built / name, folder / name);
     }
 

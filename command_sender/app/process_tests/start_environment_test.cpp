@@ -20,7 +20,7 @@ class ParvaneStart : public ::testing::Test, protected ecr_testing::OwnProgramFo
 protected:
     void SetUp() override
     {
-        install({"Parvane", "msgdat/message.dat"});
+        install({"Parvane", "libParvane_body.so", "msgdat/message.dat"});
         // What a successful earlier run left.
         std::ofstream(program / "error.txt", std::ios::binary) << "151\r\n";
     }

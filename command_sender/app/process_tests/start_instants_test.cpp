@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "testing/mapped_files.h"
 #include "testing/one_client_display.h"
 #include "testing/own_program_folder.h"
 #include "testing/unprivileged_user.h"
@@ -27,7 +28,7 @@ class ParvaneInstants : public ::testing::Test, protected ecr_testing::OwnProgra
 protected:
     void SetUp() override
     {
-        install({"Parvane", "msgdat/message.dat"});
+        install({"Parvane", "libParvane_body.so", "msgdat/message.dat"});
         // What a successful earlier run left.
         std::ofstream(program / "error.txt", std::ios::binary) << "151\r\n";
     }
@@ -64,6 +65,54 @@ TEST_F(ParvaneInstants, AKillAtAnyStepOfTheStartLeavesNoOldSuccess)
         ::kill(running->pid(), SIGKILL);
         const ProgramEnd end = running->wait(Bound);
         EXPECT_TRUE(end.signalled && end.status == SIGKILL) << ecr_testing::describe(end);
+        EXPECT_EQ(readWholeFile(program / "error.txt"), "0\r\n");
+    }
+}
+
+// Held where "error.txt" has just been reset, with /F and with /P, the
+// program has not loaded Qt yet: the old outcome is gone before the slow
+// part of its start. Let go, the run ends with the command file's failure
+// as it always did.
+TEST_F(ParvaneInstants, TheOutcomeIsResetBeforeQtIsLoaded)
+{
+    for (const char* option : {"/F", "/P"}) {
+        SCOPED_TRACE(option);
+        std::ofstream(program / "error.txt", std::ios::binary | std::ios::trunc) << "151\r\n";
+        ProgramStart start = batch({option});
+        start.set.push_back("ECR_TEST_STOP_AT=outcome-reset");
+        auto running = ecr_testing::startProgram(start);
+        ASSERT_TRUE(running->awaitStopped(Bound)) << readWholeFile(root / "stderr.txt");
+        EXPECT_EQ(readWholeFile(program / "error.txt"), "0\r\n");
+        EXPECT_EQ(ecr_testing::mappedFilesOf(running->pid(), "libQt"), std::set<std::string>{});
+        ::kill(running->pid(), SIGCONT);
+        const ProgramEnd end = running->wait(Bound);
+        EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+        EXPECT_EQ(readWholeFile(program / "error.txt"), "101\r\n");
+    }
+}
+
+// The program's body (its windows) missing, not a library, or unreadable:
+// the run ends with a start failure naming the module and why, and
+// "error.txt" keeps the reset, never the old success.
+TEST_F(ParvaneInstants, ABodyThatCannotBeLoadedIsNamedAndLeavesNoOldSuccess)
+{
+    const fs::path body = program / "libParvane_body.so";
+    for (const char* form : {"missing", "not a library", "unreadable"}) {
+        SCOPED_TRACE(form);
+        if (form == std::string("unreadable") && ::geteuid() == 0)
+            continue; // root reads it all the same
+        std::ofstream(program / "error.txt", std::ios::binary | std::ios::trunc) << "151\r\n";
+        fs::remove(body);
+        fs::copy_file(ecr_testing::programPath("libParvane_body.so"), body);
+        if (form == std::string("missing"))
+            fs::remove(body);
+        else if (form == std::string("not a library"))
+            std::ofstream(body, std::ios::binary | std::ios::trunc) << "MZ";
+        else
+            ASSERT_EQ(::chmod(body.c_str(), 0), 0);
+        const ProgramEnd end = ecr_testing::runProgram(batch());
+        EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+        EXPECT_NE(end.errors.find("Parvane: cannot load " + body.string() + ": "), std::string::npos) << end.errors;
         EXPECT_EQ(readWholeFile(program / "error.txt"), "0\r\n");
     }
 }

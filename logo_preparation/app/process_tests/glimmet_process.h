@@ -43,7 +43,7 @@ protected:
     // Without a logo to send, a verb run fails.
     void SetUp() override
     {
-        install({"Glimmet", "Mes_Text.ini", "Kestrin.ini"});
+        install({"Glimmet", "libGlimmet_body.so", "Mes_Text.ini", "Kestrin.ini"});
         leaveOldSuccess();
     }
 

@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         fs::create_directories(program / "logo");
-        install({"Glimmet", "glimmet.ini", "Mes_Text.ini", "Kestrin.ini"});
+        install({"Glimmet", "libGlimmet_body.so", "glimmet.ini", "Mes_Text.ini", "Kestrin.ini"});
     }
 };
 

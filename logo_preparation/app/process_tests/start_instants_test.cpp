@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "logo_preparation/app/process_tests/glimmet_process.h"
+#include "testing/mapped_files.h"
 #include "testing/one_client_display.h"
 
 namespace {
@@ -34,6 +36,49 @@ TEST_F(GlimmetInstants, AKillAtAnyStepOfTheStartLeavesNoOldSuccess)
         ::kill(running->pid(), SIGKILL);
         const ProgramEnd end = running->wait(Bound);
         EXPECT_TRUE(end.signalled && end.status == SIGKILL) << ecr_testing::describe(end);
+        EXPECT_EQ(resultKey(), "false");
+    }
+}
+
+// Held where the result key has just been reset, the program has not
+// loaded Qt yet: the old "true" is gone before the slow part of its start.
+// Let go, the verb run fails for want of a logo as it always did.
+TEST_F(GlimmetInstants, TheResultKeyIsResetBeforeQtIsLoaded)
+{
+    ProgramStart start = startWith({Verb});
+    start.set.push_back("ECR_TEST_STOP_AT=result-reset");
+    auto running = ecr_testing::startProgram(start);
+    ASSERT_TRUE(running->awaitStopped(Bound)) << readWholeFile(root / "stderr.txt");
+    EXPECT_EQ(resultKey(), "false");
+    EXPECT_EQ(ecr_testing::mappedFilesOf(running->pid(), "libQt"), std::set<std::string>{});
+    ::kill(running->pid(), SIGCONT);
+    const ProgramEnd end = running->wait(Bound);
+    EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+    EXPECT_EQ(resultKey(), "false");
+}
+
+// The program's body (its windows) missing, not a library, or unreadable:
+// the verb run ends with a start failure naming the module and why, and the
+// result key keeps the reset, never the old "true".
+TEST_F(GlimmetInstants, ABodyThatCannotBeLoadedIsNamedAndLeavesNoOldSuccess)
+{
+    const fs::path body = program / "libGlimmet_body.so";
+    for (const char* form : {"missing", "not a library", "unreadable"}) {
+        SCOPED_TRACE(form);
+        if (form == std::string("unreadable") && ::geteuid() == 0)
+            continue; // root reads it all the same
+        leaveOldSuccess();
+        fs::remove(body);
+        fs::copy_file(ecr_testing::programPath("libGlimmet_body.so"), body);
+        if (form == std::string("missing"))
+            fs::remove(body);
+        else if (form == std::string("not a library"))
+            std::ofstream(body, std::ios::binary | std::ios::trunc) << "MZ";
+        else
+            ASSERT_EQ(::chmod(body.c_str(), 0), 0);
+        const ProgramEnd end = ecr_testing::runProgram(startWith({Verb}));
+        EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+        EXPECT_NE(end.errors.find("Glimmet: cannot load " + body.string() + ": "), std::string::npos) << end.errors;
         EXPECT_EQ(resultKey(), "false");
     }
 }

@@ -42,7 +42,7 @@ struct VerbRunFolder : ecr_testing::OwnProgramFolder {
     {
         fs::create_directories(program / "logo");
         fs::create_directories(elsewhere);
-        install({"Glimmet", "libecr_platform.so", "libSarvix.so", "Kestrin.ini", "Mes_Text.ini"});
+        install({"Glimmet", "libGlimmet_body.so", "libecr_platform.so", "libSarvix.so", "Kestrin.ini", "Mes_Text.ini"});
         // What a successful earlier run left for its caller.
         std::ofstream(program / "glimmet.ini", std::ios::binary) << logo_preparation::testing::settingsOfAnAcceptedRun();
         // A few dots: a logo whose print duty lets the preview accept it.
