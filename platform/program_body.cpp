@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <dlfcn.h>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/runtime_folder.h"
 
 namespace platform {
 namespace {
@@ -15,14 +15,12 @@ using BodyEntry = int (*)(int, char**);
 
 int runProgramBody(const char* programName, const char* moduleName, int argc, char** argv, int failureStatus)
 {
-    std::error_code error;
-    const auto programFile = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        std::fprintf(stderr, "%s: cannot find the program folder to load %s: %s\n", programName, moduleName,
-                     error.message().c_str());
+    const auto folder = runningProgramFolder();
+    if (folder.empty()) {
+        std::fprintf(stderr, "%s: cannot load %s: the program folder cannot be told\n", programName, moduleName);
         return failureStatus;
     }
-    const auto module = programFile.parent_path() / moduleName;
+    const auto module = folder / moduleName;
     // Kept loaded for the rest of the process: its objects live until exit.
     void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {

@@ -58,6 +58,13 @@ std::filesystem::path currentFolder()
     return error ? std::filesystem::path(".") : folder;
 }
 
+std::filesystem::path runningProgramFolder()
+{
+    std::error_code error;
+    const auto programFile = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : programFile.parent_path();
+}
+
 std::filesystem::path programFolderOf(const void* address)
 {
     Dl_info info {};

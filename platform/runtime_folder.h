@@ -23,6 +23,11 @@ Result<std::filesystem::path> commandTempFilePath();
 // files in it then cannot be opened or made, as in a missing folder.
 std::filesystem::path currentFolder();
 
+// The folder of the running program file (/proc/self/exe), as an absolute
+// path, however it was started (through PATH, a link, another working
+// folder); empty when it cannot be told.
+std::filesystem::path runningProgramFolder();
+
 // The folder of the program or shared library that holds address (found
 // through dladdr), as an absolute path; empty when it cannot be told.
 std::filesystem::path programFolderOf(const void* address);

@@ -28,6 +28,7 @@ namespace ecr_testing {
 struct ProgramStart {
     std::filesystem::path program;          // relative: in ECR_PROGRAM_FOLDER
     std::vector<std::string> arguments;
+    std::string programName;                // the program's argv[0]; empty: its path
     std::vector<std::string> set;           // "NAME=value"
     std::vector<std::string> unset;         // names
     std::filesystem::path workingFolder;    // empty: the caller's
@@ -194,7 +195,7 @@ private:
 inline std::unique_ptr<RunningProgram> startProgram(const ProgramStart& start)
 {
     const std::string path = programPath(start.program).string();
-    std::vector<std::string> argumentTexts {path};
+    std::vector<std::string> argumentTexts {start.programName.empty() ? path : start.programName};
     argumentTexts.insert(argumentTexts.end(), start.arguments.begin(), start.arguments.end());
     std::vector<std::string> environmentTexts = environmentFor(start);
     auto arguments = pointersTo(argumentTexts);

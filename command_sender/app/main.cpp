@@ -3,6 +3,7 @@
 #include "command_sender/core/command_line.h"
 #include "command_sender/core/outcome_reset.h"
 #include "platform/program_body.h"
+#include "platform/runtime_folder.h"
 #include "platform/standard_streams.h"
 #include "platform/test_stop.h"
 
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
     // Before anything that can fail or take time (loading Qt, the display,
     // the single-copy lock): a run killed at any later instant never leaves
     // an earlier run's outcome in "error.txt".
-    if (!command_sender::resetOutcome(argc, argv))
+    if (!command_sender::resetOutcome(platform::runningProgramFolder(), argc, argv))
         return command_sender::ErrorFileNotWritten;
     platform::stopHereForTests("outcome-reset");
     // Nothing recorded for a body that cannot be loaded: "error.txt" already

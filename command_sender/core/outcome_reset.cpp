@@ -7,7 +7,6 @@
 #include "command_sender/core/command_line.h"
 #include "command_sender/core/show_message.h"
 #include "command_sender/core/sys_sub.h"
-#include "platform/runtime_folder.h"
 
 namespace command_sender {
 
@@ -17,12 +16,15 @@ bool runsUnattended(int argc, char** argv)
     return isBatchRun(arguments) && parseCommandLine(arguments).quiet;
 }
 
-bool resetOutcome(int argc, char** argv)
+bool resetOutcome(const std::filesystem::path& programFolder, int argc, char** argv)
 {
     if (!runsUnattended(argc, argv))
         return true;
-    // Before any application exists: the folder comes from the program file.
-    const SysSub sys = makeSysSub(platform::programFolderOf(reinterpret_cast<const void*>(&resetOutcome)), {});
+    if (programFolder.empty()) {
+        std::fprintf(stderr, "Parvane: the program folder cannot be told; nothing was sent\n");
+        return false;
+    }
+    const SysSub sys = makeSysSub(programFolder, {});
     clearOutcome(sys);
     if (!sys.outcome.errorFileFailed)
         return true;

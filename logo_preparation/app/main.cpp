@@ -10,11 +10,11 @@
 int main(int argc, char** argv)
 {
     platform::openStandardStreams();
-    const auto folder = platform::programFolderOf(reinterpret_cast<const void*>(&logo_preparation::resetResultKey));
     // Before anything that can fail or take time (loading Qt, the display):
     // a verb run killed at any later instant never leaves an earlier run's
     // "true".
-    if (!logo_preparation::resetResultKey(folder, logo_preparation::startArgumentsOf(argc, argv)))
+    const std::string startArguments = logo_preparation::startArgumentsOf(argc, argv);
+    if (!logo_preparation::resetResultKey(platform::runningProgramFolder(), startArguments))
         return 1;
     platform::stopHereForTests("result-reset");
     return platform::runProgramBody("Glimmet", "libGlimmet_body.so", argc, argv, 1);

@@ -129,6 +129,11 @@ bool resetResultKey(const std::filesystem::path& programFolder, const std::strin
 {
     if (startModeOf(startArguments) == StartMode::Interactive)
         return true;
+    if (programFolder.empty()) {
+        std::fprintf(stderr, "Glimmet %s: the program folder cannot be told; the run stops here.\n",
+                     startArguments.c_str());
+        return false;
+    }
     auto reset = writeResultKey(programFolder, false);
     if (!reset)
         std::fprintf(stderr, "Glimmet %s: the result key cannot be reset (%s); the run stops here.\n",

@@ -71,14 +71,25 @@ TEST_F(ParvaneInstants, AKillAtAnyStepOfTheStartLeavesNoOldSuccess)
 
 // Held where "error.txt" has just been reset, with /F and with /P, the
 // program has not loaded Qt yet: the old outcome is gone before the slow
-// part of its start. Let go, the run ends with the command file's failure
-// as it always did.
+// part of its start, from the program folder even when the program was
+// started through PATH from another working folder. Let go, the run ends
+// with the command file's failure as it always did.
 TEST_F(ParvaneInstants, TheOutcomeIsResetBeforeQtIsLoaded)
 {
-    for (const char* option : {"/F", "/P"}) {
-        SCOPED_TRACE(option);
+    struct Case {
+        const char* option;
+        bool throughPath;
+    };
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    for (const Case& run : {Case {"/F", false}, Case {"/P", false}, Case {"/F", true}}) {
+        SCOPED_TRACE(std::string(run.option) + (run.throughPath ? " through PATH" : ""));
         std::ofstream(program / "error.txt", std::ios::binary | std::ios::trunc) << "151\r\n";
-        ProgramStart start = batch({option});
+        ProgramStart start = batch({run.option});
+        if (run.throughPath) {
+            start.programName = "Parvane";
+            start.workingFolder = elsewhere;
+        }
         start.set.push_back("ECR_TEST_STOP_AT=outcome-reset");
         auto running = ecr_testing::startProgram(start);
         ASSERT_TRUE(running->awaitStopped(Bound)) << readWholeFile(root / "stderr.txt");
@@ -88,6 +99,7 @@ TEST_F(ParvaneInstants, TheOutcomeIsResetBeforeQtIsLoaded)
         const ProgramEnd end = running->wait(Bound);
         EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
         EXPECT_EQ(readWholeFile(program / "error.txt"), "101\r\n");
+        EXPECT_TRUE(fs::is_empty(elsewhere)) << "written in the working folder";
     }
 }
 

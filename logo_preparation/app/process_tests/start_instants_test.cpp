@@ -41,20 +41,33 @@ TEST_F(GlimmetInstants, AKillAtAnyStepOfTheStartLeavesNoOldSuccess)
 }
 
 // Held where the result key has just been reset, the program has not
-// loaded Qt yet: the old "true" is gone before the slow part of its start.
-// Let go, the verb run fails for want of a logo as it always did.
+// loaded Qt yet: the old "true" is gone before the slow part of its start,
+// from the program folder even when the program was started through PATH
+// from another working folder. Let go, the verb run fails for want of a
+// logo as it always did.
 TEST_F(GlimmetInstants, TheResultKeyIsResetBeforeQtIsLoaded)
 {
-    ProgramStart start = startWith({Verb});
-    start.set.push_back("ECR_TEST_STOP_AT=result-reset");
-    auto running = ecr_testing::startProgram(start);
-    ASSERT_TRUE(running->awaitStopped(Bound)) << readWholeFile(root / "stderr.txt");
-    EXPECT_EQ(resultKey(), "false");
-    EXPECT_EQ(ecr_testing::mappedFilesOf(running->pid(), "libQt"), std::set<std::string>{});
-    ::kill(running->pid(), SIGCONT);
-    const ProgramEnd end = running->wait(Bound);
-    EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
-    EXPECT_EQ(resultKey(), "false");
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    for (const bool throughPath : {false, true}) {
+        SCOPED_TRACE(throughPath ? "through PATH" : "by its path");
+        leaveOldSuccess();
+        ProgramStart start = startWith({Verb});
+        if (throughPath) {
+            start.programName = "Glimmet";
+            start.workingFolder = elsewhere;
+        }
+        start.set.push_back("ECR_TEST_STOP_AT=result-reset");
+        auto running = ecr_testing::startProgram(start);
+        ASSERT_TRUE(running->awaitStopped(Bound)) << readWholeFile(root / "stderr.txt");
+        EXPECT_EQ(resultKey(), "false");
+        EXPECT_EQ(ecr_testing::mappedFilesOf(running->pid(), "libQt"), std::set<std::string>{});
+        ::kill(running->pid(), SIGCONT);
+        const ProgramEnd end = running->wait(Bound);
+        EXPECT_TRUE(end.exitedWith(1)) << ecr_testing::describe(end);
+        EXPECT_EQ(resultKey(), "false");
+        EXPECT_TRUE(fs::is_empty(elsewhere)) << "written in the working folder";
+    }
 }
 
 // The program's body (its windows) missing, not a library, or unreadable:
