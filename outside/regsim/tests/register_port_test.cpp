@@ -134,7 +134,16 @@ TEST_F(RegisterPortTest, AUserWhoRaisesRtsOnlyToSendIsInHalfDuplexAndFindsTheCar
 {
     line.user = modem::Dtr;
     port().waitForLineUp();
-    port().pause(RegisterPort::FullDuplexWindow + std::chrono::milliseconds(50));
+    // The simulator judges the window when it looks at the lines, and on a
+    // busy machine its last look inside a pause may still fall within it: a
+    // look after the window is what counts.
+    using Clock = std::chrono::steady_clock;
+    const auto windowPassed = Clock::now() + RegisterPort::FullDuplexWindow + std::chrono::milliseconds(50);
+    Clock::time_point lastLook;
+    line.whenIdle = [&] { lastLook = Clock::now(); };
+    while (lastLook < windowPassed)
+        port().pause(std::chrono::milliseconds(1));
+    line.whenIdle = nullptr;
     // It waited for the carrier to drop before it raises RTS to send.
     EXPECT_EQ(line.simulator & modem::Carrier, 0u);
     line.user = modem::Dtr | modem::Rts;
